@@ -1,0 +1,37 @@
+# Thin front door over the CMake presets.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: play build test sanitize fuzz bench format clean
+
+play: build
+	./build/release/quorvantix
+
+build:
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS)
+
+test: build
+	ctest --preset default -j $(JOBS)
+
+sanitize:
+	cmake --preset sanitize >/dev/null
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+# FUZZ_SECONDS bounds the run; findings are written to build/fuzz/findings.
+FUZZ_SECONDS ?= 60
+fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	./fuzz/run-fuzz build/fuzz $(FUZZ_SECONDS)
+
+bench:
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j $(JOBS)
+	./build/bench/bench/quorvantix_bench
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build

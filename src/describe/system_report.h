@@ -1,0 +1,15 @@
+// What is known of a system: one chart line, or the full report with its description.
+#pragma once
+
+#include "galaxy/star_system.h"
+#include "shell/constants.h"
+
+struct GameState;
+class Output;
+
+extern const char economy_names[8][WORD_LEN];
+extern const char government_names[8][WORD_LEN];
+
+// The compressed form is one line of the local chart; the full form ends with the
+// description, for which it loads the system's seed into the description stream.
+void report_system(GameState& state, Output& out, StarSystem system, bool compressed);

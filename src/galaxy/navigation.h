@@ -1,0 +1,25 @@
+// Distances between systems, finding a system by name, and the local and info commands.
+#pragma once
+
+#include <cstdint>
+
+#include "galaxy/star_system.h"
+
+struct GameState;
+class Output;
+
+// floor(v + 0.5): halves go up.
+std::int16_t round_to_int(double v);
+std::uint16_t min_u16(std::uint16_t a, std::uint16_t b);
+
+// Tenths of a light year; vertical differences count half.
+std::uint16_t system_distance(const StarSystem& a, const StarSystem& b);
+
+// The nearest system whose name begins with `word` (lowest index among equals), or the
+// current system when none does.
+std::uint16_t find_system(const GameState& state, const char* word);
+
+// Charts every system within a tank's range, marking those the fuel reaches.
+bool cmd_local(GameState& state, Output& out, char* rest);
+// The full report of the system named by the rest of the line.
+bool cmd_info(GameState& state, Output& out, char* rest);

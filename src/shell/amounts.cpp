@@ -1,0 +1,55 @@
+// Reading typed amounts without the C library's undefined overflow.
+#include "shell/amounts.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::uint16_t read_integer_amount(const char* text) {
+    while (is_blank(*text)) ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    std::uint16_t value = 0;
+    for (; is_digit(*text); ++text) {
+        // Wrapping modulo 65536 at every step gives the exact value modulo 65536.
+        value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(*text - '0'));
+    }
+    return negative ? static_cast<std::uint16_t>(0u - value) : value;
+}
+
+double read_decimal_amount(const char* text) {
+    const char* p = text;
+    while (is_blank(*p)) ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    // strtod reads decimal text exactly as the game does, and rounds it correctly; keep it
+    // from the forms the game does not read: "0x..." stops at the x, inf and nan read as 0.
+    const bool digit_first = is_digit(p[0]) || (p[0] == '.' && is_digit(p[1]));
+    if (!digit_first) return 0.0;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return negative ? -0.0 : 0.0;
+    return std::strtod(text, nullptr);
+}
+
+std::int32_t clamp_to_int32(double value) {
+    constexpr double low = std::numeric_limits<std::int32_t>::min();
+    constexpr double high = std::numeric_limits<std::int32_t>::max();
+    if (!(value >= low)) return value != value ? 0 : std::numeric_limits<std::int32_t>::min();
+    if (value >= high) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value);  // truncates toward zero
+}
+
+std::int32_t saturating_add(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(sum);
+}

@@ -1,0 +1,54 @@
+// help, quit, rand and cash.
+#include "shell/housekeeping.h"
+
+#include "shell/amounts.h"
+#include "shell/game_state.h"
+#include "shell/output.h"
+
+namespace {
+
+constexpr const char* HELP_LINES[] = {
+    "\nCommands are:",
+    "\nBuy   tradegood ammount",
+    "\nSell  tradegood ammount",
+    "\nFuel  ammount    (buy ammount LY of fuel)",
+    "\nJump  planetname (limited by fuel)",
+    "\nSneak planetname (any distance - no fuel cost)",
+    "\nGalhyp           (jumps to next galaxy)",
+    "\nInfo  planetname (prints info on system",
+    "\nMkt              (shows market prices)",
+    "\nLocal            (lists systems within 7 light years)",
+    "\nCash number      (alters cash - cheating!)",
+    "\nHold number      (change cargo bay)",
+    "\nQuit or ^C       (exit)",
+    "\nHelp             (display this text)",
+    "\nRand             (toggle RNG)",
+    "\n\nAbbreviations allowed eg. b fo 5 = Buy Food 5, m= Mkt",
+};
+
+}  // namespace
+
+bool cmd_help(GameState&, Output& out, char*) {
+    for (const char* line : HELP_LINES) out.write(line);
+    return true;
+}
+
+bool cmd_quit(GameState& state, Output&, char*) {
+    state.quit_requested = true;
+    return true;
+}
+
+bool cmd_rand(GameState& state, Output&, char*) {
+    state.native_generator = state.native_generator != 0 ? 0 : 1;
+    return true;
+}
+
+bool cmd_cash(GameState& state, Output& out, char* rest) {
+    const std::int32_t amount = clamp_to_int32(read_decimal_amount(rest) * 10.0);
+    if (amount == 0) {
+        out.write("Number not understood");
+        return false;
+    }
+    state.cash = saturating_add(state.cash, amount);
+    return true;
+}
