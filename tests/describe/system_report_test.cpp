@@ -1,0 +1,60 @@
+#include "describe/system_report.h"
+
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+
+namespace {
+
+using SystemReport = NewGame;
+
+const char LAVE_REPORT[] =
+    "\n\nSystem:  LAVE"
+    "\nPosition (20,173)"
+    "\nEconomy: (5) Rich Agri"
+    "\nGovernment: (3) Dictatorship"
+    "\nTech Level:  5"
+    "\nTurnover: 7000"
+    "\nRadius: 4116"
+    "\nPopulation: 3 Billion"
+    "\nLave is most famous for its vast rain forests and the Lavian tree grub.";
+
+TEST_F(SystemReport, FullFormOfTheStartSystem) {
+    report_system(state, captured.out(), state.systems[7], false);
+    EXPECT_EQ(captured.take(), LAVE_REPORT);
+}
+
+TEST_F(SystemReport, FullFormIsTheSameEveryTime) {
+    report_system(state, captured.out(), state.systems[7], false);
+    captured.take();
+    state.desc_state = {1, 2, 3, 4};  // whatever the stream was left at
+    report_system(state, captured.out(), state.systems[7], false);
+    EXPECT_EQ(captured.take(), LAVE_REPORT);
+}
+
+TEST_F(SystemReport, CompressedFormPadsEveryField) {
+    const DescSeed before = state.desc_state;
+    report_system(state, captured.out(), state.systems[7], true);
+    EXPECT_EQ(captured.take(), "      LAVE TL:  5    Rich Agri    Dictatorship");
+    EXPECT_EQ(std::memcmp(&before, &state.desc_state, sizeof before), 0);
+
+    StarSystem sys{};
+    std::strcpy(sys.name, "AB");
+    sys.tech_level = 14;
+    sys.economy = 6;
+    sys.government = 7;
+    report_system(state, captured.out(), sys, true);
+    EXPECT_EQ(captured.take(), "        AB TL: 15 Average Agri Corporate State");
+}
+
+TEST_F(SystemReport, LowTechAndSmallPopulations) {
+    StarSystem sys = state.systems[7];
+    sys.tech_level = 0;
+    sys.population = 15;
+    report_system(state, captured.out(), sys, false);
+    const std::string report = captured.take();
+    EXPECT_NE(report.find("\nTech Level:  1\n"), std::string::npos);
+    EXPECT_NE(report.find("\nPopulation: 1 Billion\n"), std::string::npos);
+}
+
+}  // namespace

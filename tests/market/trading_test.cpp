@@ -1,0 +1,202 @@
+#include "market/trading.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "game_fixture.h"
+
+namespace {
+
+// The start: cash 1000, fuel 70, an empty hold of 20, food 16 at 36, minerals 58 at 108,
+// gold 7 at 368, no computers.
+using Trading = NewGame;
+
+constexpr int FOOD = 0, COMPUTERS = 7, ALLOYS = 9, MINERALS = 12, GOLD = 13, GEMS = 15;
+
+TEST_F(Trading, BuyMovesGoodsAgainstCash) {
+    EXPECT_EQ(run("buy food 3"), "\nBuying 3t of Food        ");
+    EXPECT_TRUE(last_result);
+    EXPECT_EQ(state.cash, 892);
+    EXPECT_EQ(state.cargo[FOOD], 3);
+    EXPECT_EQ(state.current_market.quantity[FOOD], 13);
+    EXPECT_EQ(state.holdspace, 17);
+    EXPECT_EQ(run("b fo 5"), "\nBuying 5t of Food        ");
+    EXPECT_EQ(state.cargo[FOOD], 8);
+}
+
+TEST_F(Trading, MissingOrOddAmountsAskForOne) {
+    for (const char* line : {"buy food", "buy food x", "buy food 65536", "buy food 0"}) {
+        EXPECT_EQ(run(line), "\nBuying 1t of Food        ") << line;
+    }
+    EXPECT_EQ(state.cargo[FOOD], 4);
+}
+
+TEST_F(Trading, BuyIsCutByEachLimit) {
+    EXPECT_EQ(run("buy food -1"), "\nBuying 16t of Food        ");  // the stock
+    EXPECT_EQ(state.cash, 424);
+    EXPECT_EQ(state.holdspace, 4);
+}
+
+TEST_F(Trading, BuyIsCutByTheHold) {
+    run("hold 10");
+    EXPECT_EQ(run("buy food 30"), "\nBuying 10t of Food        ");
+    EXPECT_EQ(state.cash, 640);
+    EXPECT_EQ(state.holdspace, 0);
+}
+
+TEST_F(Trading, BuyIsCutByTheCash) {
+    EXPECT_EQ(run("buy minerals 50"), "\nBuying 9t of Minerals    ");
+    EXPECT_EQ(state.cash, 28);
+    EXPECT_EQ(state.holdspace, 11);
+}
+
+TEST_F(Trading, GoodsByWeightTakeNoRoom) {
+    EXPECT_EQ(run("buy gold 100"), "\nBuying 2kg of Gold        ");
+    EXPECT_EQ(state.cash, 264);
+    EXPECT_EQ(state.holdspace, 20);
+    run("hold 0");
+    state.cash = 100000;
+    EXPECT_EQ(run("buy gem"), "Cannot buy any Gem-Strones ");  // none on offer
+    state.current_market.quantity[GEMS] = 5;
+    EXPECT_EQ(run("buy gem 5"), "\nBuying 5g of Gem-Strones ");
+}
+
+TEST_F(Trading, GoodsWordsMatchTheFirstTradeName) {
+    state.cash = 100000;
+    const struct {
+        const char* line;
+        int good;
+    } cases[] = {{"buy a", ALLOYS}, {"buy g", GOLD}, {"buy FOOD", FOOD}, {"buy Fo", FOOD},
+                 {"buy gem", GEMS}, {"buy m", 8}};
+    for (const auto& c : cases) {
+        state.current_market.quantity[c.good] = 10;
+        const std::uint16_t before = state.cargo[c.good];
+        run(c.line);
+        EXPECT_EQ(state.cargo[c.good], before + 1) << c.line;
+    }
+}
+
+TEST_F(Trading, RefusalsChangeNothing) {
+    const struct {
+        const char* line;
+        const char* output;
+        bool result;
+    } cases[] = {
+        {"buy computers", "Cannot buy any Computers   ", true},
+        {"buy alien", "Cannot buy any Alien Items ", true},
+        {"buy xyz", "\nUnknown trade good", false},
+        {"buy", "\nUnknown trade good", false},
+        {"buy food12345678901", "\nUnknown trade good", false},
+        {"buy food\t5", "\nUnknown trade good", false},
+        {"sell food", "Cannot sell any Food        ", true},
+        {"sell", "\nUnknown trade good", false},
+        {"sell %s%n", "\nUnknown trade good", false},
+    };
+    for (const auto& c : cases) {
+        const GameState before = state;
+        EXPECT_EQ(run(c.line), c.output) << c.line;
+        EXPECT_EQ(last_result, c.result) << c.line;
+        EXPECT_EQ(std::memcmp(&before, &state, sizeof state), 0) << c.line;
+    }
+}
+
+TEST_F(Trading, SellReturnsGoodsToTheMarket) {
+    run("buy food 3");
+    EXPECT_EQ(run("sell food 100"), "\nSelling 3t of Food        ");
+    EXPECT_TRUE(last_result);
+    EXPECT_EQ(state.cash, 1000);
+    EXPECT_EQ(state.holdspace, 20);
+    EXPECT_EQ(state.current_market.quantity[FOOD], 16);
+    EXPECT_EQ(state.cargo[FOOD], 0);
+}
+
+TEST_F(Trading, NegativeCashBuysNothingButSellsAndBuysNoFuel) {
+    state.cargo[FOOD] = 5;
+    state.holdspace = 15;
+    state.fuel = 10;
+    state.cash = -1;
+    EXPECT_EQ(run("buy food"), "Cannot buy any Food        ");
+    EXPECT_EQ(run("fuel 1"), "\nCan't buy any fuel\nBuying 0.0LY fuel");
+    EXPECT_EQ(run("sell food 2"), "\nSelling 2t of Food        ");
+    EXPECT_EQ(state.cash, -1 + 2 * 36);
+    // Selling raises the stock past what a market generates.
+    state.cargo[MINERALS] = 100;
+    run("sell minerals 100");
+    EXPECT_EQ(state.current_market.quantity[MINERALS], 158);
+}
+
+TEST_F(Trading, LargeSumsAreExact) {
+    state.cargo[GOLD] = 1000;
+    run("sell gold 1000");
+    EXPECT_EQ(state.cash, 1000 + 1000 * 368);
+    state.cash = 65536 * 36;
+    state.current_market.quantity[FOOD] = 60000;
+    run("hold 60000");
+    EXPECT_EQ(run("buy food 5"), "\nBuying 5t of Food        ");
+    EXPECT_EQ(state.cash, 65536 * 36 - 5 * 36);
+    // The count is shown signed: 40000 units show as 40000 - 65536.
+    EXPECT_EQ(run("buy food 40000"), "\nBuying -25536t of Food        ");
+    EXPECT_EQ(state.cargo[FOOD], 40005);
+}
+
+TEST_F(Trading, CountersNeverWrap) {
+    constexpr std::int32_t cash_max = std::numeric_limits<std::int32_t>::max();
+    // Cargo at its top: nothing more is bought.
+    state.cargo[GOLD] = 65535;
+    state.cash = 1000000;
+    EXPECT_EQ(run("buy gold 1"), "Cannot buy any Gold        ");
+    state.cargo[GOLD] = 65533;
+    EXPECT_EQ(run("buy gold 7"), "\nBuying 2kg of Gold        ");
+    EXPECT_EQ(state.cargo[GOLD], 65535);
+    // The market's stock at its top: nothing more is sold.
+    state.current_market.quantity[GOLD] = 65530;
+    EXPECT_EQ(run("sell gold 100"), "\nSelling 5kg of Gold        ");
+    EXPECT_EQ(state.current_market.quantity[GOLD], 65535);
+    EXPECT_EQ(run("sell gold 1"), "Cannot sell any Gold        ");
+    // Cash near its top: sell only what keeps it in range.
+    state.current_market.quantity[GOLD] = 0;
+    state.cash = cash_max - 368 * 3 - 5;
+    EXPECT_EQ(run("sell gold 10"), "\nSelling 3kg of Gold        ");
+    EXPECT_EQ(state.cash, cash_max - 5);
+    EXPECT_EQ(run("sell gold 10"), "Cannot sell any Gold        ");
+    EXPECT_EQ(state.cash, cash_max - 5);
+}
+
+TEST_F(Trading, FuelUpToTheTankAndTheCash) {
+    EXPECT_EQ(run("fuel 1"), "\nCan't buy any fuel\nBuying 0.0LY fuel");  // full tank
+    EXPECT_TRUE(last_result);
+    const struct {
+        std::uint16_t fuel;
+        std::int32_t cash;
+        const char* line;
+        std::uint16_t fuel_after;
+        std::int32_t cash_after;
+    } cases[] = {
+        {37, 1000, "fuel 5", 70, 934},  {37, 20, "fuel 5", 47, 0},    {37, 21, "fuel 5", 47, 1},
+        {37, 1, "fuel 5", 37, 1},       {0, 1000, "fuel 2.35", 23, 954}, {0, 1000, "fuel 0.05", 0, 1000},
+        {0, 1000, "fuel -1", 70, 860},  {0, 1000, "fuel 6553.6", 0, 1000},
+        {0, 1000, "fuel 1e30", 70, 860}, {0, 1000, "fuel -1e30", 0, 1000},
+        {0, 1000, "fuel", 0, 1000},     {0, 1000, "f 1e999", 70, 860},
+    };
+    for (const auto& c : cases) {
+        state.fuel = c.fuel;
+        state.cash = c.cash;
+        run(c.line);
+        EXPECT_EQ(state.fuel, c.fuel_after) << c.line << " from " << c.fuel << ", " << c.cash;
+        EXPECT_EQ(state.cash, c.cash_after) << c.line << " from " << c.fuel << ", " << c.cash;
+    }
+    state.fuel = 37;
+    state.cash = 1000;
+    EXPECT_EQ(run("fuel 5"), "\nBuying 3.3LY fuel");
+}
+
+TEST_F(Trading, BuyFuelAndGoodsDirectly) {
+    state.fuel = 60;
+    EXPECT_EQ(buy_fuel(state, 65535), 10);
+    EXPECT_EQ(state.fuel, 70);
+    EXPECT_EQ(buy_goods(state, COMPUTERS, 5), 0);
+    EXPECT_EQ(sell_goods(state, FOOD, 5), 0);
+}
+
+}  // namespace

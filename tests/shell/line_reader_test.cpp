@@ -1,0 +1,100 @@
+#include "shell/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every outcome of reading `input`, a line's text or a marker for a refused one.
+std::vector<std::string> read_all(std::string_view input, std::size_t chunk = 4096) {
+    StringSource source(input, chunk);
+    LineReader reader(source);
+    std::vector<std::string> got;
+    for (;;) {
+        char line[WORD_LEN];
+        const LineStatus status = reader.next(line);
+        if (status == LineStatus::End) return got;
+        if (status == LineStatus::TooLong) {
+            got.push_back("<too long>");
+        } else {
+            got.emplace_back(line, std::strlen(line));
+        }
+    }
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(LineReader, SplitsAtLineFeeds) {
+    EXPECT_EQ(read_all(""), Lines{});
+    EXPECT_EQ(read_all("\n"), Lines{""});
+    EXPECT_EQ(read_all("mkt\nhelp\n"), (Lines{"mkt", "help"}));
+    EXPECT_EQ(read_all("mkt\n\nhelp"), (Lines{"mkt", "", "help"}));  // last line without feed
+}
+
+TEST(LineReader, DropsOneCarriageReturnBeforeTheFeed) {
+    EXPECT_EQ(read_all("mkt\r\nhelp\r\n"), (Lines{"mkt", "help"}));
+    EXPECT_EQ(read_all("mkt\r\r\n"), Lines{"mkt\r"});
+    EXPECT_EQ(read_all("mkt\r"), Lines{"mkt\r"});  // no feed: the return stays
+    EXPECT_EQ(read_all("\r\n"), Lines{""});
+}
+
+TEST(LineReader, RefusesTextOverNineteenBytesWhole) {
+    const std::string nineteen(19, 'a');
+    EXPECT_EQ(read_all(nineteen + "\n"), Lines{nineteen});
+    EXPECT_EQ(read_all(nineteen + "\r\n"), Lines{nineteen});  // the return is not text
+    EXPECT_EQ(read_all(nineteen), Lines{nineteen});
+    EXPECT_EQ(read_all(nineteen + "a\nmkt\n"), (Lines{"<too long>", "mkt"}));
+    EXPECT_EQ(read_all(nineteen + "\r"), Lines{"<too long>"});  // kept return counts
+    EXPECT_EQ(read_all(nineteen + "\r\r\n"), Lines{"<too long>"});
+    EXPECT_EQ(read_all(std::string(5000, 'x') + "\nhelp"), (Lines{"<too long>", "help"}));
+    EXPECT_EQ(read_all(std::string(100000, 'x')), Lines{"<too long>"});
+}
+
+TEST(LineReader, NulBytesCountTowardsTheLimitAndEndTheText) {
+    using namespace std::string_literals;
+    EXPECT_EQ(read_all("mkt\0xyz\n"s), Lines{"mkt"});
+    EXPECT_EQ(read_all(std::string(20, '\0') + "\n"), Lines{"<too long>"});
+    EXPECT_EQ(read_all(std::string(19, '\0') + "\n"), Lines{""});
+}
+
+TEST(LineReader, LinesSplitAcrossReadsAreWhole) {
+    const std::string input = "buy food 5\r\n" + std::string(30, 'y') + "\nsell food 2\nmkt";
+    const Lines expected = {"buy food 5", "<too long>", "sell food 2", "mkt"};
+    for (std::size_t chunk : {1, 2, 3, 7, 11, 4096}) {
+        EXPECT_EQ(read_all(input, chunk), expected) << "chunk " << chunk;
+    }
+}
+
+TEST(LineReader, BytesFromTheHighHalfPassThrough) {
+    EXPECT_EQ(read_all("\xff\x80\xe9\n"), Lines{"\xff\x80\xe9"});
+}
+
+// A source that fails after its first bytes behaves as the end of input.
+class FailingSource final : public Source {
+public:
+    long read(char* buffer, std::size_t) override {
+        if (calls_++ > 0) return -1;
+        std::memcpy(buffer, "mkt\nhel", 7);
+        return 7;
+    }
+
+private:
+    int calls_ = 0;
+};
+
+TEST(LineReader, ReadErrorIsTheEndOfInput) {
+    FailingSource source;
+    LineReader reader(source);
+    char line[WORD_LEN];
+    ASSERT_EQ(reader.next(line), LineStatus::Line);
+    EXPECT_STREQ(line, "mkt");
+    ASSERT_EQ(reader.next(line), LineStatus::Line);  // what came before the error
+    EXPECT_STREQ(line, "hel");
+    EXPECT_EQ(reader.next(line), LineStatus::End);
+    EXPECT_EQ(reader.next(line), LineStatus::End);
+}
+
+}  // namespace
