@@ -1,0 +1,27 @@
+// Runs the real game executable as a child process, feeding and reading it through pipes.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+enum class StdinMode { Data, Closed, WriteOnly };
+enum class StdoutMode { Capture, DevFull, ClosedPipe };
+
+struct RunOptions {
+    StdinMode stdin_mode = StdinMode::Data;
+    StdoutMode stdout_mode = StdoutMode::Capture;
+    // Writes the input a piece at a time: called until it returns false. When unset,
+    // `input` is written whole.
+    std::function<bool(std::string& piece)> generate;
+};
+
+struct RunResult {
+    std::string out;
+    std::string err;
+    int exit_status = -1;  // -1 when ended by a signal
+    int signal = 0;
+    long max_rss_kib = 0;  // peak resident memory of the child
+};
+
+RunResult run_game(const std::string& input, const RunOptions& options = {});
