@@ -5,7 +5,7 @@ import sys
 
 WORDS = ["buy", "sell", "fuel", "jump", "cash", "mkt", "help", "hold", "sneak", "local",
          "info", "galhyp", "rand", "b", "s", "f", "j", "c", "m", "h", "ho", "sn", "l", "i",
-         "g", "r", "BUY", "Se", "xyz", "", "mkts", "q"]
+         "g", "r", "BUY", "Se", "xyz", "", "mkts"]
 GOODS = ["food", "tex", "radio", "slaves", "liquor", "lux", "narc", "comp", "mach", "a",
          "fire", "furs", "min", "gold", "plat", "gem", "alien", "g", "FOOD", "xyz", ""]
 NAMES = ["la", "lave", "di", "diso", "le", "ze", "re", "ri", "or", "a", "e", "is", "ti",
@@ -16,6 +16,8 @@ NUMBERS = ["", "1", "3", "5", "10", "20", "-1", "65536", "65535", "40000", "0", 
 
 
 def line(rng):
+    if rng.random() < 0.0005:
+        return b"quit"  # rare, so that most games run to the end of their input
     word = rng.choice(WORDS)
     kind = word.lower()[:2]
     if kind in ("b", "bu", "s", "se"):
@@ -37,14 +39,17 @@ def line(rng):
     return text.encode("latin-1")
 
 
-def main():
-    seed = int(sys.argv[1])
-    count = int(sys.argv[2])
+def script(seed, count):
+    """A whole script; half of them switch to the game's own generator first."""
     rng = random.Random(seed)
     lines = [line(rng) for _ in range(count)]
     if rng.random() < 0.5:
         lines.insert(0, b"rand")
-    sys.stdout.buffer.write(b"\n".join(lines) + (b"\n" if rng.random() < 0.8 else b""))
+    return b"\n".join(lines) + (b"\n" if rng.random() < 0.8 else b"")
+
+
+def main():
+    sys.stdout.buffer.write(script(int(sys.argv[1]), int(sys.argv[2])))
 
 
 if __name__ == "__main__":

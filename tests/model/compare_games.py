@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""Plays random command scripts through the game and the reference model; any byte that
+differs fails. Usage: compare_games.py GAME_BINARY FIRST_SEED COUNT LINES"""
+import subprocess
+import sys
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+
+import random_script  # noqa: E402
+import reference_game  # noqa: E402
+
+
+def main():
+    binary, first, count, lines = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+    failures = 0
+    for seed in range(first, first + count):
+        data = random_script.script(seed, lines)
+        expected = reference_game.play(data)
+        got = subprocess.run([binary], input=data, capture_output=True, check=False)
+        if got.returncode != 0 or got.stdout != expected:
+            failures += 1
+            at = next((i for i, (a, b) in enumerate(zip(got.stdout, expected)) if a != b),
+                      min(len(got.stdout), len(expected)))
+            print(f"seed {seed}: differs at byte {at} (status {got.returncode})")
+            print("  game:  ", got.stdout[max(0, at - 80):at + 80])
+            print("  model: ", expected[max(0, at - 80):at + 80])
+    print(f"{count - failures} passed, {failures} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
