@@ -18,7 +18,7 @@
 namespace {
 
 class NullSink final : public Sink {
-public:
+  public:
     bool write(const char*, std::size_t) override { return true; }
 };
 
@@ -27,8 +27,8 @@ public:
     std::abort();
 }
 
-#define CHECK(cond, what) \
-    do {                  \
+#define CHECK(cond, what)                 \
+    do {                                  \
         if (!(cond)) breach(what, typed); \
     } while (0)
 
@@ -74,7 +74,8 @@ void check_command(const GameState& before, const GameState& after, const char* 
             CHECK(after.current_market.price[i] == before.current_market.price[i], "prices kept");
         }
     } else {
-        CHECK(std::memcmp(before.cargo, after.cargo, sizeof after.cargo) == 0, "arrival keeps cargo");
+        CHECK(std::memcmp(before.cargo, after.cargo, sizeof after.cargo) == 0,
+              "arrival keeps cargo");
     }
 
     // Cash: only cash, buy, sell and fuel move it, by exactly what was traded.

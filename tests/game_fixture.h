@@ -13,7 +13,7 @@
 #include "shell/output.h"
 
 class NewGame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_new_game(state, captured.out());
         startup = captured.take();

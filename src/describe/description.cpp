@@ -5,6 +5,7 @@
 #include "shell/output.h"
 #include "shell/text.h"
 
+// clang-format off: one grammar row a line, as the codes name them
 const char* const phrase_table[PHRASE_ROWS][PHRASE_OPTIONS] = {
     /* 81 */ {"fabled", "notable", "well known", "famous", "noted"},
     /* 82 */ {"very", "mildly", "most", "reasonably", ""},
@@ -14,8 +15,11 @@ const char* const phrase_table[PHRASE_ROWS][PHRASE_OPTIONS] = {
     /* 86 */ {"food blenders", "tourists", "poetry", "discos", "\x8E"},
     /* 87 */ {"talking tree", "crab", "bat", "lobst", "\xB2"},
     /* 88 */ {"beset", "plagued", "ravaged", "cursed", "scourged"},
-    /* 89 */ {"\x96 civil war", "\x9B \x98 \x99s", "a \x9B disease", "\x96 earthquakes", "\x96 solar activity"},
-    /* 8A */ {"its \x83 \x84", "the \xB1 \x98 \x99", "its inhabitants' \x9A \x85", "\xA1", "its \x8D \x8E"},
+    /* 89 */
+    {"\x96 civil war", "\x9B \x98 \x99s", "a \x9B disease", "\x96 earthquakes",
+     "\x96 solar activity"},
+    /* 8A */
+    {"its \x83 \x84", "the \xB1 \x98 \x99", "its inhabitants' \x9A \x85", "\xA1", "its \x8D \x8E"},
     /* 8B */ {"juice", "brandy", "water", "brew", "gargle blasters"},
     /* 8C */ {"\xB2", "\xB1 \x99", "\xB1 \xB2", "\xB1 \x9B", "\x9B \xB2"},
     /* 8D */ {"fabulous", "exotic", "hoopy", "unusual", "exciting"},
@@ -28,8 +32,9 @@ const char* const phrase_table[PHRASE_ROWS][PHRASE_OPTIONS] = {
     /* 94 */ {"tropical", "dense", "rain", "impenetrable", "exuberant"},
     /* 95 */ {"funny", "wierd", "unusual", "strange", "peculiar"},
     /* 96 */ {"frequent", "occasional", "unpredictable", "dreadful", "deadly"},
-    /* 97 */ {"\x82 \x81 for \x8A", "\x82 \x81 for \x8A and \x8A", "\x88 by \x89",
-              "\x82 \x81 for \x8A but \x88 by \x89", "a\x90 \x91"},
+    /* 97 */
+    {"\x82 \x81 for \x8A", "\x82 \x81 for \x8A and \x8A", "\x88 by \x89",
+     "\x82 \x81 for \x8A but \x88 by \x89", "a\x90 \x91"},
     /* 98 */ {"\x9B", "mountain", "edible", "tree", "spotted"},
     /* 99 */ {"\x9F", "\xA0", "\x87oid", "\x93", "\x92"},
     /* 9A */ {"ancient", "exceptional", "eccentric", "ingrained", "\x95"},
@@ -44,6 +49,7 @@ const char* const phrase_table[PHRASE_ROWS][PHRASE_OPTIONS] = {
     /* A3 */ {"ice", "mud", "Zero-G", "vacuum", "\xB1 ultra"},
     /* A4 */ {"hockey", "cricket", "karate", "polo", "tennis"},
 };
+// clang-format on
 
 const char DESCRIPTION_TEMPLATE[] = "\x8F is \x97.";
 
@@ -63,7 +69,8 @@ const char* const NAME_LETTERS = SYLLABLE_BLOCK;
 
 int option_for(std::int16_t r) {
     int option = 0;
-    for (int threshold : OPTION_THRESHOLDS) option += r >= threshold;
+    for (int threshold : OPTION_THRESHOLDS)
+        option += r >= threshold;
     return option;
 }
 

@@ -8,7 +8,7 @@
 
 class Output;
 
-inline constexpr int PHRASE_ROWS = 36;     // named by the codes 0x81..0xA4
+inline constexpr int PHRASE_ROWS = 36;  // named by the codes 0x81..0xA4
 inline constexpr int PHRASE_OPTIONS = 5;
 
 // Options are zero-ended byte strings of plain characters and codes.

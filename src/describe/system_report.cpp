@@ -6,13 +6,13 @@
 #include "shell/output.h"
 
 const char economy_names[8][WORD_LEN] = {
-    "Rich Ind",   "Average Ind", "Poor Ind",     "Mainly Ind",
-    "Mainly Agri", "Rich Agri",  "Average Agri", "Poor Agri",
+    "Rich Ind",    "Average Ind", "Poor Ind",     "Mainly Ind",
+    "Mainly Agri", "Rich Agri",   "Average Agri", "Poor Agri",
 };
 
 const char government_names[8][WORD_LEN] = {
-    "Anarchy",     "Feudal",    "Multi-gov", "Dictatorship",
-    "Communist",   "Confederacy", "Democracy", "Corporate State",
+    "Anarchy",   "Feudal",      "Multi-gov", "Dictatorship",
+    "Communist", "Confederacy", "Democracy", "Corporate State",
 };
 
 void report_system(GameState& state, Output& out, StarSystem system, bool compressed) {

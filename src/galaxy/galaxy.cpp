@@ -15,7 +15,8 @@ StarSystem generate_system(SystemSeed& seed) {
     if (sys.government <= 1) sys.economy |= 2;  // anarchies and feudal worlds are never rich
     sys.tech_level = static_cast<std::uint16_t>((high_byte(seed.s1) & 3) + (sys.economy ^ 7) +
                                                 (sys.government >> 1) + (sys.government & 1));
-    sys.population = static_cast<std::uint16_t>(4 * sys.tech_level + sys.economy + sys.government + 1);
+    sys.population =
+        static_cast<std::uint16_t>(4 * sys.tech_level + sys.economy + sys.government + 1);
     // At most 10 * 11 * 64 * 8 = 56320: fits 16 bits.
     sys.turnover = static_cast<std::uint16_t>(((sys.economy ^ 7) + 3) * (sys.government + 4) *
                                               sys.population * 8);
@@ -43,6 +44,8 @@ StarSystem generate_system(SystemSeed& seed) {
 
 void generate_galaxy(GameState& state, std::uint16_t n) {
     SystemSeed seed = BASE_SEED;
-    for (std::uint16_t i = 1; i < n; ++i) advance_galaxy_seed(seed);
-    for (StarSystem& sys : state.systems) sys = generate_system(seed);
+    for (std::uint16_t i = 1; i < n; ++i)
+        advance_galaxy_seed(seed);
+    for (StarSystem& sys : state.systems)
+        sys = generate_system(seed);
 }

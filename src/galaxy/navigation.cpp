@@ -8,9 +8,13 @@
 #include "shell/output.h"
 #include "shell/text.h"
 
-std::int16_t round_to_int(double v) { return static_cast<std::int16_t>(std::floor(v + 0.5)); }
+std::int16_t round_to_int(double v) {
+    return static_cast<std::int16_t>(std::floor(v + 0.5));
+}
 
-std::uint16_t min_u16(std::uint16_t a, std::uint16_t b) { return a < b ? a : b; }
+std::uint16_t min_u16(std::uint16_t a, std::uint16_t b) {
+    return a < b ? a : b;
+}
 
 std::uint16_t system_distance(const StarSystem& a, const StarSystem& b) {
     const std::int32_t dx = a.x - b.x;

@@ -10,8 +10,12 @@ struct SystemSeed {
 
 inline constexpr SystemSeed BASE_SEED = {0x5A4A, 0x0248, 0xB753};  // galaxy 1
 
-inline constexpr std::uint8_t high_byte(std::uint16_t w) { return static_cast<std::uint8_t>(w >> 8); }
-inline constexpr std::uint8_t low_byte(std::uint16_t w) { return static_cast<std::uint8_t>(w & 0xFF); }
+inline constexpr std::uint8_t high_byte(std::uint16_t w) {
+    return static_cast<std::uint8_t>(w >> 8);
+}
+inline constexpr std::uint8_t low_byte(std::uint16_t w) {
+    return static_cast<std::uint8_t>(w & 0xFF);
+}
 
 // One step: the words move down and the new last word is the sum of all three.
 void step_seed(SystemSeed& seed);

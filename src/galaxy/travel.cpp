@@ -19,7 +19,8 @@ bool cmd_jump(GameState& state, Output& out, char* rest) {
         out.write("\nBad jump");
         return false;
     }
-    const std::uint16_t d = system_distance(state.systems[state.current_system], state.systems[dest]);
+    const std::uint16_t d =
+        system_distance(state.systems[state.current_system], state.systems[dest]);
     if (d > state.fuel) {
         out.write("\nJump to far");
         return false;

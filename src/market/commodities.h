@@ -9,7 +9,8 @@ enum Unit : std::uint16_t { TONNES = 0, KILOGRAMS = 1, GRAMS = 2 };
 
 struct Commodity {
     std::uint16_t price_base;
-    std::int16_t economy_slope;  // added to the price byte, taken from the stock byte, per economy step
+    std::int16_t
+        economy_slope;  // added to the price byte, taken from the stock byte, per economy step
     std::uint16_t stock_base;
     std::uint16_t swing_mask;  // how far the fluctuation may move this commodity
     std::uint16_t unit;
@@ -22,4 +23,6 @@ extern const Commodity goods_table[GOODS_COUNT];
 extern const char unit_names[3][5];
 
 // Only goods in tonnes take room in the hold.
-inline bool takes_hold_room(std::uint16_t commodity) { return goods_table[commodity].unit == TONNES; }
+inline bool takes_hold_room(std::uint16_t commodity) {
+    return goods_table[commodity].unit == TONNES;
+}

@@ -13,7 +13,8 @@ Market generate_market(std::uint8_t fluctuation, const StarSystem& system) {
         auto q = static_cast<std::uint8_t>(row.stock_base + c - p);
         if (q & 0x80) q = 0;
         market.quantity[i] = q & 0x3F;
-        market.price[i] = static_cast<std::uint16_t>(4 * static_cast<std::uint8_t>(row.price_base + c + p));
+        market.price[i] =
+            static_cast<std::uint16_t>(4 * static_cast<std::uint8_t>(row.price_base + c + p));
     }
     market.quantity[ALIEN_ITEMS] = 0;
     return market;

@@ -66,7 +66,8 @@ std::uint16_t buy_goods(GameState& state, std::uint16_t i, std::uint16_t amount)
     count = min_u16(static_cast<std::uint16_t>(COUNTER_MAX - state.cargo[i]), count);
 
     state.cargo[i] = static_cast<std::uint16_t>(state.cargo[i] + count);
-    state.current_market.quantity[i] = static_cast<std::uint16_t>(state.current_market.quantity[i] - count);
+    state.current_market.quantity[i] =
+        static_cast<std::uint16_t>(state.current_market.quantity[i] - count);
     state.cash -= static_cast<std::int32_t>(count) * state.current_market.price[i];
     if (takes_hold_room(i)) state.holdspace = static_cast<std::uint16_t>(state.holdspace - count);
     return count;
@@ -76,18 +77,21 @@ std::uint16_t sell_goods(GameState& state, std::uint16_t i, std::uint16_t amount
     const std::uint16_t price = state.current_market.price[i];
     std::uint16_t count = min_u16(state.cargo[i], amount);
     // Neither the market's stock counter nor the cash may wrap.
-    count = min_u16(static_cast<std::uint16_t>(COUNTER_MAX - state.current_market.quantity[i]), count);
+    count =
+        min_u16(static_cast<std::uint16_t>(COUNTER_MAX - state.current_market.quantity[i]), count);
     count = min_count(count, (CASH_MAX - state.cash) / price);
 
     state.cargo[i] = static_cast<std::uint16_t>(state.cargo[i] - count);
-    state.current_market.quantity[i] = static_cast<std::uint16_t>(state.current_market.quantity[i] + count);
+    state.current_market.quantity[i] =
+        static_cast<std::uint16_t>(state.current_market.quantity[i] + count);
     if (takes_hold_room(i)) state.holdspace = static_cast<std::uint16_t>(state.holdspace + count);
     state.cash += static_cast<std::int32_t>(count) * price;
     return count;
 }
 
 std::uint16_t buy_fuel(GameState& state, std::uint16_t amount) {
-    if (state.fuel + amount > TANK_SIZE) amount = static_cast<std::uint16_t>(TANK_SIZE - state.fuel);
+    if (state.fuel + amount > TANK_SIZE)
+        amount = static_cast<std::uint16_t>(TANK_SIZE - state.fuel);
     if (static_cast<std::int32_t>(amount) * FUEL_PRICE > state.cash) {
         amount = state.cash >= 0 ? static_cast<std::uint16_t>(state.cash / FUEL_PRICE) : 0;
     }
@@ -106,7 +110,8 @@ bool cmd_sell(GameState& state, Output& out, char* rest) {
 
 bool cmd_fuel(GameState& state, Output& out, char* rest) {
     const std::int32_t tenths = clamp_to_int32(std::floor(10.0 * read_decimal_amount(rest)));
-    const std::uint16_t count = buy_fuel(state, static_cast<std::uint16_t>(tenths));  // modulo 65536
+    const std::uint16_t count =
+        buy_fuel(state, static_cast<std::uint16_t>(tenths));  // modulo 65536
     if (count == 0) out.write("\nCan't buy any fuel");
     out.print("\nBuying %.1fLY fuel", count / 10.0);
     return true;

@@ -10,12 +10,15 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
 std::uint16_t read_integer_amount(const char* text) {
-    while (is_blank(*text)) ++text;
+    while (is_blank(*text))
+        ++text;
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
     std::uint16_t value = 0;
@@ -28,7 +31,8 @@ std::uint16_t read_integer_amount(const char* text) {
 
 double read_decimal_amount(const char* text) {
     const char* p = text;
-    while (is_blank(*p)) ++p;
+    while (is_blank(*p))
+        ++p;
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
     // strtod reads decimal text exactly as the game does, and rounds it correctly; keep it
@@ -49,7 +53,9 @@ std::int32_t clamp_to_int32(double value) {
 
 std::int32_t saturating_add(std::int32_t a, std::int32_t b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    if (sum > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(sum);
 }

@@ -11,9 +11,9 @@
 #include "shell/text.h"
 
 const CommandEntry command_table[COMMAND_COUNT] = {
-    {"buy", cmd_buy},     {"sell", cmd_sell},   {"fuel", cmd_fuel},     {"jump", cmd_jump},
-    {"cash", cmd_cash},   {"mkt", cmd_mkt},     {"help", cmd_help},     {"hold", cmd_hold},
-    {"sneak", cmd_sneak}, {"local", cmd_local}, {"info", cmd_info},     {"galhyp", cmd_galhyp},
+    {"buy", cmd_buy},     {"sell", cmd_sell},   {"fuel", cmd_fuel}, {"jump", cmd_jump},
+    {"cash", cmd_cash},   {"mkt", cmd_mkt},     {"help", cmd_help}, {"hold", cmd_hold},
+    {"sneak", cmd_sneak}, {"local", cmd_local}, {"info", cmd_info}, {"galhyp", cmd_galhyp},
     {"quit", cmd_quit},   {"rand", cmd_rand},
 };
 

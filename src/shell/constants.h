@@ -9,7 +9,8 @@ inline constexpr std::uint16_t COMMAND_COUNT = 14;  // rows of the command table
 // Characters, terminator included, of a command word, a trade name, a typed word and the
 // input line: 19 characters at most.
 inline constexpr std::uint16_t WORD_LEN = 20;
-inline constexpr std::uint16_t FUEL_PRICE = 2;   // tenths of a credit per tenth of a light year
-inline constexpr std::uint16_t TANK_SIZE = 70;   // tenths of a light year
-inline constexpr std::uint16_t SNEAK_FUEL = 666; // range lent to a sneak, in tenths of a light year
-inline constexpr std::uint16_t GALAXY_COUNT = 8; // galaxy numbers run 1..8
+inline constexpr std::uint16_t FUEL_PRICE = 2;  // tenths of a credit per tenth of a light year
+inline constexpr std::uint16_t TANK_SIZE = 70;  // tenths of a light year
+inline constexpr std::uint16_t SNEAK_FUEL =
+    666;  // range lent to a sneak, in tenths of a light year
+inline constexpr std::uint16_t GALAXY_COUNT = 8;  // galaxy numbers run 1..8

@@ -29,7 +29,8 @@ constexpr const char* HELP_LINES[] = {
 }  // namespace
 
 bool cmd_help(GameState&, Output& out, char*) {
-    for (const char* line : HELP_LINES) out.write(line);
+    for (const char* line : HELP_LINES)
+        out.write(line);
     return true;
 }
 

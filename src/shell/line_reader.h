@@ -8,30 +8,30 @@
 
 // Where input bytes come from. read() returns the count read, 0 at the end, -1 on error.
 class Source {
-public:
+  public:
     virtual ~Source() = default;
     virtual long read(char* buffer, std::size_t size) = 0;
 };
 
 // A descriptor, read with read(2).
 class FdSource final : public Source {
-public:
+  public:
     explicit FdSource(int fd) : fd_(fd) {}
     long read(char* buffer, std::size_t size) override;
 
-private:
+  private:
     int fd_;
 };
 
 // Bytes held in memory, for tests; handed out in chunks of at most `chunk` bytes so that
 // lines split across reads are exercised too.
 class StringSource final : public Source {
-public:
+  public:
     explicit StringSource(std::string_view bytes, std::size_t chunk = 4096)
         : bytes_(bytes), chunk_(chunk) {}
     long read(char* buffer, std::size_t size) override;
 
-private:
+  private:
     std::string_view bytes_;
     std::size_t chunk_;
 };
@@ -43,7 +43,7 @@ enum class LineStatus {
 };
 
 class LineReader {
-public:
+  public:
     explicit LineReader(Source& source) : source_(source) {}
 
     // Reads the next line's text: the bytes before its line feed, less one carriage return
@@ -51,7 +51,7 @@ public:
     // a final carriage return). `line` is always terminated.
     LineStatus next(char (&line)[WORD_LEN]);
 
-private:
+  private:
     bool fill();
 
     // One read's worth; a longer line is counted, not kept.

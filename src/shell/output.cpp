@@ -38,7 +38,9 @@ void Output::write(std::string_view text) {
     }
 }
 
-void Output::put(char c) { write(std::string_view(&c, 1)); }
+void Output::put(char c) {
+    write(std::string_view(&c, 1));
+}
 
 void Output::print(const char* format, ...) {
     // The game's longest formatted piece is a padded name or a number: far below this.

@@ -8,7 +8,7 @@
 
 // Where flushed output goes. write() takes all the bytes or reports failure.
 class Sink {
-public:
+  public:
     virtual ~Sink() = default;
     virtual bool write(const char* data, std::size_t size) = 0;
     // The system's error number of the failed write, 0 if none failed.
@@ -17,29 +17,29 @@ public:
 
 // Standard output (or any descriptor), written with write(2).
 class FdSink final : public Sink {
-public:
+  public:
     explicit FdSink(int fd) : fd_(fd) {}
     bool write(const char* data, std::size_t size) override;
     int error() const override { return error_; }
 
-private:
+  private:
     int fd_;
     int error_ = 0;
 };
 
 // Collects everything in memory, for tests.
 class StringSink final : public Sink {
-public:
+  public:
     bool write(const char* data, std::size_t size) override;
     const std::string& text() const { return text_; }
     void clear() { text_.clear(); }
 
-private:
+  private:
     std::string text_;
 };
 
 class Output {
-public:
+  public:
     explicit Output(Sink& sink) : sink_(sink) {}
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -55,7 +55,7 @@ public:
     bool flush();
     bool failed() const { return failed_; }
 
-private:
+  private:
     // Large enough that a whole command's answer normally goes out in one write.
     static constexpr std::size_t BUFFER_SIZE = 8192;
 
@@ -67,12 +67,12 @@ private:
 
 // Captures in memory what commands print: an Output over a StringSink.
 class CapturedOutput {
-public:
+  public:
     Output& out() { return out_; }
     // Everything printed since the last take(), which then starts afresh.
     std::string take();
 
-private:
+  private:
     StringSink sink_;
     Output out_{sink_};
 };

@@ -5,14 +5,16 @@
 
 void split_word(char* line, char (&word)[WORD_LEN]) {
     std::size_t start = 0;
-    while (line[start] == ' ') ++start;
+    while (line[start] == ' ')
+        ++start;
     if (line[start] == '\0') {
         line[0] = '\0';
         word[0] = '\0';
         return;
     }
     std::size_t end = start;
-    while (line[end] != ' ' && line[end] != '\0') ++end;
+    while (line[end] != ' ' && line[end] != '\0')
+        ++end;
     // A word too long for its buffer keeps its first characters; it then matches no
     // command or trade name, all of which are far shorter.
     const std::size_t length = end - start < WORD_LEN - 1 ? end - start : WORD_LEN - 1;
@@ -38,9 +40,13 @@ std::uint16_t match_word(const char* word, const char (*rows)[WORD_LEN], std::ui
     return 0;
 }
 
-char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char upper_char(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
-char lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char lower_char(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 void strip_char(char* text, char c) {
     char* kept = text;

@@ -29,7 +29,8 @@ TEST(DescRand, StepsAsTheRuleSays) {
     EXPECT_EQ(desc_rand(s), 0x8E);
 
     s = {0, 0, 0, 0};
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(desc_rand(s), 0);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(desc_rand(s), 0);
 }
 
 StarSystem named(const char* name) {
@@ -47,10 +48,10 @@ std::string expand(const char* text, DescSeed seed = {0x12, 0x34, 0x56, 0x78},
 }
 
 TEST(Describe, ExpandsRowsFromTheStream) {
-    EXPECT_EQ(expand("\x9B \x9B"), "lethal vicious");        // draws 0xAC and 0xE1
-    EXPECT_EQ(expand("\x89"), "deadly earthquakes");         // then 0x96 takes option 4
+    EXPECT_EQ(expand("\x9B \x9B"), "lethal vicious");  // draws 0xAC and 0xE1
+    EXPECT_EQ(expand("\x89"), "deadly earthquakes");   // then 0x96 takes option 4
     EXPECT_EQ(expand("\x82"), "reasonably");
-    EXPECT_EQ(expand("\xB2\xB2"), "ERNBRM");                 // invented names of 1 and 3 pairs
+    EXPECT_EQ(expand("\xB2\xB2"), "ERNBRM");  // invented names of 1 and 3 pairs
     EXPECT_EQ(expand("plain text, no draws"), "plain text, no draws");
 }
 
@@ -61,9 +62,9 @@ TEST(Describe, OptionThresholds) {
         std::uint8_t r;
         const char* option;
     } cases[] = {
-        {0x00, "fabled"},  {0x32, "fabled"},  {0x33, "notable"}, {0x65, "notable"},
-        {0x66, "well known"}, {0x98, "well known"}, {0x99, "famous"}, {0xCB, "famous"},
-        {0xCC, "noted"},   {0xFF, "noted"},
+        {0x00, "fabled"},     {0x32, "fabled"},     {0x33, "notable"}, {0x65, "notable"},
+        {0x66, "well known"}, {0x98, "well known"}, {0x99, "famous"},  {0xCB, "famous"},
+        {0xCC, "noted"},      {0xFF, "noted"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(expand("\x81", {0, c.r, 0, 0}), c.option) << int(c.r);
@@ -82,7 +83,7 @@ TEST(Describe, NamesAndAdjectives) {
     EXPECT_EQ(expand("\xB1", {}, "WYKI"), "Wykian");
     EXPECT_EQ(expand("\xB1", {}, "WYKA"), "Wykaian");
     EXPECT_EQ(expand("\xB1", {}, "EIEIO"), "Eieioian");  // only a final E or I goes
-    EXPECT_EQ(expand("\xB1", {}, "E"), "Eian");           // the first letter stays
+    EXPECT_EQ(expand("\xB1", {}, "E"), "Eian");          // the first letter stays
     EXPECT_EQ(expand("\xB0 \xB1", {}, "ISINOR"), "Isinor Isinorian");
 }
 
@@ -94,7 +95,9 @@ TEST(Describe, CodesJoinTheLettersAfterThem) {
 }
 
 TEST(Describe, BadCodesEndOnlyTheirOwnText) {
-    EXPECT_EQ(expand("ab\x80" "cd"), "ab<bad char in data [80]>");
+    EXPECT_EQ(expand("ab\x80"
+                     "cd"),
+              "ab<bad char in data [80]>");
     EXPECT_EQ(expand("\xA5"), "<bad char in data [A5]>");
     EXPECT_EQ(expand("\xAF"), "<bad char in data [AF]>");
     EXPECT_EQ(expand("\xB3 x"), "<bad char in data [B3]>");
@@ -138,7 +141,8 @@ TEST(Describe, EverySystemOfEveryGalaxyGetsAPlainSentence) {
             ASSERT_GE(sentence.size(), 8u);
             EXPECT_EQ(sentence.back(), '.') << sys.name;
             EXPECT_EQ(sentence.find("<bad char"), std::string::npos) << sys.name;
-            for (char c : sentence) ASSERT_TRUE(c >= 0x20 && c <= 0x7E) << sys.name;
+            for (char c : sentence)
+                ASSERT_TRUE(c >= 0x20 && c <= 0x7E) << sys.name;
         }
     }
 }

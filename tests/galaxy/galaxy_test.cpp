@@ -12,7 +12,8 @@ namespace {
 
 SystemSeed seed_after_steps(int steps) {
     SystemSeed seed = BASE_SEED;
-    for (int i = 0; i < steps; ++i) step_seed(seed);
+    for (int i = 0; i < steps; ++i)
+        step_seed(seed);
     return seed;
 }
 
@@ -74,7 +75,7 @@ TEST(GenerateSystem, NamePairsAndFullStops) {
     SystemSeed seed = {0x0000, 0x0000, 0x0F00};
     // Steps: (0,0,F00) -> (0,F00,F00) -> (F00,F00,1E00) -> (F00,1E00,3C00): pairs 15,15,30,28.
     StarSystem sys = generate_system(seed);
-    EXPECT_STREQ(sys.name, "AARI");  // short: A. A. RI, full stops removed
+    EXPECT_STREQ(sys.name, "AARI");   // short: A. A. RI, full stops removed
     seed = {0x0040, 0x0000, 0x0F00};  // bit 6 of s0: long name
     // (40,0,F00) -> (0,F00,F40) -> (F00,F40,1E40) -> (F40,1E40,3C80): pairs 15,15,30,28.
     sys = generate_system(seed);
@@ -82,10 +83,12 @@ TEST(GenerateSystem, NamePairsAndFullStops) {
 }
 
 class Galaxies : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<GameState> a = std::make_unique<GameState>();
     std::unique_ptr<GameState> b = std::make_unique<GameState>();
-    bool same_systems() const { return std::memcmp(a->systems, b->systems, sizeof a->systems) == 0; }
+    bool same_systems() const {
+        return std::memcmp(a->systems, b->systems, sizeof a->systems) == 0;
+    }
 };
 
 TEST_F(Galaxies, GalaxyZeroOneAndNineAreGalaxyOne) {
@@ -125,7 +128,8 @@ TEST_F(Galaxies, EverySystemStaysWithinItsFieldRanges) {
             const std::size_t length = std::strlen(s.name);
             EXPECT_GE(length, 2u);
             EXPECT_LE(length, 8u);
-            for (std::size_t k = 0; k < length; ++k) EXPECT_TRUE(std::isupper(s.name[k])) << s.name;
+            for (std::size_t k = 0; k < length; ++k)
+                EXPECT_TRUE(std::isupper(s.name[k])) << s.name;
         }
     }
 }

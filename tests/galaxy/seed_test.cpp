@@ -33,8 +33,8 @@ TEST(RotateWordBytes, BytesRotateSeparately) {
 TEST(AdvanceGalaxySeed, EightStepsComeBackRound) {
     SystemSeed seed = BASE_SEED;
     advance_galaxy_seed(seed);
-    EXPECT_TRUE(same(seed, {rotate_word_bytes(0x5A4A), rotate_word_bytes(0x0248),
-                            rotate_word_bytes(0xB753)}));
+    EXPECT_TRUE(same(
+        seed, {rotate_word_bytes(0x5A4A), rotate_word_bytes(0x0248), rotate_word_bytes(0xB753)}));
     for (int i = 0; i < 7; ++i) {
         EXPECT_FALSE(same(seed, BASE_SEED)) << i;
         advance_galaxy_seed(seed);

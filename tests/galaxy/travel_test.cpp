@@ -11,7 +11,7 @@
 namespace {
 
 class Travel : public NewGame {
-protected:
+  protected:
     // Two systems of galaxy 1, the second at `distance` from the first and found from it by
     // its full name; false when there are none.
     bool find_pair(std::uint16_t distance, std::uint16_t& from, std::uint16_t& to) {
@@ -58,8 +58,8 @@ TEST_F(Travel, JumpAsFarAsTheFuelEmptiesTheTank) {
 }
 
 TEST_F(Travel, BadJumpsChangeNothing) {
-    for (const char* line : {"jump", "jump xyz", "jump lave", "jump la", "sneak", "sneak qq",
-                             "jump  diso"}) {
+    for (const char* line :
+         {"jump", "jump xyz", "jump lave", "jump la", "sneak", "sneak qq", "jump  diso"}) {
         const GameState before = state;
         EXPECT_EQ(run(line), "\nBad jump") << line;
         EXPECT_FALSE(last_result) << line;

@@ -32,7 +32,7 @@ TEST_F(Hold, SizesReadModulo65536) {
     const struct {
         const char* line;
         std::uint16_t holdspace;
-    } cases[] = {{"hold", 0}, {"hold x", 0}, {"hold -5", 65531}, {"hold 65536", 0},
+    } cases[] = {{"hold", 0},       {"hold x", 0}, {"hold -5", 65531}, {"hold 65536", 0},
                  {"hold 65537", 1}, {"ho 20", 20}, {"hold  \t30", 30}};
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.line), "") << c.line;

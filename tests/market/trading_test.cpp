@@ -67,8 +67,8 @@ TEST_F(Trading, GoodsWordsMatchTheFirstTradeName) {
     const struct {
         const char* line;
         int good;
-    } cases[] = {{"buy a", ALLOYS}, {"buy g", GOLD}, {"buy FOOD", FOOD}, {"buy Fo", FOOD},
-                 {"buy gem", GEMS}, {"buy m", 8}};
+    } cases[] = {{"buy a", ALLOYS}, {"buy g", GOLD},   {"buy FOOD", FOOD},
+                 {"buy Fo", FOOD},  {"buy gem", GEMS}, {"buy m", 8}};
     for (const auto& c : cases) {
         state.current_market.quantity[c.good] = 10;
         const std::uint16_t before = state.cargo[c.good];
@@ -173,11 +173,12 @@ TEST_F(Trading, FuelUpToTheTankAndTheCash) {
         std::uint16_t fuel_after;
         std::int32_t cash_after;
     } cases[] = {
-        {37, 1000, "fuel 5", 70, 934},  {37, 20, "fuel 5", 47, 0},    {37, 21, "fuel 5", 47, 1},
-        {37, 1, "fuel 5", 37, 1},       {0, 1000, "fuel 2.35", 23, 954}, {0, 1000, "fuel 0.05", 0, 1000},
-        {0, 1000, "fuel -1", 70, 860},  {0, 1000, "fuel 6553.6", 0, 1000},
+        {37, 1000, "fuel 5", 70, 934},   {37, 20, "fuel 5", 47, 0},
+        {37, 21, "fuel 5", 47, 1},       {37, 1, "fuel 5", 37, 1},
+        {0, 1000, "fuel 2.35", 23, 954}, {0, 1000, "fuel 0.05", 0, 1000},
+        {0, 1000, "fuel -1", 70, 860},   {0, 1000, "fuel 6553.6", 0, 1000},
         {0, 1000, "fuel 1e30", 70, 860}, {0, 1000, "fuel -1e30", 0, 1000},
-        {0, 1000, "fuel", 0, 1000},     {0, 1000, "f 1e999", 70, 860},
+        {0, 1000, "fuel", 0, 1000},      {0, 1000, "f 1e999", 70, 860},
     };
     for (const auto& c : cases) {
         state.fuel = c.fuel;

@@ -74,7 +74,8 @@ TEST(OddInput, LineEndsNulsAndHighBytes) {
         {"\x80\xff\xc3\xa9\n", PROMPT + "\n Bad command (\x80\xff\xc3\xa9)" + PROMPT},
         // The limit counts NUL bytes.
         {std::string(20, '\0') + "\ncash 1\n", PROMPT + TOO_LONG + PROMPT + "\n\nCash :101.0>"},
-        {std::string(19, 'h') + "\n", PROMPT + "\n Bad command (" + std::string(19, 'h') + ")" + PROMPT},
+        {std::string(19, 'h') + "\n",
+         PROMPT + "\n Bad command (" + std::string(19, 'h') + ")" + PROMPT},
     };
     for (const auto& c : cases) {
         const RunResult r = run_game(c.input);

@@ -19,7 +19,9 @@ void must(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
-void set_nonblocking(int fd) { must(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) == 0, "fcntl"); }
+void set_nonblocking(int fd) {
+    must(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) == 0, "fcntl");
+}
 
 }  // namespace
 
@@ -33,9 +35,15 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);  // as a console program starts, whatever the runner did
         switch (options.stdin_mode) {
-            case StdinMode::Data: dup2(in_pipe[0], 0); break;
-            case StdinMode::Closed: close(0); break;
-            case StdinMode::WriteOnly: dup2(in_pipe[1], 0); break;  // reading it fails
+            case StdinMode::Data:
+                dup2(in_pipe[0], 0);
+                break;
+            case StdinMode::Closed:
+                close(0);
+                break;
+            case StdinMode::WriteOnly:
+                dup2(in_pipe[1], 0);
+                break;  // reading it fails
         }
         if (options.stdout_mode == StdoutMode::DevFull) {
             const int full = open("/dev/full", O_WRONLY);
@@ -46,7 +54,8 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
             dup2(out_pipe[1], 1);
         }
         dup2(err_pipe[1], 2);
-        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+        for (int fd :
+             {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
             close(fd);
         }
         execl(QUORVANTIX_BINARY, "quorvantix", static_cast<char*>(nullptr));
@@ -110,7 +119,8 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
             } else {
                 const ssize_t r = read(fd, buffer, sizeof buffer);
                 if (r > 0) {
-                    (fd == from_child ? result.out : result.err).append(buffer, static_cast<std::size_t>(r));
+                    (fd == from_child ? result.out : result.err)
+                        .append(buffer, static_cast<std::size_t>(r));
                 } else if (r == 0 || errno != EAGAIN) {
                     close(fd);
                     (fd == from_child ? from_child : errors) = -1;

@@ -10,7 +10,7 @@
 namespace {
 
 class GameRandom : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<GameState> owned = std::make_unique<GameState>();
     GameState& state = *owned;
 };
@@ -23,7 +23,8 @@ TEST_F(GameRandom, OwnGeneratorFromTheStartSeed) {
     EXPECT_EQ(draw_random(state), 45392568 % 65536);
     EXPECT_EQ(state.own_generator_state, 45392568 % 65536 - 1);
     const int later_bytes[] = {219, 146, 13, 188, 79, 182, 33};
-    for (int expected : later_bytes) EXPECT_EQ(draw_byte(state), expected);
+    for (int expected : later_bytes)
+        EXPECT_EQ(draw_byte(state), expected);
 }
 
 TEST_F(GameRandom, SeedZeroWrapsTheState) {
@@ -53,7 +54,8 @@ TEST_F(GameRandom, NativeDrawsLeaveTheOwnGeneratorInPlace) {
     const int library_first = std::rand();
     std::srand(12345);
     EXPECT_EQ(draw_random(state), library_first);
-    for (int i = 0; i < 10; ++i) draw_random(state);
+    for (int i = 0; i < 10; ++i)
+        draw_random(state);
     EXPECT_EQ(state.own_generator_state, 12344);
     state.native_generator = 0;
     EXPECT_EQ(draw_byte(state), 184);

@@ -30,7 +30,8 @@ TEST(IntegerAmount, ExactValueModulo65536) {
         {"0x10", 0},
         {"3.9", 3},
     };
-    for (const auto& c : cases) EXPECT_EQ(read_integer_amount(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(read_integer_amount(c.text), c.value) << c.text;
 }
 
 TEST(DecimalAmount, ReadsDecimalTextOnly) {
@@ -38,32 +39,16 @@ TEST(DecimalAmount, ReadsDecimalTextOnly) {
         const char* text;
         double value;
     } cases[] = {
-        {"100", 100.0},
-        {"+100", 100.0},
-        {"1.25", 1.25},
-        {"-1.25", -1.25},
-        {"5abc", 5.0},
-        {" \t1.5", 1.5},
-        {".5", 0.5},
-        {"5.", 5.0},
-        {"1e3", 1000.0},
-        {"1E+2", 100.0},
-        {"2e-1", 0.2},
-        {"1.5e", 1.5},    // an exponent needs a digit
-        {"1.5e+", 1.5},
-        {"1.5ex", 1.5},
-        {"1.2.3", 1.2},   // one point at most
-        {"0x10", 0.0},    // no hexadecimal: reading stops at the x
-        {"inf", 0.0},
-        {"-infinity", 0.0},
-        {"nan", 0.0},
-        {".", 0.0},
-        {"-.", 0.0},
-        {"", 0.0},
-        {"e5", 0.0},
-        {"0.3", 0.3},
+        {"100", 100.0},  {"+100", 100.0},    {"1.25", 1.25}, {"-1.25", -1.25}, {"5abc", 5.0},
+        {" \t1.5", 1.5}, {".5", 0.5},        {"5.", 5.0},    {"1e3", 1000.0},  {"1E+2", 100.0},
+        {"2e-1", 0.2},   {"1.5e", 1.5},                       // an exponent needs a digit
+        {"1.5e+", 1.5},  {"1.5ex", 1.5},     {"1.2.3", 1.2},  // one point at most
+        {"0x10", 0.0},  // no hexadecimal: reading stops at the x
+        {"inf", 0.0},    {"-infinity", 0.0}, {"nan", 0.0},   {".", 0.0},       {"-.", 0.0},
+        {"", 0.0},       {"e5", 0.0},        {"0.3", 0.3},
     };
-    for (const auto& c : cases) EXPECT_EQ(read_decimal_amount(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(read_decimal_amount(c.text), c.value) << c.text;
 }
 
 TEST(DecimalAmount, HugeExponentGivesInfinity) {

@@ -54,9 +54,9 @@ TEST_F(Housekeeping, CashAddsTenTimesTheNumberTruncated) {
         const char* line;
         std::int32_t added;
     } cases[] = {
-        {"cash +100", 1000},   {"cash 1.25", 12},      {"cash -1.25", -12},
-        {"cash 5abc", 50},     {"cash 0.3", 3},        {"cash 4000", 40000},
-        {"cash -5000", -50000}, {"c 1e3", 10000},      {"cash 0.19", 1},
+        {"cash +100", 1000},    {"cash 1.25", 12}, {"cash -1.25", -12},
+        {"cash 5abc", 50},      {"cash 0.3", 3},   {"cash 4000", 40000},
+        {"cash -5000", -50000}, {"c 1e3", 10000},  {"cash 0.19", 1},
     };
     for (const auto& c : cases) {
         state.cash = 1000;

@@ -74,14 +74,14 @@ TEST(LineReader, BytesFromTheHighHalfPassThrough) {
 
 // A source that fails after its first bytes behaves as the end of input.
 class FailingSource final : public Source {
-public:
+  public:
     long read(char* buffer, std::size_t) override {
         if (calls_++ > 0) return -1;
         std::memcpy(buffer, "mkt\nhel", 7);
         return 7;
     }
 
-private:
+  private:
     int calls_ = 0;
 };
 

@@ -10,7 +10,7 @@
 namespace {
 
 class PromptLoop : public NewGame {
-protected:
+  protected:
     // Plays `input` after the set-up; returns what the loop printed.
     std::string play(std::string_view input, std::size_t chunk = 4096) {
         StringSource source(input, chunk);
@@ -54,7 +54,7 @@ TEST_F(PromptLoop, LongLinesAreRefusedWholeAndChangeNothing) {
 }
 
 class FailingSink final : public Sink {
-public:
+  public:
     bool write(const char*, std::size_t) override { return false; }
 };
 

@@ -34,7 +34,8 @@ TEST_F(NewGame, LeavesTheFirstMomentOfAGame) {
     EXPECT_EQ(state.holdspace, 20);
     EXPECT_EQ(state.galaxy_number, 1);
     EXPECT_EQ(state.current_system, 7);
-    for (std::uint16_t c : state.cargo) EXPECT_EQ(c, 0);
+    for (std::uint16_t c : state.cargo)
+        EXPECT_EQ(c, 0);
     EXPECT_EQ(state.native_generator, 1);
     EXPECT_EQ(state.own_generator_state, 12344);
     EXPECT_FALSE(state.quit_requested);
@@ -46,7 +47,8 @@ TEST_F(NewGame, LeavesTheFirstMomentOfAGame) {
 }
 
 TEST_F(NewGame, TradeNamesAreTheCommodityNamesWithTheirSpaces) {
-    for (int i = 0; i < GOODS_COUNT; ++i) EXPECT_STREQ(state.goods_names[i], goods_table[i].name);
+    for (int i = 0; i < GOODS_COUNT; ++i)
+        EXPECT_STREQ(state.goods_names[i], goods_table[i].name);
     EXPECT_STREQ(state.goods_names[0], "Food        ");
     EXPECT_EQ(run("buy alien"), "Cannot buy any Alien Items ");
 }

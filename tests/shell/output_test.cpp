@@ -7,7 +7,7 @@
 namespace {
 
 class RecordingSink final : public Sink {
-public:
+  public:
     bool write(const char* data, std::size_t size) override {
         ++writes;
         if (fail) return false;

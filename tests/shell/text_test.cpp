@@ -98,13 +98,13 @@ TEST(CommandTable, AbbreviationsResolveInTableOrder) {
         const char* typed;
         const char* command;
     } cases[] = {
-        {"b", "buy"},     {"bu", "buy"},    {"BUY", "buy"},      {"s", "sell"},
-        {"sel", "sell"},  {"sn", "sneak"},  {"sneak", "sneak"},  {"f", "fuel"},
-        {"j", "jump"},    {"c", "cash"},    {"m", "mkt"},        {"h", "help"},
-        {"hel", "help"},  {"ho", "hold"},   {"hold", "hold"},    {"l", "local"},
-        {"i", "info"},    {"g", "galhyp"},  {"GalHyp", "galhyp"}, {"q", "quit"},
-        {"r", "rand"},    {"buys", nullptr}, {"mkts", nullptr},  {"x", nullptr},
-        {"", nullptr},    {"hx", nullptr},
+        {"b", "buy"},    {"bu", "buy"},     {"BUY", "buy"},       {"s", "sell"},
+        {"sel", "sell"}, {"sn", "sneak"},   {"sneak", "sneak"},   {"f", "fuel"},
+        {"j", "jump"},   {"c", "cash"},     {"m", "mkt"},         {"h", "help"},
+        {"hel", "help"}, {"ho", "hold"},    {"hold", "hold"},     {"l", "local"},
+        {"i", "info"},   {"g", "galhyp"},   {"GalHyp", "galhyp"}, {"q", "quit"},
+        {"r", "rand"},   {"buys", nullptr}, {"mkts", nullptr},    {"x", nullptr},
+        {"", nullptr},   {"hx", nullptr},
     };
     for (const auto& c : cases) {
         const std::uint16_t row =
@@ -119,9 +119,10 @@ TEST(CommandTable, AbbreviationsResolveInTableOrder) {
 }
 
 TEST(CommandTable, HoldsTheFourteenWordsInOrder) {
-    const char* words[] = {"buy",   "sell",  "fuel", "jump",   "cash", "mkt",  "help",
-                           "hold",  "sneak", "local", "info",  "galhyp", "quit", "rand"};
-    for (int i = 0; i < COMMAND_COUNT; ++i) EXPECT_STREQ(command_table[i].word, words[i]);
+    const char* words[] = {"buy",  "sell",  "fuel",  "jump", "cash",   "mkt",  "help",
+                           "hold", "sneak", "local", "info", "galhyp", "quit", "rand"};
+    for (int i = 0; i < COMMAND_COUNT; ++i)
+        EXPECT_STREQ(command_table[i].word, words[i]);
 }
 
 }  // namespace
