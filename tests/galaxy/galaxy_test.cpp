@@ -17,45 +17,41 @@ SystemSeed seed_after_steps(int steps) {
     return seed;
 }
 
-TEST(GenerateSystem, FirstSystemOfGalaxyOne) {
-    SystemSeed seed = BASE_SEED;
-    const StarSystem sys = generate_system(seed);
-    EXPECT_EQ(sys.x, 2);
-    EXPECT_EQ(sys.y, 90);
-    EXPECT_EQ(sys.economy, 2);
-    EXPECT_EQ(sys.government, 1);
-    EXPECT_EQ(sys.tech_level, 8);
-    EXPECT_EQ(sys.population, 36);
-    EXPECT_EQ(sys.turnover, 8 * 5 * 36 * 8);
-    EXPECT_EQ(sys.radius, 256 * 18 + 2);
-    EXPECT_EQ(sys.desc_seed.r0, 0x48);
-    EXPECT_EQ(sys.desc_seed.r1, 0x02);
-    EXPECT_EQ(sys.desc_seed.r2, 0x53);
-    EXPECT_EQ(sys.desc_seed.r3, 0xB7);
-    EXPECT_STREQ(sys.name, "TIBEDIED");  // long name: four pairs, TI BE DI ED
-    // The seed is left four steps on: at system 1.
-    const SystemSeed next = seed_after_steps(4);
-    EXPECT_EQ(seed.s0, next.s0);
-    EXPECT_EQ(seed.s1, next.s1);
-    EXPECT_EQ(seed.s2, next.s2);
-}
-
-TEST(GenerateSystem, TheStartSystem) {
-    SystemSeed seed = seed_after_steps(28);
-    const StarSystem sys = generate_system(seed);
-    EXPECT_EQ(sys.x, 20);
-    EXPECT_EQ(sys.y, 173);
-    EXPECT_EQ(sys.economy, 5);
-    EXPECT_EQ(sys.government, 3);
-    EXPECT_EQ(sys.tech_level, 4);
-    EXPECT_EQ(sys.population, 25);
-    EXPECT_EQ(sys.turnover, 5 * 7 * 25 * 8);
-    EXPECT_EQ(sys.radius, 256 * 16 + 20);
-    EXPECT_EQ(sys.desc_seed.r0, 0x9C);
-    EXPECT_EQ(sys.desc_seed.r1, 0x14);
-    EXPECT_EQ(sys.desc_seed.r2, 0x1D);
-    EXPECT_EQ(sys.desc_seed.r3, 0x15);
-    EXPECT_STREQ(sys.name, "LAVE");  // short name whose third pair is the two full stops
+TEST(GenerateSystem, KnownSystemsOfGalaxyOneFieldByField) {
+    const struct {
+        int steps;  // from the base seed: four a system
+        std::uint16_t x, y, economy, government, tech_level, population, turnover, radius;
+        DescSeed desc_seed;
+        const char* name;
+    } cases[] = {
+        // System 0: long name of four pairs, TI BE DI ED.
+        {0, 2, 90, 2, 1, 8, 36, 8 * 5 * 36 * 8, 256 * 18 + 2, {0x48, 0x02, 0x53, 0xB7}, "TIBEDIED"},
+        // System 7, the start: short name whose third pair is the two full stops.
+        {28, 20, 173, 5, 3, 4, 25, 5 * 7 * 25 * 8, 256 * 16 + 20, {0x9C, 0x14, 0x1D, 0x15}, "LAVE"},
+    };
+    for (const auto& c : cases) {
+        SystemSeed seed = seed_after_steps(c.steps);
+        const StarSystem sys = generate_system(seed);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sys.x, c.x);
+        EXPECT_EQ(sys.y, c.y);
+        EXPECT_EQ(sys.economy, c.economy);
+        EXPECT_EQ(sys.government, c.government);
+        EXPECT_EQ(sys.tech_level, c.tech_level);
+        EXPECT_EQ(sys.population, c.population);
+        EXPECT_EQ(sys.turnover, c.turnover);
+        EXPECT_EQ(sys.radius, c.radius);
+        EXPECT_EQ(sys.desc_seed.r0, c.desc_seed.r0);
+        EXPECT_EQ(sys.desc_seed.r1, c.desc_seed.r1);
+        EXPECT_EQ(sys.desc_seed.r2, c.desc_seed.r2);
+        EXPECT_EQ(sys.desc_seed.r3, c.desc_seed.r3);
+        EXPECT_STREQ(sys.name, c.name);
+        // The seed is left four steps on, at the next system's seed.
+        const SystemSeed next = seed_after_steps(c.steps + 4);
+        EXPECT_EQ(seed.s0, next.s0);
+        EXPECT_EQ(seed.s1, next.s1);
+        EXPECT_EQ(seed.s2, next.s2);
+    }
 }
 
 TEST(GenerateSystem, PoorGovernmentsForceTheEconomyBit) {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "expected_texts.h"
 #include "process/run_game.h"
 
 namespace {
@@ -17,24 +18,7 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
-const std::string START =
-    "\nWelcome to Quorvantix 1.4.\n"
-    "\nCommands are:"
-    "\nBuy   tradegood ammount"
-    "\nSell  tradegood ammount"
-    "\nFuel  ammount    (buy ammount LY of fuel)"
-    "\nJump  planetname (limited by fuel)"
-    "\nSneak planetname (any distance - no fuel cost)"
-    "\nGalhyp           (jumps to next galaxy)"
-    "\nInfo  planetname (prints info on system"
-    "\nMkt              (shows market prices)"
-    "\nLocal            (lists systems within 7 light years)"
-    "\nCash number      (alters cash - cheating!)"
-    "\nHold number      (change cargo bay)"
-    "\nQuit or ^C       (exit)"
-    "\nHelp             (display this text)"
-    "\nRand             (toggle RNG)"
-    "\n\nAbbreviations allowed eg. b fo 5 = Buy Food 5, m= Mkt";
+const std::string START = std::string(WELCOME_TEXT) + HELP_TEXT;
 const std::string PROMPT = "\n\nCash :100.0>";
 const std::string TOO_LONG = "\nLine too long (19 characters at most)";
 

@@ -4,27 +4,10 @@
 
 #include <limits>
 
+#include "expected_texts.h"
 #include "game_fixture.h"
 
 namespace {
-
-const char HELP_TEXT[] =
-    "\nCommands are:"
-    "\nBuy   tradegood ammount"
-    "\nSell  tradegood ammount"
-    "\nFuel  ammount    (buy ammount LY of fuel)"
-    "\nJump  planetname (limited by fuel)"
-    "\nSneak planetname (any distance - no fuel cost)"
-    "\nGalhyp           (jumps to next galaxy)"
-    "\nInfo  planetname (prints info on system"
-    "\nMkt              (shows market prices)"
-    "\nLocal            (lists systems within 7 light years)"
-    "\nCash number      (alters cash - cheating!)"
-    "\nHold number      (change cargo bay)"
-    "\nQuit or ^C       (exit)"
-    "\nHelp             (display this text)"
-    "\nRand             (toggle RNG)"
-    "\n\nAbbreviations allowed eg. b fo 5 = Buy Food 5, m= Mkt";
 
 using Housekeeping = NewGame;
 

@@ -2,30 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_texts.h"
 #include "game_fixture.h"
 #include "market/commodities.h"
 
 namespace {
 
 TEST_F(NewGame, PrintsTheWelcomeAndTheHelpText) {
-    EXPECT_EQ(startup,
-              "\nWelcome to Quorvantix 1.4.\n"
-              "\nCommands are:"
-              "\nBuy   tradegood ammount"
-              "\nSell  tradegood ammount"
-              "\nFuel  ammount    (buy ammount LY of fuel)"
-              "\nJump  planetname (limited by fuel)"
-              "\nSneak planetname (any distance - no fuel cost)"
-              "\nGalhyp           (jumps to next galaxy)"
-              "\nInfo  planetname (prints info on system"
-              "\nMkt              (shows market prices)"
-              "\nLocal            (lists systems within 7 light years)"
-              "\nCash number      (alters cash - cheating!)"
-              "\nHold number      (change cargo bay)"
-              "\nQuit or ^C       (exit)"
-              "\nHelp             (display this text)"
-              "\nRand             (toggle RNG)"
-              "\n\nAbbreviations allowed eg. b fo 5 = Buy Food 5, m= Mkt");
+    EXPECT_EQ(startup, std::string(WELCOME_TEXT) + HELP_TEXT);
 }
 
 TEST_F(NewGame, LeavesTheFirstMomentOfAGame) {
