@@ -1,6 +1,7 @@
 // Reading typed amounts without the C library's undefined overflow.
 #include "shell/amounts.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -33,21 +34,22 @@ double read_decimal_amount(const char* text) {
     const char* p = text;
     while (is_blank(*p))
         ++p;
-    const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
-    // strtod reads decimal text exactly as the game does, and rounds it correctly; keep it
-    // from the forms the game does not read: "0x..." stops at the x, inf and nan read as 0.
+    // strtod, in the C locale that the game never leaves, reads decimal text as the game
+    // does and rounds it correctly; keep it from the forms the game does not read:
+    // "0x..." stops at the x, and inf and nan read as 0.
     const bool digit_first = is_digit(p[0]) || (p[0] == '.' && is_digit(p[1]));
-    if (!digit_first) return 0.0;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return negative ? -0.0 : 0.0;
+    const bool hexadecimal = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+    if (!digit_first || hexadecimal) return 0.0;
     return std::strtod(text, nullptr);
 }
 
 std::int32_t clamp_to_int32(double value) {
-    constexpr double low = std::numeric_limits<std::int32_t>::min();
-    constexpr double high = std::numeric_limits<std::int32_t>::max();
-    if (!(value >= low)) return value != value ? 0 : std::numeric_limits<std::int32_t>::min();
-    if (value >= high) return std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t high = std::numeric_limits<std::int32_t>::max();
+    if (std::isnan(value)) return 0;
+    if (value <= low) return low;
+    if (value >= high) return high;
     return static_cast<std::int32_t>(value);  // truncates toward zero
 }
 

@@ -69,6 +69,7 @@ TEST(ClampToInt32, TruncatesTowardZeroAndSaturates) {
     EXPECT_EQ(clamp_to_int32(-1e30), lo);
     EXPECT_EQ(clamp_to_int32(std::numeric_limits<double>::infinity()), hi);
     EXPECT_EQ(clamp_to_int32(-std::numeric_limits<double>::infinity()), lo);
+    EXPECT_EQ(clamp_to_int32(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
 TEST(SaturatingAdd, StopsAtTheEndsInsteadOfWrapping) {
