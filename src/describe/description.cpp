@@ -125,7 +125,9 @@ void describe(DescSeed& state, Output& out, const char* text, const StarSystem& 
         } else if (c == INVENTED_NAME_CODE) {
             write_invented_name(state, out);
         } else {
-            out.print("<bad char in data [%X]>", static_cast<unsigned>(c));
+            out.write("<bad char in data [");
+            out.write_hex(c);
+            out.write("]>");
             return;
         }
     }

@@ -15,6 +15,18 @@ std::uint16_t min_u16(std::uint16_t a, std::uint16_t b);
 // Tenths of a light year; vertical differences count half.
 std::uint16_t system_distance(const StarSystem& a, const StarSystem& b);
 
+// The distance comes from s = dx * dx + (dy * dy) / 4 and grows with it, so s alone can
+// rule a system in or out before any square root is taken.
+std::int32_t distance_sum(const StarSystem& a, const StarSystem& b);
+std::uint16_t distance_from_sum(std::int32_t s);
+
+// The largest s whose distance is at most `limit`: round(4 * sqrt(s)) <= limit exactly when
+// 64 * s < (2 * limit + 1)^2, which is odd and so never equal.
+constexpr std::int32_t largest_sum_within(std::uint16_t limit) {
+    const std::int32_t bound = 2 * limit + 1;
+    return (bound * bound - 1) / 64;
+}
+
 // The nearest system whose name begins with `word` (lowest index among equals), or the
 // current system when none does.
 std::uint16_t find_system(const GameState& state, const char* word);

@@ -9,17 +9,23 @@ void print_market(const GameState& state, Output& out, const Market& market) {
     for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
         out.write("\n");
         out.write(goods_table[i].name);
-        out.print("   %.1f", market.price[i] / 10.0);
-        out.print("   %u", static_cast<unsigned>(market.quantity[i]));
+        out.write("   ");
+        out.write_tenths(market.price[i]);
+        out.write("   ");
+        out.write_uint(market.quantity[i]);
         out.write(unit_names[goods_table[i].unit]);
-        out.print("   %u", static_cast<unsigned>(state.cargo[i]));
+        out.write("   ");
+        out.write_uint(state.cargo[i]);
     }
 }
 
 bool cmd_mkt(GameState& state, Output& out, char*) {
     print_market(state, out, state.current_market);
-    out.print("\nFuel :%.1f", state.fuel / 10.0);
+    out.write("\nFuel :");
+    out.write_tenths(state.fuel);
     // Shown signed: a hold of 32768 t or more appears negative.
-    out.print("      Holdspace :%it", static_cast<std::int16_t>(state.holdspace));
+    out.write("      Holdspace :");
+    out.write_int(static_cast<std::int16_t>(state.holdspace));
+    out.put('t');
     return true;
 }

@@ -47,7 +47,7 @@ bool trade(GameState& state, Output& out, char* rest, const TradeTexts& texts,
         out.write(texts.refusal);
     } else {
         out.write(texts.done);
-        out.print("%i", static_cast<std::int16_t>(count));  // shown signed
+        out.write_int(static_cast<std::int16_t>(count));  // shown signed
         out.write(unit_names[goods_table[i].unit]);
         out.write(" of ");
     }
@@ -113,6 +113,8 @@ bool cmd_fuel(GameState& state, Output& out, char* rest) {
     const std::uint16_t count =
         buy_fuel(state, static_cast<std::uint16_t>(tenths));  // modulo 65536
     if (count == 0) out.write("\nCan't buy any fuel");
-    out.print("\nBuying %.1fLY fuel", count / 10.0);
+    out.write("\nBuying ");
+    out.write_tenths(count);
+    out.write("LY fuel");
     return true;
 }

@@ -34,6 +34,11 @@ bool LineReader::fill() {
     return true;
 }
 
+bool LineReader::line_waiting() const {
+    if (start_ == end_) return false;
+    return at_end_ || std::memchr(chunk_ + start_, '\n', end_ - start_) != nullptr;
+}
+
 LineStatus LineReader::next(char (&line)[WORD_LEN]) {
     char raw[KEEP];
     std::size_t kept = 0;

@@ -51,11 +51,16 @@ class LineReader {
     // a final carriage return). `line` is always terminated.
     LineStatus next(char (&line)[WORD_LEN]);
 
+    // True when next() can answer without reading, so without waiting for the player:
+    // a whole line, or the last line before the end, is already here.
+    bool line_waiting() const;
+
   private:
     bool fill();
 
-    // One read's worth; a longer line is counted, not kept.
-    static constexpr std::size_t CHUNK_SIZE = 4096;
+    // One read's worth; a longer line is counted, not kept. Piped scripts come in
+    // pieces this large.
+    static constexpr std::size_t CHUNK_SIZE = 65536;
     // Raw bytes worth keeping: the longest accepted text and the carriage return after it.
     static constexpr std::size_t KEEP = WORD_LEN;
 

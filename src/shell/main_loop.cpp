@@ -8,8 +8,13 @@
 
 bool run_prompt_loop(GameState& state, LineReader& in, Output& out) {
     while (!state.quit_requested) {
-        out.print("\n\nCash :%.1f>", state.cash / 10.0);
-        if (!out.flush()) return false;  // the player must see the prompt before we wait
+        out.write("\n\nCash :");
+        out.write_tenths(state.cash);
+        out.put('>');
+        // The prompt must be on screen before the game waits for the player; a piped script
+        // whose next line is already here is answered without a write per command.
+        if (!in.line_waiting()) out.flush();
+        if (out.failed()) return false;
         char line[WORD_LEN];
         const LineStatus status = in.next(line);
         if (status == LineStatus::End) break;

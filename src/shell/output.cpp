@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 bool FdSink::write(const char* data, std::size_t size) {
@@ -29,7 +27,7 @@ bool StringSink::write(const char* data, std::size_t size) {
 
 void Output::write(std::string_view text) {
     while (!text.empty()) {
-        if (used_ == BUFFER_SIZE && !flush()) return;
+        if (used_ == BUFFER_SIZE) make_room();
         const std::size_t room = BUFFER_SIZE - used_;
         const std::size_t n = text.size() < room ? text.size() : room;
         std::memcpy(buffer_ + used_, text.data(), n);
@@ -38,20 +36,50 @@ void Output::write(std::string_view text) {
     }
 }
 
-void Output::put(char c) {
-    write(std::string_view(&c, 1));
+void Output::make_room() {
+    flush();
 }
 
-void Output::print(const char* format, ...) {
-    // The game's longest formatted piece is a padded name or a number: far below this.
-    char piece[128];
-    va_list args;
-    va_start(args, format);
-    const int length = std::vsnprintf(piece, sizeof piece, format, args);
-    va_end(args);
-    if (length < 0) return;
-    const std::size_t n = static_cast<std::size_t>(length);
-    write(std::string_view(piece, n < sizeof piece ? n : sizeof piece - 1));
+void Output::write_digits(bool negative, std::uint64_t magnitude, int width) {
+    char digits[24];
+    int at = sizeof digits;
+    do {
+        digits[--at] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) digits[--at] = '-';
+    for (int pad = width - (static_cast<int>(sizeof digits) - at); pad > 0; --pad)
+        put(' ');
+    write(std::string_view(digits + at, sizeof digits - static_cast<std::size_t>(at)));
+}
+
+void Output::write_int(std::int32_t value, int width) {
+    const std::int64_t wide = value;
+    write_digits(wide < 0, static_cast<std::uint64_t>(wide < 0 ? -wide : wide), width);
+}
+
+void Output::write_tenths(std::int32_t tenths) {
+    const std::int64_t wide = tenths;
+    const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
+    write_digits(wide < 0, magnitude / 10, 0);
+    put('.');
+    put(static_cast<char>('0' + magnitude % 10));
+}
+
+void Output::write_padded(std::string_view text, int width) {
+    for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad)
+        put(' ');
+    write(text);
+}
+
+void Output::write_hex(std::uint32_t value) {
+    char digits[8];
+    int at = sizeof digits;
+    do {
+        digits[--at] = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    write(std::string_view(digits + at, sizeof digits - static_cast<std::size_t>(at)));
 }
 
 bool Output::flush() {

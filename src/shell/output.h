@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -46,9 +47,19 @@ class Output {
 
     // Plain text, written byte for byte: never taken as a format.
     void write(std::string_view text);
-    void put(char c);
-    // Formatted numbers; the format is always one of the game's own literals.
-    void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void put(char c) {
+        if (used_ == BUFFER_SIZE) make_room();
+        buffer_[used_++] = c;
+    }
+
+    // Numbers as the game shows them, without the printf machinery. `width` right-aligns
+    // with spaces, as "%2i" or "%10s" do.
+    void write_int(std::int32_t value, int width = 0);
+    void write_uint(std::uint32_t value) { write_digits(false, value, 0); }
+    // A count of tenths as "%.1f" shows it divided by 10: -5 is "-0.5".
+    void write_tenths(std::int32_t tenths);
+    void write_padded(std::string_view text, int width);
+    void write_hex(std::uint32_t value);  // capital digits, as "%X"
 
     // Hands the buffer to the sink. False once any write has failed; after a failure
     // further output is dropped, since the transcript is lost anyway.
@@ -56,8 +67,11 @@ class Output {
     bool failed() const { return failed_; }
 
   private:
-    // Large enough that a whole command's answer normally goes out in one write.
-    static constexpr std::size_t BUFFER_SIZE = 8192;
+    // Scripts push millions of commands through the game: write in large pieces.
+    static constexpr std::size_t BUFFER_SIZE = 65536;
+
+    void make_room();
+    void write_digits(bool negative, std::uint64_t magnitude, int width);
 
     Sink& sink_;
     char buffer_[BUFFER_SIZE];

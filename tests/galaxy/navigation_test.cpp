@@ -50,6 +50,17 @@ TEST(SystemDistance, VerticalCountsHalf) {
     }
 }
 
+TEST(DistanceSum, RulesSystemsInOrOutExactly) {
+    constexpr std::int32_t largest = 255 * 255 + 255 * 255 / 4;
+    for (std::uint16_t limit : {0, 1, 4, 69, 70, 71, 666, 667, 1140}) {
+        const std::int32_t within = largest_sum_within(limit);
+        for (std::int32_t s = 0; s <= largest; ++s) {
+            ASSERT_EQ(distance_from_sum(s) <= limit, s <= within) << "limit " << limit << ", s " << s;
+        }
+    }
+    EXPECT_EQ(largest_sum_within(70), 310);  // 4 * sqrt(310) = 70.43, 4 * sqrt(311) = 70.54
+}
+
 using Navigation = NewGame;
 
 TEST_F(Navigation, LocalChartFromTheStartWithAFullTank) {

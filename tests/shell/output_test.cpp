@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -23,7 +24,7 @@ TEST(Output, HoldsEverythingUntilFlushed) {
     RecordingSink sink;
     Output out(sink);
     out.write("\nCash :");
-    out.print("%.1f", 100.0);
+    out.write_tenths(1000);
     out.put('>');
     EXPECT_EQ(sink.writes, 0);
     EXPECT_TRUE(out.flush());
@@ -46,8 +47,9 @@ TEST(Output, LongOutputArrivesWholeAndInOrder) {
     RecordingSink sink;
     Output out(sink);
     std::string expected;
-    for (int i = 0; i < 5000; ++i) {
-        out.print("%i,", i);
+    for (int i = 0; i < 50000; ++i) {
+        out.write_int(i);
+        out.put(',');
         expected += std::to_string(i) + ",";
     }
     out.flush();
@@ -66,6 +68,58 @@ TEST(Output, AFailedWriteIsReportedFromThenOn) {
     out.write("also lost");
     EXPECT_FALSE(out.flush());
     EXPECT_EQ(sink.text, "");
+}
+
+std::string shown(void (*write)(Output&)) {
+    CapturedOutput captured;
+    write(captured.out());
+    return captured.take();
+}
+
+TEST(Output, NumbersAsTheGameShowsThem) {
+    EXPECT_EQ(shown([](Output& o) { o.write_tenths(1000); }), "100.0");
+    EXPECT_EQ(shown([](Output& o) { o.write_tenths(-5); }), "-0.5");
+    EXPECT_EQ(shown([](Output& o) { o.write_tenths(0); }), "0.0");
+    EXPECT_EQ(shown([](Output& o) { o.write_tenths(4); }), "0.4");
+    EXPECT_EQ(shown([](Output& o) { o.write_tenths(-2147483647 - 1); }), "-214748364.8");
+    EXPECT_EQ(shown([](Output& o) { o.write_tenths(2147483647); }), "214748364.7");
+    EXPECT_EQ(shown([](Output& o) { o.write_int(5, 2); }), " 5");
+    EXPECT_EQ(shown([](Output& o) { o.write_int(15, 2); }), "15");
+    EXPECT_EQ(shown([](Output& o) { o.write_int(-25536); }), "-25536");
+    EXPECT_EQ(shown([](Output& o) { o.write_int(-2147483647 - 1); }), "-2147483648");
+    EXPECT_EQ(shown([](Output& o) { o.write_uint(65535); }), "65535");
+    EXPECT_EQ(shown([](Output& o) { o.write_uint(0); }), "0");
+    EXPECT_EQ(shown([](Output& o) { o.write_padded("LAVE", 10); }), "      LAVE");
+    EXPECT_EQ(shown([](Output& o) { o.write_padded("Corporate State", 15); }), "Corporate State");
+    EXPECT_EQ(shown([](Output& o) { o.write_padded("LONGERNAME", 4); }), "LONGERNAME");
+    EXPECT_EQ(shown([](Output& o) { o.write_hex(0x80); }), "80");
+    EXPECT_EQ(shown([](Output& o) { o.write_hex(0xB3); }), "B3");
+    EXPECT_EQ(shown([](Output& o) { o.write_hex(0); }), "0");
+}
+
+// The game's numbers are defined by the printf formats "%.1f" (of tenths / 10), "%i" and
+// "%2i"; the C library is the reference for them.
+TEST(Output, NumbersMatchThePrintfFormats) {
+    CapturedOutput captured;
+    char expected[32];
+    auto check_tenths = [&](std::int32_t v) {
+        captured.out().write_tenths(v);
+        std::snprintf(expected, sizeof expected, "%.1f", v / 10.0);
+        ASSERT_EQ(captured.take(), expected) << v;
+    };
+    auto check_int = [&](std::int32_t v) {
+        captured.out().write_int(v, 2);
+        std::snprintf(expected, sizeof expected, "%2i", v);
+        ASSERT_EQ(captured.take(), expected) << v;
+    };
+    for (std::int32_t v = -70000; v <= 70000; ++v) {
+        check_tenths(v);
+        check_int(v);
+    }
+    for (std::int32_t v : {2147483647, -2147483647 - 1, 123456789, -987654321}) {
+        check_tenths(v);
+        check_int(v);
+    }
 }
 
 TEST(CapturedOutput, TakeReturnsAndClears) {
