@@ -1,7 +1,7 @@
 # Thin front door over the CMake presets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play build test sanitize fuzz bench format clean
+.PHONY: play build test sanitize fuzz bench-build bench bench-game format clean
 
 play: build
 	./build/release/quorvantix
@@ -25,10 +25,18 @@ fuzz:
 	cmake --build --preset fuzz -j $(JOBS)
 	./fuzz/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
-bench:
+bench-build:
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS)
+
+# Micro-benchmarks of the game's parts.
+bench: bench-build
 	./build/bench/bench/quorvantix_bench
+
+# The whole game on a long script through a pipe, against cat; COMMANDS sets the length.
+COMMANDS ?= 1000000
+bench-game: bench-build
+	./build/bench/bench/quorvantix_game_bench ./build/bench/quorvantix --commands $(COMMANDS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

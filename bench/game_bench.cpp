@@ -1,16 +1,17 @@
-// Speed of the work a player waits for: building a galaxy, describing systems, whole games.
+// Micro-benchmarks of the work behind each command: galaxies, markets, descriptions, the
+// chart, system lookup and dispatch. They measure; nothing here asserts a time.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "describe/description.h"
 #include "describe/system_report.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/navigation.h"
+#include "market/market.h"
+#include "shell/commands.h"
 #include "shell/game_state.h"
-#include "shell/line_reader.h"
-#include "shell/main_loop.h"
 #include "shell/new_game.h"
 #include "shell/output.h"
 
@@ -25,6 +26,14 @@ class NullSink final : public Sink {
     std::size_t bytes = 0;
 };
 
+// A started game whose output is thrown away.
+struct Started {
+    std::unique_ptr<GameState> state = std::make_unique<GameState>();
+    NullSink sink;
+    Output out{sink};
+    Started() { start_new_game(*state, out); }
+};
+
 void BM_GenerateGalaxy(benchmark::State& s) {
     auto state = std::make_unique<GameState>();
     std::uint16_t n = 1;
@@ -33,46 +42,76 @@ void BM_GenerateGalaxy(benchmark::State& s) {
         n = static_cast<std::uint16_t>(n % 8 + 1);
         benchmark::DoNotOptimize(state->systems[255]);
     }
+    s.SetItemsProcessed(s.iterations() * SYSTEM_COUNT);
 }
 BENCHMARK(BM_GenerateGalaxy);
 
-void BM_DescribeWholeGalaxy(benchmark::State& s) {
-    auto state = std::make_unique<GameState>();
-    generate_galaxy(*state, 1);
-    NullSink sink;
-    Output out(sink);
+void BM_GenerateMarket(benchmark::State& s) {
+    StarSystem sys{};
+    std::uint8_t fluctuation = 0;
     for (auto _ : s) {
-        for (const StarSystem& sys : state->systems)
-            report_system(*state, out, sys, false);
-        out.flush();
+        sys.economy = fluctuation & 7;
+        benchmark::DoNotOptimize(generate_market(fluctuation++, sys));
+    }
+}
+BENCHMARK(BM_GenerateMarket);
+
+void BM_DescribeWholeGalaxy(benchmark::State& s) {
+    Started game;
+    for (auto _ : s) {
+        for (const StarSystem& sys : game.state->systems) report_system(*game.state, game.out, sys, false);
+        game.out.flush();
     }
     s.SetItemsProcessed(s.iterations() * SYSTEM_COUNT);
 }
 BENCHMARK(BM_DescribeWholeGalaxy);
 
-// A whole game of trading, travel and reports, as a player's script would run it.
-void BM_ScriptedGame(benchmark::State& s) {
-    std::string script;
-    const char* rounds[] = {"rand",      "buy food 5", "jump diso",  "sell food 5", "mkt",
-                            "local",     "fuel 7",     "sneak lave", "info zaonce", "galhyp",
-                            "buy min 3", "sell min 3", "hold 30",    "cash 10"};
-    for (int i = 0; i < 200; ++i) {
-        for (const char* line : rounds)
-            script += std::string(line) + "\n";
-    }
-    auto state = std::make_unique<GameState>();
+void BM_LocalChart(benchmark::State& s) {
+    Started game;
+    char rest[WORD_LEN] = "";
+    std::uint16_t at = 0;
     for (auto _ : s) {
-        *state = GameState{};
-        NullSink sink;
-        Output out(sink);
-        StringSource source(script);
-        LineReader in(source);
-        start_new_game(*state, out);
-        run_prompt_loop(*state, in, out);
-        benchmark::DoNotOptimize(sink.bytes);
+        game.state->current_system = at++ & 0xFF;
+        cmd_local(*game.state, game.out, rest);
+        game.out.flush();
     }
-    s.SetItemsProcessed(s.iterations() * 200 * static_cast<std::int64_t>(std::size(rounds)));
 }
-BENCHMARK(BM_ScriptedGame);
+BENCHMARK(BM_LocalChart);
+
+void BM_FindSystem(benchmark::State& s) {
+    Started game;
+    const char* words[] = {"la", "di", "zaonce", "q", "xe", "ti", "orerve", "be"};
+    std::size_t k = 0;
+    for (auto _ : s) {
+        game.state->current_system = static_cast<std::uint16_t>(k * 37 & 0xFF);
+        benchmark::DoNotOptimize(find_system(*game.state, words[k++ % 8]));
+    }
+}
+BENCHMARK(BM_FindSystem);
+
+void BM_ParseCommand(benchmark::State& s) {
+    Started game;
+    // Commands that change nothing lasting, so every round does the same work.
+    const char* lines[] = {"rand", "xyz", "hold 20", "cash 0", "buy xyz", "help", "mk"};
+    game.state->current_system = 7;
+    std::size_t k = 0;
+    for (auto _ : s) {
+        char line[WORD_LEN];
+        std::strncpy(line, lines[k++ % 7], WORD_LEN);
+        benchmark::DoNotOptimize(parse_command(*game.state, game.out, line));
+        game.out.flush();
+    }
+}
+BENCHMARK(BM_ParseCommand);
+
+void BM_MarketReport(benchmark::State& s) {
+    Started game;
+    for (auto _ : s) {
+        char line[WORD_LEN] = "mkt";
+        parse_command(*game.state, game.out, line);
+        game.out.flush();
+    }
+}
+BENCHMARK(BM_MarketReport);
 
 }  // namespace

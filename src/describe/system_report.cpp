@@ -4,16 +4,15 @@
 #include "describe/description.h"
 #include "shell/game_state.h"
 #include "shell/output.h"
+#include "shell/text.h"
 
-const char economy_names[8][WORD_LEN] = {
-    "Rich Ind",    "Average Ind", "Poor Ind",     "Mainly Ind",
-    "Mainly Agri", "Rich Agri",   "Average Agri", "Poor Agri",
-};
+namespace {
 
-const char government_names[8][WORD_LEN] = {
-    "Anarchy",   "Feudal",      "Multi-gov", "Dictatorship",
-    "Communist", "Confederacy", "Democracy", "Corporate State",
-};
+// The names with their lengths worked out before the game starts.
+constexpr auto ECONOMY_TEXTS = row_texts(economy_names);
+constexpr auto GOVERNMENT_TEXTS = row_texts(government_names);
+
+}  // namespace
 
 void report_system(GameState& state, Output& out, StarSystem system, bool compressed) {
     const int tech_shown = system.tech_level + 1;
@@ -22,9 +21,9 @@ void report_system(GameState& state, Output& out, StarSystem system, bool compre
         out.write(" TL: ");
         out.write_int(tech_shown, 2);
         out.put(' ');
-        out.write_padded(economy_names[system.economy], 12);
+        out.write_padded(ECONOMY_TEXTS[system.economy], 12);
         out.put(' ');
-        out.write_padded(government_names[system.government], 15);
+        out.write_padded(GOVERNMENT_TEXTS[system.government], 15);
         return;
     }
     out.write("\n\nSystem:  ");
@@ -36,11 +35,11 @@ void report_system(GameState& state, Output& out, StarSystem system, bool compre
     out.write(")\nEconomy: (");
     out.write_int(system.economy);
     out.write(") ");
-    out.write(economy_names[system.economy]);
+    out.write(ECONOMY_TEXTS[system.economy]);
     out.write("\nGovernment: (");
     out.write_int(system.government);
     out.write(") ");
-    out.write(government_names[system.government]);
+    out.write(GOVERNMENT_TEXTS[system.government]);
     out.write("\nTech Level: ");
     out.write_int(tech_shown, 2);
     out.write("\nTurnover: ");

@@ -7,8 +7,15 @@
 struct GameState;
 class Output;
 
-extern const char economy_names[8][WORD_LEN];
-extern const char government_names[8][WORD_LEN];
+inline constexpr char economy_names[8][WORD_LEN] = {
+    "Rich Ind",    "Average Ind", "Poor Ind",     "Mainly Ind",
+    "Mainly Agri", "Rich Agri",   "Average Agri", "Poor Agri",
+};
+
+inline constexpr char government_names[8][WORD_LEN] = {
+    "Anarchy",   "Feudal",      "Multi-gov", "Dictatorship",
+    "Communist", "Confederacy", "Democracy", "Corporate State",
+};
 
 // The compressed form is one line of the local chart; the full form ends with the
 // description, for which it loads the system's seed into the description stream.

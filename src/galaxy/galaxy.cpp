@@ -1,12 +1,17 @@
 // Star systems and galaxies from the seed words.
 #include "galaxy/galaxy.h"
 
+#include <cstring>
+
 #include "galaxy/syllables.h"
 #include "shell/game_state.h"
 #include "shell/text.h"
 
-StarSystem generate_system(SystemSeed& seed) {
-    StarSystem sys{};
+namespace {
+
+// Writes the system of `seed` straight into its row of the table: a finished record copied
+// in afterwards would be read back before its own stores had landed.
+void build_system(SystemSeed& seed, StarSystem& sys) {
     const bool long_name = (seed.s0 & 0x40) != 0;
     sys.x = high_byte(seed.s1);
     sys.y = high_byte(seed.s0);
@@ -31,14 +36,22 @@ StarSystem generate_system(SystemSeed& seed) {
     }
     step_seed(seed);  // four steps in all, short name or long
 
+    // The whole field is written, so that a rebuilt galaxy is the same byte for byte.
+    std::memset(sys.name, 0, sizeof sys.name);
     const int pair_count = long_name ? 4 : 3;
     int at = 0;
     for (int k = 0; k < pair_count; ++k) {
         sys.name[at++] = SYLLABLE_BLOCK[NAME_PAIRS_OFFSET + 2 * pairs[k]];
         sys.name[at++] = SYLLABLE_BLOCK[NAME_PAIRS_OFFSET + 2 * pairs[k] + 1];
     }
-    sys.name[at] = '\0';
     strip_char(sys.name, '.');
+}
+
+}  // namespace
+
+StarSystem generate_system(SystemSeed& seed) {
+    StarSystem sys{};
+    build_system(seed, sys);
     return sys;
 }
 
@@ -47,5 +60,15 @@ void generate_galaxy(GameState& state, std::uint16_t n) {
     for (std::uint16_t i = 1; i < n; ++i)
         advance_galaxy_seed(seed);
     for (StarSystem& sys : state.systems)
-        sys = generate_system(seed);
+        build_system(seed, sys);
+    index_galaxy(state);
+}
+
+void index_galaxy(GameState& state) {
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+        const StarSystem& sys = state.systems[i];
+        state.galaxy_index.x[i] = static_cast<std::uint8_t>(sys.x);
+        state.galaxy_index.y[i] = static_cast<std::uint8_t>(sys.y);
+        state.galaxy_index.name_start[i] = name_start_of(sys.name);
+    }
 }

@@ -4,16 +4,28 @@
 #include "market/commodities.h"
 #include "shell/game_state.h"
 #include "shell/output.h"
+#include "shell/text.h"
+
+namespace {
+
+constexpr auto UNIT_TEXTS = row_texts(unit_names);
+constexpr auto GOODS_TEXTS = [] {
+    std::array<std::string_view, GOODS_COUNT> texts{};
+    for (std::size_t i = 0; i < GOODS_COUNT; ++i) texts[i] = goods_table[i].name;
+    return texts;
+}();
+
+}  // namespace
 
 void print_market(const GameState& state, Output& out, const Market& market) {
     for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
         out.write("\n");
-        out.write(goods_table[i].name);
+        out.write(GOODS_TEXTS[i]);
         out.write("   ");
         out.write_tenths(market.price[i]);
         out.write("   ");
         out.write_uint(market.quantity[i]);
-        out.write(unit_names[goods_table[i].unit]);
+        out.write(UNIT_TEXTS[goods_table[i].unit]);
         out.write("   ");
         out.write_uint(state.cargo[i]);
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "describe/desc_seed.h"
+#include "galaxy/galaxy_index.h"
 #include "galaxy/star_system.h"
 #include "market/market.h"
 #include "shell/constants.h"
@@ -17,6 +18,7 @@ struct GameState {
     std::uint16_t cargo[GOODS_COUNT];  // per commodity, in its own unit
     Market current_market;
     StarSystem systems[SYSTEM_COUNT];
+    GalaxyIndex galaxy_index;  // derived from systems, rebuilt with them
     char goods_names[GOODS_COUNT][WORD_LEN];
     std::int16_t native_generator;  // 1: the C library's generator, 0: our own
     std::uint16_t own_generator_state;

@@ -25,7 +25,7 @@ bool StringSink::write(const char* data, std::size_t size) {
     return true;
 }
 
-void Output::write(std::string_view text) {
+void Output::write_in_pieces(std::string_view text) {
     while (!text.empty()) {
         if (used_ == BUFFER_SIZE) make_room();
         const std::size_t room = BUFFER_SIZE - used_;
@@ -38,38 +38,6 @@ void Output::write(std::string_view text) {
 
 void Output::make_room() {
     flush();
-}
-
-void Output::write_digits(bool negative, std::uint64_t magnitude, int width) {
-    char digits[24];
-    int at = sizeof digits;
-    do {
-        digits[--at] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative) digits[--at] = '-';
-    for (int pad = width - (static_cast<int>(sizeof digits) - at); pad > 0; --pad)
-        put(' ');
-    write(std::string_view(digits + at, sizeof digits - static_cast<std::size_t>(at)));
-}
-
-void Output::write_int(std::int32_t value, int width) {
-    const std::int64_t wide = value;
-    write_digits(wide < 0, static_cast<std::uint64_t>(wide < 0 ? -wide : wide), width);
-}
-
-void Output::write_tenths(std::int32_t tenths) {
-    const std::int64_t wide = tenths;
-    const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
-    write_digits(wide < 0, magnitude / 10, 0);
-    put('.');
-    put(static_cast<char>('0' + magnitude % 10));
-}
-
-void Output::write_padded(std::string_view text, int width) {
-    for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad)
-        put(' ');
-    write(text);
 }
 
 void Output::write_hex(std::uint32_t value) {

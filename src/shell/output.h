@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,11 @@ class Output {
     Output& operator=(const Output&) = delete;
 
     // Plain text, written byte for byte: never taken as a format.
-    void write(std::string_view text);
+    void write(std::string_view text) {
+        if (text.size() > BUFFER_SIZE - used_) return write_in_pieces(text);
+        copy_short(buffer_ + used_, text.data(), text.size());
+        used_ += text.size();
+    }
     void put(char c) {
         if (used_ == BUFFER_SIZE) make_room();
         buffer_[used_++] = c;
@@ -54,11 +59,25 @@ class Output {
 
     // Numbers as the game shows them, without the printf machinery. `width` right-aligns
     // with spaces, as "%2i" or "%10s" do.
-    void write_int(std::int32_t value, int width = 0);
-    void write_uint(std::uint32_t value) { write_digits(false, value, 0); }
+    void write_int(std::int32_t value, int width = 0) {
+        write_number(value < 0, magnitude(value), width);
+    }
+    void write_uint(std::uint32_t value) { write_number(false, value, 0); }
     // A count of tenths as "%.1f" shows it divided by 10: -5 is "-0.5".
-    void write_tenths(std::int32_t tenths);
-    void write_padded(std::string_view text, int width);
+    void write_tenths(std::int32_t tenths) {
+        write_number(tenths < 0, magnitude(tenths) / 10, 0);
+        put('.');
+        put(static_cast<char>('0' + magnitude(tenths) % 10));
+    }
+    void write_padded(std::string_view text, int width) {
+        const std::size_t pad =
+            static_cast<std::size_t>(width) > text.size() ? width - text.size() : 0;
+        if (BUFFER_SIZE - used_ < pad + text.size()) make_room();
+        if (BUFFER_SIZE - used_ < pad + text.size()) return write_in_pieces(text);  // huge
+        std::memset(buffer_ + used_, ' ', pad);
+        copy_short(buffer_ + used_ + pad, text.data(), text.size());
+        used_ += pad + text.size();
+    }
     void write_hex(std::uint32_t value);  // capital digits, as "%X"
 
     // Hands the buffer to the sink. False once any write has failed; after a failure
@@ -71,7 +90,44 @@ class Output {
     static constexpr std::size_t BUFFER_SIZE = 65536;
 
     void make_room();
-    void write_digits(bool negative, std::uint64_t magnitude, int width);
+    // Most pieces are names and short phrases: copy those inline, as overlapping words,
+    // rather than through a library call.
+    static void copy_short(char* to, const char* from, std::size_t n) {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+        } else if (n >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+        }
+    }
+    void write_in_pieces(std::string_view text);
+    // Unsigned, since the most negative value has no positive twin.
+    static std::uint32_t magnitude(std::int32_t value) {
+        const auto bits = static_cast<std::uint32_t>(value);
+        return value < 0 ? 0u - bits : bits;
+    }
+    static int digit_count(std::uint32_t v) {
+        return 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) +
+               (v >= 1000000) + (v >= 10000000) + (v >= 100000000) + (v >= 1000000000);
+    }
+    // Digits go straight into the buffer, right to left.
+    void write_number(bool negative, std::uint32_t value, int width) {
+        const int digits = digit_count(value);
+        const int length = digits + (negative ? 1 : 0);
+        const int pad = width > length ? width - length : 0;
+        if (BUFFER_SIZE - used_ < static_cast<std::size_t>(pad + length)) make_room();
+        char* p = buffer_ + used_;
+        for (int i = 0; i < pad; ++i) *p++ = ' ';
+        if (negative) *p++ = '-';
+        char* const end = p + digits;
+        for (char* q = end; q != p; value /= 10) *--q = static_cast<char>('0' + value % 10);
+        used_ = static_cast<std::size_t>(end - buffer_);
+    }
 
     Sink& sink_;
     char buffer_[BUFFER_SIZE];

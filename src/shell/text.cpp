@@ -25,14 +25,6 @@ void split_word(char* line, char (&word)[WORD_LEN]) {
     std::memmove(line, line + rest, std::strlen(line + rest) + 1);
 }
 
-bool is_prefix(const char* word, const char* text) {
-    if (word[0] == '\0') return false;
-    for (std::size_t i = 0; word[i] != '\0'; ++i) {
-        if (upper_char(word[i]) != upper_char(text[i])) return false;
-    }
-    return true;
-}
-
 std::uint16_t match_word(const char* word, const char (*rows)[WORD_LEN], std::uint16_t count) {
     for (std::uint16_t i = 0; i < count; ++i) {
         if (is_prefix(word, rows[i])) return static_cast<std::uint16_t>(i + 1);
@@ -40,18 +32,11 @@ std::uint16_t match_word(const char* word, const char (*rows)[WORD_LEN], std::ui
     return 0;
 }
 
-char upper_char(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-char lower_char(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
 void strip_char(char* text, char c) {
     char* kept = text;
     for (const char* p = text; *p != '\0'; ++p) {
-        if (*p != c) *kept++ = *p;
+        *kept = *p;
+        kept += *p != c;  // without a branch: which letters go follows no pattern
     }
     *kept = '\0';
 }

@@ -1,17 +1,39 @@
 // Small text operations of the command language: words, prefixes, letter case.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "shell/constants.h"
+
+// The texts of a constant table of zero-ended rows, their lengths found at compile time.
+template <std::size_t ROWS, std::size_t WIDTH>
+constexpr std::array<std::string_view, ROWS> row_texts(const char (&rows)[ROWS][WIDTH]) {
+    std::array<std::string_view, ROWS> texts{};
+    for (std::size_t i = 0; i < ROWS; ++i) texts[i] = std::string_view(rows[i]);
+    return texts;
+}
 
 // Takes the first space-separated word off `line`, in place, into `word`. Only the space
 // counts as a separator, and exactly one character after the word is passed over.
 // The word must fit in WORD_LEN characters, which the input line's own limit ensures.
 void split_word(char* line, char (&word)[WORD_LEN]);
 
+// ASCII-only case changes: no locale is consulted.
+constexpr char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+constexpr char lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
 // True when `word` is not empty and `text` begins with it; a..z and A..Z match either case.
-bool is_prefix(const char* word, const char* text);
+// Inline, since table lookups try it on many rows that fail at the first letter.
+inline bool is_prefix(const char* word, const char* text) {
+    if (word[0] == '\0') return false;
+    for (std::size_t i = 0; word[i] != '\0'; ++i) {
+        if (upper_char(word[i]) != upper_char(text[i])) return false;
+    }
+    return true;
+}
 
 // Number, from 1, of the first row that `word` is a prefix of; 0 for none.
 std::uint16_t match_word(const char* word, const char (*rows)[WORD_LEN], std::uint16_t count);
@@ -25,10 +47,6 @@ std::uint16_t match_word(const char* word, const Row* rows, std::uint16_t count,
     }
     return 0;
 }
-
-// ASCII-only case changes: no locale is consulted.
-char upper_char(char c);
-char lower_char(char c);
 
 // Removes every `c` from `text` in place, keeping the order of the rest.
 void strip_char(char* text, char c);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "describe/system_report.h"
+#include "galaxy/galaxy_index.h"
 #include "game_fixture.h"
 #include "shell/text.h"
 
@@ -132,11 +134,64 @@ TEST_F(Navigation, FindSystemTieGoesToTheLowerIndexAndTheCurrentSystemWins) {
     b = state.systems[7];
     std::strcpy(a.name, "ZZA");
     std::strcpy(b.name, "ZZB");
+    index_galaxy(state);  // the table was written by hand
     EXPECT_EQ(find_system(state, "zz"), 100);
     state.current_system = 200;  // at the same place; 100 still comes first
     EXPECT_EQ(find_system(state, "zz"), 100);
     b.x = static_cast<std::uint16_t>(b.x + 1);  // now 100 is away from the current system
+    index_galaxy(state);
     EXPECT_EQ(find_system(state, "zz"), 200);
+}
+
+// The rules as written, system after system, against which the fast lookups are checked.
+std::uint16_t plain_find(const GameState& state, const char* word) {
+    std::uint16_t best = state.current_system;
+    std::uint16_t best_distance = 9999;
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+        if (!is_prefix(word, state.systems[i].name)) continue;
+        const std::uint16_t d = system_distance(state.systems[state.current_system], state.systems[i]);
+        if (d < best_distance) {
+            best = i;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+std::string plain_local(GameState& state, CapturedOutput& captured) {
+    std::string chart = "Galaxy number " + std::to_string(state.galaxy_number);
+    for (const StarSystem& sys : state.systems) {
+        const std::uint16_t d = system_distance(state.systems[state.current_system], sys);
+        if (d > TANK_SIZE) continue;
+        report_system(state, captured.out(), sys, true);
+        char distance[16];
+        std::snprintf(distance, sizeof distance, " (%.1f LY)", d / 10.0);
+        chart += (d <= state.fuel ? "\n * " : "\n - ") + captured.take() + distance;
+    }
+    return chart;
+}
+
+TEST_F(Navigation, FastLookupsAgreeWithThePlainRules) {
+    const char* odd_words[] = {"a", "e", "z", "q", "l@", "`a", "zz", "LA", "lA", "La", "x", "I"};
+    for (int galaxy = 1; galaxy <= 8; ++galaxy) {
+        for (std::uint16_t at = 0; at < SYSTEM_COUNT; at += 5) {
+            state.current_system = at;
+            state.fuel = static_cast<std::uint16_t>(at % 71);
+            ASSERT_EQ(run("local"), plain_local(state, captured)) << galaxy << "/" << at;
+            for (const char* word : odd_words) {
+                ASSERT_EQ(find_system(state, word), plain_find(state, word)) << word;
+            }
+            // Every prefix of a few names, from one letter to the whole name.
+            for (std::uint16_t k = at; k < at + 3 && k < SYSTEM_COUNT; ++k) {
+                std::string name = state.systems[k].name;
+                for (std::size_t n = 1; n <= name.size(); ++n) {
+                    const std::string word = name.substr(0, n);
+                    ASSERT_EQ(find_system(state, word.c_str()), plain_find(state, word.c_str())) << word;
+                }
+            }
+        }
+        run("galhyp");
+    }
 }
 
 TEST_F(Navigation, InfoReportsTheNamedOrTheCurrentSystem) {
