@@ -1,17 +1,17 @@
 // Star systems and galaxies from the seed words.
 #include "galaxy/galaxy.h"
 
+#include <array>
 #include <cstring>
 
 #include "galaxy/syllables.h"
 #include "shell/game_state.h"
-#include "shell/text.h"
 
 namespace {
 
-// Writes the system of `seed` straight into its row of the table: a finished record copied
-// in afterwards would be read back before its own stores had landed.
-void build_system(SystemSeed& seed, StarSystem& sys) {
+// Writes the system of `seed` into `sys` and steps the seed to the next system's.
+// constexpr: the compiler builds the eight galaxies with it.
+constexpr void build_system(SystemSeed& seed, StarSystem& sys) {
     const bool long_name = (seed.s0 & 0x40) != 0;
     sys.x = high_byte(seed.s1);
     sys.y = high_byte(seed.s0);
@@ -28,24 +28,59 @@ void build_system(SystemSeed& seed, StarSystem& sys) {
     sys.radius = static_cast<std::uint16_t>(256 * ((high_byte(seed.s2) & 15) + 11) + sys.x);
     sys.desc_seed = {low_byte(seed.s1), high_byte(seed.s1), low_byte(seed.s2), high_byte(seed.s2)};
 
-    int pairs[4];
-    pairs[0] = high_byte(seed.s2) & 31;
+    int pairs[4] = {high_byte(seed.s2) & 31, 0, 0, 0};
     for (int k = 1; k < 4; ++k) {
         step_seed(seed);
         pairs[k] = high_byte(seed.s2) & 31;
     }
     step_seed(seed);  // four steps in all, short name or long
 
-    // The whole field is written, so that a rebuilt galaxy is the same byte for byte.
-    std::memset(sys.name, 0, sizeof sys.name);
-    const int pair_count = long_name ? 4 : 3;
+    // Spell the pairs with their full stops left out, as strip_char would leave them. A
+    // short name's fourth pair is spelled too but not kept. The whole field is written, so
+    // that every copy of a galaxy is the same byte for byte.
+    for (char& c : sys.name)
+        c = '\0';
     int at = 0;
-    for (int k = 0; k < pair_count; ++k) {
-        sys.name[at++] = SYLLABLE_BLOCK[NAME_PAIRS_OFFSET + 2 * pairs[k]];
-        sys.name[at++] = SYLLABLE_BLOCK[NAME_PAIRS_OFFSET + 2 * pairs[k] + 1];
+    for (int k = 0; k < 4; ++k) {
+        const bool kept = k < 3 || long_name;
+        for (int half = 0; half < 2; ++half) {
+            const char c = SYLLABLE_BLOCK[NAME_PAIRS_OFFSET + 2 * pairs[k] + half];
+            sys.name[at] = c;
+            at += (c != '.') & kept;
+        }
     }
-    strip_char(sys.name, '.');
+    sys.name[at] = '\0';
 }
+
+constexpr void index_row(GalaxyIndex& index, std::uint16_t i, const StarSystem& sys) {
+    index.x[i] = static_cast<std::uint8_t>(sys.x);
+    index.y[i] = static_cast<std::uint8_t>(sys.y);
+    index.name_start[i] = name_start_of(sys.name);
+}
+
+struct BuiltGalaxy {
+    StarSystem systems[SYSTEM_COUNT];
+    GalaxyIndex index;
+};
+
+// The eight galaxies, built by the compiler from the base seed with the very rules that
+// generate_system follows: a galaxy never changes, so a change of galaxy copies it instead
+// of building it again.
+constexpr std::array<BuiltGalaxy, GALAXY_COUNT> build_galaxies() {
+    std::array<BuiltGalaxy, GALAXY_COUNT> galaxies{};
+    SystemSeed galaxy_seed = BASE_SEED;
+    for (BuiltGalaxy& galaxy : galaxies) {
+        SystemSeed seed = galaxy_seed;
+        for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+            build_system(seed, galaxy.systems[i]);
+            index_row(galaxy.index, i, galaxy.systems[i]);
+        }
+        advance_galaxy_seed(galaxy_seed);
+    }
+    return galaxies;
+}
+
+constexpr std::array<BuiltGalaxy, GALAXY_COUNT> GALAXIES = build_galaxies();
 
 }  // namespace
 
@@ -56,19 +91,14 @@ StarSystem generate_system(SystemSeed& seed) {
 }
 
 void generate_galaxy(GameState& state, std::uint16_t n) {
-    SystemSeed seed = BASE_SEED;
-    for (std::uint16_t i = 1; i < n; ++i)
-        advance_galaxy_seed(seed);
-    for (StarSystem& sys : state.systems)
-        build_system(seed, sys);
-    index_galaxy(state);
+    // Galaxy n is the base seed advanced n - 1 times (none for n = 0), and eight advances
+    // come back round.
+    const auto advances = static_cast<std::uint16_t>(n > 1 ? (n - 1) % GALAXY_COUNT : 0);
+    std::memcpy(state.systems, GALAXIES[advances].systems, sizeof state.systems);
+    state.galaxy_index = GALAXIES[advances].index;
 }
 
 void index_galaxy(GameState& state) {
-    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
-        const StarSystem& sys = state.systems[i];
-        state.galaxy_index.x[i] = static_cast<std::uint8_t>(sys.x);
-        state.galaxy_index.y[i] = static_cast<std::uint8_t>(sys.y);
-        state.galaxy_index.name_start[i] = name_start_of(sys.name);
-    }
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i)
+        index_row(state.galaxy_index, i, state.systems[i]);
 }

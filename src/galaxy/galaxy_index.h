@@ -18,7 +18,7 @@ struct GalaxyIndex {
 };
 
 // The first two characters of a text with the case bit cleared, as the index holds them.
-inline std::uint16_t name_start_of(const char* text) {
+constexpr std::uint16_t name_start_of(const char* text) {
     const auto first = static_cast<std::uint8_t>(text[0]);
     const auto second = first == 0 ? std::uint8_t{0} : static_cast<std::uint8_t>(text[1]);
     return static_cast<std::uint16_t>((first | second << 8) & 0xDFDF);

@@ -7,4 +7,10 @@
 inline constexpr std::size_t SYLLABLE_BLOCK_SIZE = 90;  // 24 + 1 + 64 + 1
 inline constexpr std::size_t NAME_PAIRS_OFFSET = 25;    // start of the second run
 
-extern const char SYLLABLE_BLOCK[SYLLABLE_BLOCK_SIZE];
+// Laid out exactly: first run, zero, second run, zero.
+inline constexpr char SYLLABLE_BLOCK[SYLLABLE_BLOCK_SIZE] =
+    "ABOUSEITILETSTONLONUTHNO"
+    "\0"
+    "..LEXEGEZACEBISOUSESARMAINDIREA.ERATENBERALAVETIEDORQUANTEISRION";
+
+static_assert(sizeof SYLLABLE_BLOCK == 90);

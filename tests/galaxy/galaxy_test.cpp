@@ -106,6 +106,23 @@ TEST_F(Galaxies, GalaxyNPlusEightIsGalaxyN) {
     }
 }
 
+TEST_F(Galaxies, EachGalaxyIsItsSeedsBuiltAtRunTime) {
+    SystemSeed galaxy_seed = BASE_SEED;
+    for (std::uint16_t n = 1; n <= 8; ++n) {
+        generate_galaxy(*a, n);
+        SystemSeed seed = galaxy_seed;
+        for (int i = 0; i < SYSTEM_COUNT; ++i) {
+            const StarSystem sys = generate_system(seed);
+            ASSERT_EQ(std::memcmp(&sys, &a->systems[i], sizeof sys), 0) << n << "/" << i;
+        }
+        // The index is what index_galaxy derives from the table.
+        *b = *a;
+        index_galaxy(*b);
+        EXPECT_EQ(std::memcmp(&a->galaxy_index, &b->galaxy_index, sizeof a->galaxy_index), 0) << n;
+        advance_galaxy_seed(galaxy_seed);
+    }
+}
+
 TEST_F(Galaxies, EverySystemStaysWithinItsFieldRanges) {
     for (std::uint16_t n = 1; n <= 8; ++n) {
         generate_galaxy(*a, n);
