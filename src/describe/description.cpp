@@ -116,7 +116,10 @@ void describe(DescSeed& state, Output& out, const char* text, const StarSystem& 
     for (const char* p = text; *p != '\0'; ++p) {
         const auto c = static_cast<std::uint8_t>(*p);
         if (c < 0x80) {
-            out.put(*p);
+            // A run of plain characters is written as one piece.
+            const char* run = p;
+            while (p[1] != '\0' && static_cast<std::uint8_t>(p[1]) < 0x80) ++p;
+            out.write(std::string_view(run, static_cast<std::size_t>(p - run + 1)));
         } else if (c >= FIRST_ROW_CODE && c <= LAST_ROW_CODE) {
             const int option = option_for(desc_rand(state));
             describe(state, out, phrase_table[c - FIRST_ROW_CODE][option], system);

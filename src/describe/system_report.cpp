@@ -12,6 +12,18 @@ namespace {
 constexpr auto ECONOMY_TEXTS = row_texts(economy_names);
 constexpr auto GOVERNMENT_TEXTS = row_texts(government_names);
 
+// The chart line's tail after the tech level, " %12s %15s", for every economy and government.
+constexpr auto CHART_TAILS = [] {
+    std::array<std::array<FixedText<32>, 8>, 8> tails{};
+    for (std::size_t e = 0; e < 8; ++e) {
+        for (std::size_t g = 0; g < 8; ++g) {
+            tails[e][g].append(" ").append_padded(ECONOMY_TEXTS[e], 12).append(" ");
+            tails[e][g].append_padded(GOVERNMENT_TEXTS[g], 15);
+        }
+    }
+    return tails;
+}();
+
 }  // namespace
 
 void report_system(GameState& state, Output& out, StarSystem system, bool compressed) {
@@ -20,10 +32,7 @@ void report_system(GameState& state, Output& out, StarSystem system, bool compre
         out.write_padded(system.name, 10);
         out.write(" TL: ");
         out.write_int(tech_shown, 2);
-        out.put(' ');
-        out.write_padded(ECONOMY_TEXTS[system.economy], 12);
-        out.put(' ');
-        out.write_padded(GOVERNMENT_TEXTS[system.government], 15);
+        out.write(CHART_TAILS[system.economy][system.government].view());
         return;
     }
     out.write("\n\nSystem:  ");

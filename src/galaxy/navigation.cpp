@@ -108,7 +108,7 @@ bool cmd_local(GameState& state, Output& out, char*) {
     for_each_marked(marks, [&](std::uint16_t i) {
         const StarSystem& sys = state.systems[i];
         const std::uint16_t d = system_distance(here, sys);
-        out.write(d <= state.fuel ? "\n * " : "\n - ");
+        out.write(d <= state.fuel ? std::string_view("\n * ") : std::string_view("\n - "));
         report_system(state, out, sys, true);
         out.write(" (");
         out.write_tenths(d);

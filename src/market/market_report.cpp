@@ -8,25 +8,27 @@
 
 namespace {
 
-constexpr auto UNIT_TEXTS = row_texts(unit_names);
-constexpr auto GOODS_TEXTS = [] {
-    std::array<std::string_view, GOODS_COUNT> texts{};
-    for (std::size_t i = 0; i < GOODS_COUNT; ++i) texts[i] = goods_table[i].name;
-    return texts;
+// The fixed parts of each line: its start with the name, and the unit with what follows.
+constexpr auto LINE_STARTS = [] {
+    std::array<FixedText<20>, GOODS_COUNT> starts{};
+    for (std::size_t i = 0; i < GOODS_COUNT; ++i) starts[i].append("\n").append(goods_table[i].name).append("   ");
+    return starts;
+}();
+constexpr auto UNIT_PARTS = [] {
+    std::array<FixedText<8>, 3> parts{};
+    for (std::size_t u = 0; u < 3; ++u) parts[u].append(unit_names[u]).append("   ");
+    return parts;
 }();
 
 }  // namespace
 
 void print_market(const GameState& state, Output& out, const Market& market) {
     for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
-        out.write("\n");
-        out.write(GOODS_TEXTS[i]);
-        out.write("   ");
+        out.write(LINE_STARTS[i].view());
         out.write_tenths(market.price[i]);
         out.write("   ");
         out.write_uint(market.quantity[i]);
-        out.write(UNIT_TEXTS[goods_table[i].unit]);
-        out.write("   ");
+        out.write(UNIT_PARTS[goods_table[i].unit].view());
         out.write_uint(state.cargo[i]);
     }
 }

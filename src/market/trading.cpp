@@ -22,8 +22,8 @@ std::uint16_t min_count(std::uint16_t count, std::int64_t limit) {
 }
 
 struct TradeTexts {
-    const char* refusal;  // printed without a line break before it
-    const char* done;     // followed by the count
+    std::string_view refusal;  // printed without a line break before it
+    std::string_view done;     // followed by the count
 };
 
 constexpr TradeTexts BUY_TEXTS = {"Cannot buy any ", "\nBuying "};

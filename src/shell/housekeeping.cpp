@@ -1,36 +1,37 @@
 // help, quit, rand and cash.
 #include "shell/housekeeping.h"
 
+#include <string_view>
+
 #include "shell/amounts.h"
 #include "shell/game_state.h"
 #include "shell/output.h"
 
 namespace {
 
-constexpr const char* HELP_LINES[] = {
-    "\nCommands are:",
-    "\nBuy   tradegood ammount",
-    "\nSell  tradegood ammount",
-    "\nFuel  ammount    (buy ammount LY of fuel)",
-    "\nJump  planetname (limited by fuel)",
-    "\nSneak planetname (any distance - no fuel cost)",
-    "\nGalhyp           (jumps to next galaxy)",
-    "\nInfo  planetname (prints info on system",
-    "\nMkt              (shows market prices)",
-    "\nLocal            (lists systems within 7 light years)",
-    "\nCash number      (alters cash - cheating!)",
-    "\nHold number      (change cargo bay)",
-    "\nQuit or ^C       (exit)",
-    "\nHelp             (display this text)",
-    "\nRand             (toggle RNG)",
-    "\n\nAbbreviations allowed eg. b fo 5 = Buy Food 5, m= Mkt",
-};
+// The 16 lines of the help text, each starting with its own line feed.
+constexpr std::string_view HELP_TEXT =
+    "\nCommands are:"
+    "\nBuy   tradegood ammount"
+    "\nSell  tradegood ammount"
+    "\nFuel  ammount    (buy ammount LY of fuel)"
+    "\nJump  planetname (limited by fuel)"
+    "\nSneak planetname (any distance - no fuel cost)"
+    "\nGalhyp           (jumps to next galaxy)"
+    "\nInfo  planetname (prints info on system"
+    "\nMkt              (shows market prices)"
+    "\nLocal            (lists systems within 7 light years)"
+    "\nCash number      (alters cash - cheating!)"
+    "\nHold number      (change cargo bay)"
+    "\nQuit or ^C       (exit)"
+    "\nHelp             (display this text)"
+    "\nRand             (toggle RNG)"
+    "\n\nAbbreviations allowed eg. b fo 5 = Buy Food 5, m= Mkt";
 
 }  // namespace
 
 bool cmd_help(GameState&, Output& out, char*) {
-    for (const char* line : HELP_LINES)
-        out.write(line);
+    out.write(HELP_TEXT);
     return true;
 }
 

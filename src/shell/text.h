@@ -8,6 +8,24 @@
 
 #include "shell/constants.h"
 
+// A text put together at compile time, so that the fixed parts of a line go out as one piece.
+template <std::size_t CAPACITY>
+struct FixedText {
+    char chars[CAPACITY]{};
+    std::size_t size = 0;
+
+    constexpr FixedText& append(std::string_view part) {
+        for (char c : part) chars[size++] = c;
+        return *this;
+    }
+    // Right-aligned in `width` columns, as "%Ns" pads it.
+    constexpr FixedText& append_padded(std::string_view part, std::size_t width) {
+        for (std::size_t pad = part.size(); pad < width; ++pad) chars[size++] = ' ';
+        return append(part);
+    }
+    constexpr std::string_view view() const { return {chars, size}; }
+};
+
 // The texts of a constant table of zero-ended rows, their lengths found at compile time.
 template <std::size_t ROWS, std::size_t WIDTH>
 constexpr std::array<std::string_view, ROWS> row_texts(const char (&rows)[ROWS][WIDTH]) {
