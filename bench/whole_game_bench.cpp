@@ -143,13 +143,8 @@ void record_output(const char* game, const std::string& script_path, const std::
     if (std::system(command.c_str()) != 0) std::exit(2);
 }
 
-Run best_of(int repeat, const std::vector<const char*>& argv, const char* input) {
-    Run best;
-    for (int i = 0; i < repeat; ++i) {
-        const Run run = run_through_pipe(argv, input);
-        if (i == 0 || run.seconds < best.seconds) best = run;
-    }
-    return best;
+void keep_best(Run& best, const Run& run, int round) {
+    if (round == 0 || run.seconds < best.seconds) best = run;
 }
 
 }  // namespace
@@ -161,7 +156,7 @@ int main(int argc, char** argv) {
     }
     const char* game = argv[1];
     long commands = 1000000;
-    int repeat = 3;
+    int repeat = 7;
     bool print_script = false;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--commands") == 0 && i + 1 < argc) commands = std::atol(argv[++i]);
@@ -184,9 +179,14 @@ int main(int argc, char** argv) {
     write_file(small_path, make_script(1000));
     record_output(game, script_path, output_path);
 
-    const Run small = best_of(1, {game, nullptr}, small_path.c_str());
-    const Run game_run = best_of(repeat, {game, nullptr}, script_path.c_str());
-    const Run cat_run = best_of(repeat, {"cat", output_path.c_str(), nullptr}, "/dev/null");
+    const Run small = run_through_pipe({game, nullptr}, small_path.c_str());
+    // The game and cat take turns, so that both meet the machine in the same state; the
+    // best of each is kept.
+    Run game_run, cat_run;
+    for (int round = 0; round < repeat; ++round) {
+        keep_best(game_run, run_through_pipe({game, nullptr}, script_path.c_str()), round);
+        keep_best(cat_run, run_through_pipe({"cat", output_path.c_str(), nullptr}, "/dev/null"), round);
+    }
 
     std::printf("cores:                 %ld\n", sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("commands:              %ld\n", commands);

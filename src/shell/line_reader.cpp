@@ -34,12 +34,35 @@ bool LineReader::fill() {
     return true;
 }
 
-bool LineReader::line_waiting() const {
+bool LineReader::line_waiting() {
     if (start_ == end_) return false;
-    return at_end_ || std::memchr(chunk_ + start_, '\n', end_ - start_) != nullptr;
+    if (at_end_) return true;
+    known_feed_ = static_cast<const char*>(std::memchr(chunk_ + start_, '\n', end_ - start_));
+    return known_feed_ != nullptr;
 }
 
 LineStatus LineReader::next(char (&line)[WORD_LEN]) {
+    const char* feed = known_feed_;
+    known_feed_ = nullptr;
+    if (start_ == end_) return next_across_reads(line);
+    // Usually the whole line is already here: take it straight from the chunk.
+    const char* begin = chunk_ + start_;
+    if (feed == nullptr) feed = static_cast<const char*>(std::memchr(begin, '\n', end_ - start_));
+    if (feed == nullptr) return next_across_reads(line);
+    std::size_t length = static_cast<std::size_t>(feed - begin);
+    start_ += length + 1;
+    if (length > 0 && begin[length - 1] == '\r') --length;
+    if (length > WORD_LEN - 1) {
+        line[0] = '\0';
+        return LineStatus::TooLong;
+    }
+    std::memcpy(line, begin, length);
+    line[length] = '\0';
+    return LineStatus::Line;
+}
+
+// A line that the chunk does not hold whole: gathered over as many reads as it takes.
+LineStatus LineReader::next_across_reads(char (&line)[WORD_LEN]) {
     char raw[KEEP];
     std::size_t kept = 0;
     std::size_t length = 0;  // raw bytes of this line so far, counted past what is kept

@@ -53,10 +53,11 @@ class LineReader {
 
     // True when next() can answer without reading, so without waiting for the player:
     // a whole line, or the last line before the end, is already here.
-    bool line_waiting() const;
+    bool line_waiting();
 
   private:
     bool fill();
+    LineStatus next_across_reads(char (&line)[WORD_LEN]);
 
     // One read's worth; a longer line is counted, not kept. Piped scripts come in
     // pieces this large.
@@ -69,4 +70,5 @@ class LineReader {
     std::size_t start_ = 0;
     std::size_t end_ = 0;
     bool at_end_ = false;
+    const char* known_feed_ = nullptr;  // the next line feed, when line_waiting found it
 };

@@ -115,6 +115,12 @@ class Output {
         return 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) +
                (v >= 1000000) + (v >= 10000000) + (v >= 100000000) + (v >= 1000000000);
     }
+    // "00" to "99": digits go out two at a time.
+    static constexpr char DIGIT_PAIRS[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
+        "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
+        "888990919293949596979899";
+
     // Digits go straight into the buffer, right to left.
     void write_number(bool negative, std::uint32_t value, int width) {
         const int digits = digit_count(value);
@@ -125,7 +131,16 @@ class Output {
         for (int i = 0; i < pad; ++i) *p++ = ' ';
         if (negative) *p++ = '-';
         char* const end = p + digits;
-        for (char* q = end; q != p; value /= 10) *--q = static_cast<char>('0' + value % 10);
+        char* q = end;
+        for (; value >= 100; value /= 100) {
+            q -= 2;
+            std::memcpy(q, DIGIT_PAIRS + 2 * (value % 100), 2);
+        }
+        if (value >= 10) {
+            std::memcpy(q - 2, DIGIT_PAIRS + 2 * value, 2);
+        } else {
+            q[-1] = static_cast<char>('0' + value);
+        }
         used_ = static_cast<std::size_t>(end - buffer_);
     }
 

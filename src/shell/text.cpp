@@ -22,7 +22,9 @@ void split_word(char* line, char (&word)[WORD_LEN]) {
     word[length] = '\0';
     // Pass over the one character that ended the word; the line's own terminator stays.
     const std::size_t rest = line[end] == '\0' ? end : end + 1;
-    std::memmove(line, line + rest, std::strlen(line + rest) + 1);
+    char* to = line;
+    for (const char* from = line + rest; (*to++ = *from++) != '\0';) {
+    }
 }
 
 std::uint16_t match_word(const char* word, const char (*rows)[WORD_LEN], std::uint16_t count) {
