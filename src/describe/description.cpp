@@ -1,12 +1,15 @@
 // The description grammar and its expander.
 #include "describe/description.h"
 
+#include <array>
+#include <string_view>
+
 #include "galaxy/syllables.h"
 #include "shell/output.h"
 #include "shell/text.h"
 
 // clang-format off: one grammar row a line, as the codes name them
-const char* const phrase_table[PHRASE_ROWS][PHRASE_OPTIONS] = {
+constexpr const char* const phrase_table[PHRASE_ROWS][PHRASE_OPTIONS] = {
     /* 81 */ {"fabled", "notable", "well known", "famous", "noted"},
     /* 82 */ {"very", "mildly", "most", "reasonably", ""},
     /* 83 */ {"ancient", "\x95", "great", "vast", "pink"},
@@ -61,6 +64,26 @@ constexpr std::uint8_t NAME_CODE = 0xB0;
 constexpr std::uint8_t ADJECTIVE_CODE = 0xB1;
 constexpr std::uint8_t INVENTED_NAME_CODE = 0xB2;
 
+// Each option's length, and whether it is plain text: most are, and those are written as
+// one piece without looking at them again.
+struct OptionShape {
+    std::uint8_t length;
+    bool plain;
+};
+
+constexpr auto OPTION_SHAPES = [] {
+    std::array<std::array<OptionShape, PHRASE_OPTIONS>, PHRASE_ROWS> shapes{};
+    for (int r = 0; r < PHRASE_ROWS; ++r) {
+        for (int o = 0; o < PHRASE_OPTIONS; ++o) {
+            const std::string_view text = phrase_table[r][o];
+            bool plain = true;
+            for (char c : text) plain = plain && static_cast<std::uint8_t>(c) < 0x80;
+            shapes[r][o] = {static_cast<std::uint8_t>(text.size()), plain};
+        }
+    }
+    return shapes;
+}();
+
 // Option chosen by a draw: how many of these the draw reaches.
 constexpr int OPTION_THRESHOLDS[PHRASE_OPTIONS - 1] = {0x33, 0x66, 0x99, 0xCC};
 
@@ -78,13 +101,20 @@ int option_for(std::int16_t r) {
 // E or I and takes "ian".
 void write_name(Output& out, const char* name, bool adjective) {
     if (name[0] == '\0') return;  // no generated name is empty
-    out.put(name[0]);
-    for (const char* p = name + 1; *p != '\0'; ++p) {
+    char shown[SYSTEM_NAME_LEN + 3];  // the name and "ian"; put together, then written at once
+    std::size_t n = 0;
+    shown[n++] = name[0];
+    for (const char* p = name + 1; *p != '\0' && n < SYSTEM_NAME_LEN; ++p) {
         const bool last = p[1] == '\0';
         if (adjective && last && (*p == 'E' || *p == 'I')) continue;
-        out.put(lower_char(*p));
+        shown[n++] = lower_char(*p);
     }
-    if (adjective) out.write("ian");
+    if (adjective) {
+        shown[n++] = 'i';
+        shown[n++] = 'a';
+        shown[n++] = 'n';
+    }
+    out.write(std::string_view(shown, n));
 }
 
 void write_invented_name(DescSeed& state, Output& out) {
@@ -121,8 +151,14 @@ void describe(DescSeed& state, Output& out, const char* text, const StarSystem& 
             while (p[1] != '\0' && static_cast<std::uint8_t>(p[1]) < 0x80) ++p;
             out.write(std::string_view(run, static_cast<std::size_t>(p - run + 1)));
         } else if (c >= FIRST_ROW_CODE && c <= LAST_ROW_CODE) {
+            const int row = c - FIRST_ROW_CODE;
             const int option = option_for(desc_rand(state));
-            describe(state, out, phrase_table[c - FIRST_ROW_CODE][option], system);
+            const OptionShape shape = OPTION_SHAPES[row][option];
+            if (shape.plain) {
+                out.write(std::string_view(phrase_table[row][option], shape.length));
+            } else {
+                describe(state, out, phrase_table[row][option], system);
+            }
         } else if (c == NAME_CODE || c == ADJECTIVE_CODE) {
             write_name(out, system.name, c == ADJECTIVE_CODE);
         } else if (c == INVENTED_NAME_CODE) {

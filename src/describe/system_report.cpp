@@ -12,6 +12,22 @@ namespace {
 constexpr auto ECONOMY_TEXTS = row_texts(economy_names);
 constexpr auto GOVERNMENT_TEXTS = row_texts(government_names);
 
+// The full report from the end of the position to the tech level's value, for every economy
+// and government: ")\nEconomy: (%i) ...\nGovernment: (%i) ...\nTech Level: ".
+constexpr auto REPORT_MIDDLES = [] {
+    std::array<std::array<FixedText<80>, 8>, 8> middles{};
+    constexpr std::string_view DIGITS = "01234567";
+    for (std::size_t e = 0; e < 8; ++e) {
+        for (std::size_t g = 0; g < 8; ++g) {
+            middles[e][g].append(")\nEconomy: (").append(DIGITS.substr(e, 1)).append(") ");
+            middles[e][g].append(ECONOMY_TEXTS[e]).append("\nGovernment: (");
+            middles[e][g].append(DIGITS.substr(g, 1)).append(") ").append(GOVERNMENT_TEXTS[g]);
+            middles[e][g].append("\nTech Level: ");
+        }
+    }
+    return middles;
+}();
+
 // The chart line's tail after the tech level, " %12s %15s", for every economy and government.
 constexpr auto CHART_TAILS = [] {
     std::array<std::array<FixedText<32>, 8>, 8> tails{};
@@ -41,15 +57,7 @@ void report_system(GameState& state, Output& out, StarSystem system, bool compre
     out.write_int(system.x);
     out.put(',');
     out.write_int(system.y);
-    out.write(")\nEconomy: (");
-    out.write_int(system.economy);
-    out.write(") ");
-    out.write(ECONOMY_TEXTS[system.economy]);
-    out.write("\nGovernment: (");
-    out.write_int(system.government);
-    out.write(") ");
-    out.write(GOVERNMENT_TEXTS[system.government]);
-    out.write("\nTech Level: ");
+    out.write(REPORT_MIDDLES[system.economy][system.government].view());
     out.write_int(tech_shown, 2);
     out.write("\nTurnover: ");
     out.write_uint(system.turnover);
@@ -57,8 +65,7 @@ void report_system(GameState& state, Output& out, StarSystem system, bool compre
     out.write_uint(system.radius);
     out.write("\nPopulation: ");
     out.write_uint(system.population >> 3u);
-    out.write(" Billion");
+    out.write(" Billion\n");
     state.desc_state = system.desc_seed;
-    out.write("\n");
     describe(state.desc_state, out, DESCRIPTION_TEMPLATE, system);
 }

@@ -93,8 +93,11 @@ class Output {
     // Most pieces are names and short phrases: copy those inline, as overlapping words,
     // rather than through a library call.
     static void copy_short(char* to, const char* from, std::size_t n) {
-        if (n > 16) {
+        if (n > 32) {
             std::memcpy(to, from, n);
+        } else if (n >= 16) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + n - 16, from + n - 16, 16);
         } else if (n >= 8) {
             std::memcpy(to, from, 8);
             std::memcpy(to + n - 8, from + n - 8, 8);
