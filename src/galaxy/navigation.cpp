@@ -60,9 +60,7 @@ void for_each_marked(const std::uint8_t (&marks)[SYSTEM_COUNT], Visit&& visit) {
 }  // namespace
 
 std::uint16_t find_system(const GameState& state, const char* word) {
-    constexpr std::uint16_t FAR_AWAY = 9999;  // beyond any distance within a galaxy
-    std::uint16_t best = state.current_system;
-    if (word[0] == '\0') return best;  // an empty word matches no name
+    if (word[0] == '\0') return state.current_system;  // an empty word matches no name
     // Mark the names whose first two letters could match (one letter for a one-letter
     // word), over the index's contiguous row; only those get the whole test.
     const std::uint16_t mask = word[1] == '\0' ? 0x00DF : 0xDFDF;
@@ -71,43 +69,73 @@ std::uint16_t find_system(const GameState& state, const char* word) {
     for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
         marks[i] = (state.galaxy_index.name_start[i] & mask) == wanted;
     }
-    std::uint16_t best_distance = FAR_AWAY;
-    std::int32_t best_sum = std::numeric_limits<std::int32_t>::max();
-    const StarSystem& here = state.systems[state.current_system];
+    // For a word of one or two letters the mark is the whole test: letters that differ
+    // only in bit 5 are the same letter in the other case.
+    auto letter = [](char c) { return upper_char(c) >= 'A' && upper_char(c) <= 'Z'; };
+    const bool marks_decide =
+        letter(word[0]) && (word[1] == '\0' || (letter(word[1]) && word[2] == '\0'));
+
+    // The nearest match, the lowest index among equally near ones: the first match in
+    // table order whose sum gives the smallest distance. Distances grow with sums, so one
+    // square root finds that distance.
+    const GalaxyIndex& index = state.galaxy_index;
+    const std::int32_t hx = index.x[state.current_system];
+    const std::int32_t hy = index.y[state.current_system];
+    std::uint16_t matches[SYSTEM_COUNT];
+    std::int32_t sums[SYSTEM_COUNT];
+    int count = 0;
+    std::int32_t smallest = std::numeric_limits<std::int32_t>::max();
     for_each_marked(marks, [&](std::uint16_t i) {
-        if (!is_prefix(word, state.systems[i].name)) return;
-        // A sum no smaller than the best one's cannot give a strictly smaller distance.
-        const std::int32_t s = distance_sum(here, state.systems[i]);
-        if (s >= best_sum) return;
-        const std::uint16_t d = distance_from_sum(s);
-        if (d < best_distance) {
-            best = i;
-            best_distance = d;
-            best_sum = s;
-        }
+        if (!marks_decide && !is_prefix(word, state.systems[i].name)) return;
+        const std::int32_t dx = index.x[i] - hx;
+        const std::int32_t dy = index.y[i] - hy;
+        const std::int32_t s = dx * dx + ((dy * dy) >> 2);
+        matches[count] = i;
+        sums[count++] = s;
+        if (s < smallest) smallest = s;
     });
-    return best;
+    if (count == 0) return state.current_system;
+    const std::int32_t nearest = largest_sum_within(distance_from_sum(smallest));
+    for (int k = 0;; ++k) {
+        if (sums[k] <= nearest) return matches[k];
+    }
 }
 
 bool cmd_local(GameState& state, Output& out, char*) {
     out.write("Galaxy number ");
     out.write_int(state.galaxy_number);
-    // Mark the systems within a tank's range from the sums alone, over the index's
-    // contiguous rows; only those need a square root.
+    // Mark the systems inside the box that holds a tank's range, over the index's
+    // contiguous rows of bytes: sixteen systems to a machine word. Only those get the exact
+    // test of their sum, and only those in range a square root.
     constexpr std::int32_t CHART_SUM = largest_sum_within(TANK_SIZE);
+    constexpr std::uint8_t BOX_X = [] {  // the largest |dx| with dx * dx <= CHART_SUM
+        std::uint8_t d = 0;
+        while ((d + 1) * (d + 1) <= CHART_SUM) ++d;
+        return d;
+    }();
+    constexpr std::uint8_t BOX_Y = [] {  // the largest |dy| with (dy * dy) / 4 <= CHART_SUM
+        std::uint8_t d = 0;
+        while ((d + 1) * (d + 1) / 4 <= CHART_SUM) ++d;
+        return d;
+    }();
     const GalaxyIndex& index = state.galaxy_index;
-    const std::int32_t hx = index.x[state.current_system];
-    const std::int32_t hy = index.y[state.current_system];
+    const std::uint8_t hx = index.x[state.current_system];
+    const std::uint8_t hy = index.y[state.current_system];
     std::uint8_t marks[SYSTEM_COUNT];
     for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+        const std::uint8_t x = index.x[i];
+        const std::uint8_t y = index.y[i];
+        const auto adx = static_cast<std::uint8_t>(x > hx ? x - hx : hx - x);
+        const auto ady = static_cast<std::uint8_t>(y > hy ? y - hy : hy - y);
+        marks[i] = (adx <= BOX_X) & (ady <= BOX_Y);
+    }
+    for_each_marked(marks, [&](std::uint16_t i) {
         const std::int32_t dx = index.x[i] - hx;
         const std::int32_t dy = index.y[i] - hy;
-        marks[i] = dx * dx + ((dy * dy) >> 2) <= CHART_SUM;
-    }
-    const StarSystem& here = state.systems[state.current_system];
-    for_each_marked(marks, [&](std::uint16_t i) {
+        const std::int32_t s = dx * dx + ((dy * dy) >> 2);
+        if (s > CHART_SUM) return;
         const StarSystem& sys = state.systems[i];
-        const std::uint16_t d = system_distance(here, sys);
+        const std::uint16_t d = distance_from_sum(s);
         out.write(d <= state.fuel ? std::string_view("\n * ") : std::string_view("\n - "));
         report_system(state, out, sys, true);
         out.write(" (");

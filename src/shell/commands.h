@@ -18,6 +18,10 @@ struct CommandEntry {
 // In this order, which decides what an abbreviation means: 's' is sell, 'h' is help.
 extern const CommandEntry command_table[COMMAND_COUNT];
 
+// The row, from 1, of the first command that `word` abbreviates, or 0: match_word over the
+// command table, trying only the rows that begin with the word's letter.
+std::uint16_t match_command(const char* word);
+
 // Takes the command word off `line`, runs the first command it is a prefix of with the rest,
 // and returns the handler's result; an unknown word is echoed back and gives false.
 bool parse_command(GameState& state, Output& out, char* line);

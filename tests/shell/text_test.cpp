@@ -118,6 +118,28 @@ TEST(CommandTable, AbbreviationsResolveInTableOrder) {
     }
 }
 
+TEST(CommandTable, TheDispatchersLookupIsMatchWordOverTheTable) {
+    // Every word of one to three characters from letters of both cases, their neighbours
+    // '@' and '`', and a few others.
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ@`[{ 1\xe0";
+    char word[4] = {};
+    for (char a : alphabet) {
+        word[0] = a;
+        for (char b : alphabet + std::string(1, '\0')) {
+            word[1] = b;
+            for (char c : alphabet + std::string(1, '\0')) {
+                word[2] = b == '\0' ? '\0' : c;
+                ASSERT_EQ(match_command(word),
+                          match_word(word, command_table, COMMAND_COUNT, &CommandEntry::word))
+                    << word;
+            }
+        }
+    }
+    for (const char* w : {"", "sneak", "galhyp", "galhypx", "quit", "RAND", "hold", "help"}) {
+        EXPECT_EQ(match_command(w), match_word(w, command_table, COMMAND_COUNT, &CommandEntry::word)) << w;
+    }
+}
+
 TEST(CommandTable, HoldsTheFourteenWordsInOrder) {
     const char* words[] = {"buy",  "sell",  "fuel",  "jump", "cash",   "mkt",  "help",
                            "hold", "sneak", "local", "info", "galhyp", "quit", "rand"};
