@@ -52,12 +52,6 @@ constexpr void build_system(SystemSeed& seed, StarSystem& sys) {
     sys.name[at] = '\0';
 }
 
-constexpr void index_row(GalaxyIndex& index, std::uint16_t i, const StarSystem& sys) {
-    index.x[i] = static_cast<std::uint8_t>(sys.x);
-    index.y[i] = static_cast<std::uint8_t>(sys.y);
-    index.name_start[i] = name_start_of(sys.name);
-}
-
 struct BuiltGalaxy {
     StarSystem systems[SYSTEM_COUNT];
     GalaxyIndex index;
@@ -71,10 +65,9 @@ constexpr std::array<BuiltGalaxy, GALAXY_COUNT> build_galaxies() {
     SystemSeed galaxy_seed = BASE_SEED;
     for (BuiltGalaxy& galaxy : galaxies) {
         SystemSeed seed = galaxy_seed;
-        for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
-            build_system(seed, galaxy.systems[i]);
-            index_row(galaxy.index, i, galaxy.systems[i]);
-        }
+        for (StarSystem& sys : galaxy.systems)
+            build_system(seed, sys);
+        build_index(galaxy.index, galaxy.systems);
         advance_galaxy_seed(galaxy_seed);
     }
     return galaxies;
@@ -98,7 +91,4 @@ void generate_galaxy(GameState& state, std::uint16_t n) {
     state.galaxy_index = GALAXIES[advances].index;
 }
 
-void index_galaxy(GameState& state) {
-    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i)
-        index_row(state.galaxy_index, i, state.systems[i]);
-}
+void index_galaxy(GameState& state) { build_index(state.galaxy_index, state.systems); }

@@ -61,18 +61,14 @@ void for_each_marked(const std::uint8_t (&marks)[SYSTEM_COUNT], Visit&& visit) {
 
 std::uint16_t find_system(const GameState& state, const char* word) {
     if (word[0] == '\0') return state.current_system;  // an empty word matches no name
-    // Mark the names whose first two letters could match (one letter for a one-letter
-    // word), over the index's contiguous row; only those get the whole test.
+    // Only the names in the word's letter bucket can match; of those, the ones whose first
+    // two letters could match (one for a one-letter word) get the whole test. For a word of
+    // one or two letters that quick test is the whole test: letters that differ only in
+    // bit 5 are the same letter in the other case.
     const std::uint16_t mask = word[1] == '\0' ? 0x00DF : 0xDFDF;
     const std::uint16_t wanted = name_start_of(word) & mask;
-    std::uint8_t marks[SYSTEM_COUNT];
-    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
-        marks[i] = (state.galaxy_index.name_start[i] & mask) == wanted;
-    }
-    // For a word of one or two letters the mark is the whole test: letters that differ
-    // only in bit 5 are the same letter in the other case.
     auto letter = [](char c) { return upper_char(c) >= 'A' && upper_char(c) <= 'Z'; };
-    const bool marks_decide =
+    const bool quick_test_decides =
         letter(word[0]) && (word[1] == '\0' || (letter(word[1]) && word[2] == '\0'));
 
     // The nearest match, the lowest index among equally near ones: the first match in
@@ -85,15 +81,18 @@ std::uint16_t find_system(const GameState& state, const char* word) {
     std::int32_t sums[SYSTEM_COUNT];
     int count = 0;
     std::int32_t smallest = std::numeric_limits<std::int32_t>::max();
-    for_each_marked(marks, [&](std::uint16_t i) {
-        if (!marks_decide && !is_prefix(word, state.systems[i].name)) return;
+    const int bucket = letter_bucket(word[0]);
+    for (std::uint16_t k = index.letter_start[bucket]; k < index.letter_start[bucket + 1]; ++k) {
+        const std::uint8_t i = index.by_letter[k];
+        if ((index.name_start[i] & mask) != wanted) continue;
+        if (!quick_test_decides && !is_prefix(word, state.systems[i].name)) continue;
         const std::int32_t dx = index.x[i] - hx;
         const std::int32_t dy = index.y[i] - hy;
         const std::int32_t s = dx * dx + ((dy * dy) >> 2);
         matches[count] = i;
         sums[count++] = s;
         if (s < smallest) smallest = s;
-    });
+    }
     if (count == 0) return state.current_system;
     const std::int32_t nearest = largest_sum_within(distance_from_sum(smallest));
     for (int k = 0;; ++k) {
