@@ -45,14 +45,14 @@ constexpr auto CHART_TAILS = [] {
 void report_system(GameState& state, Output& out, StarSystem system, bool compressed) {
     const int tech_shown = system.tech_level + 1;
     if (compressed) {
-        out.write_padded(system.name, 10);
+        out.write_padded(field_text(system.name), 10);
         out.write(" TL: ");
         out.write_int(tech_shown, 2);
         out.write(CHART_TAILS[system.economy][system.government].view());
         return;
     }
     out.write("\n\nSystem:  ");
-    out.write(system.name);
+    out.write(field_text(system.name));
     out.write("\nPosition (");
     out.write_int(system.x);
     out.put(',');

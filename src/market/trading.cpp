@@ -51,7 +51,7 @@ bool trade(GameState& state, Output& out, char* rest, const TradeTexts& texts,
         out.write(unit_names[goods_table[i].unit]);
         out.write(" of ");
     }
-    out.write(state.goods_names[i]);
+    out.write(field_text(state.goods_names[i]));
     return true;
 }
 

@@ -2,11 +2,31 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "shell/constants.h"
+
+// The text in a field of N characters (zero-ended, or filling the field), found eight bytes
+// at a time: names and trade names are short and are written very often.
+template <std::size_t N>
+inline std::string_view field_text(const char (&field)[N]) {
+    std::size_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n + 8 <= N; n += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, field + n, sizeof eight);
+            // The lowest byte flagged here is the first zero byte of the eight.
+            const std::uint64_t zeros = (eight - 0x0101010101010101u) & ~eight & 0x8080808080808080u;
+            if (zeros != 0) return {field, n + static_cast<std::size_t>(std::countr_zero(zeros) / 8)};
+        }
+    }
+    while (n < N && field[n] != '\0') ++n;
+    return {field, n};
+}
 
 // A text put together at compile time, so that the fixed parts of a line go out as one piece.
 template <std::size_t CAPACITY>

@@ -83,6 +83,21 @@ TEST(StripChar, RemovesEveryOccurrenceKeepingOrder) {
     EXPECT_STREQ(c, "LAVE");
 }
 
+TEST(FieldText, FindsTheTerminatorAnywhereInTheField) {
+    for (std::size_t length = 0; length <= 12; ++length) {
+        char name[12];
+        std::memset(name, 'x', sizeof name);  // whatever follows the terminator is not read
+        if (length < 12) name[length] = '\0';
+        EXPECT_EQ(field_text(name), std::string(length, 'x')) << length;
+    }
+    char row[WORD_LEN] = "Food        ";
+    EXPECT_EQ(field_text(row), "Food        ");
+    row[0] = '\0';
+    EXPECT_EQ(field_text(row), "");
+    char high[WORD_LEN] = "\x80\xff\x01" "ab";  // bytes that the zero test must not mistake
+    EXPECT_EQ(field_text(high), "\x80\xff\x01" "ab");
+}
+
 TEST(MatchWord, FirstMatchingRowCountedFromOne) {
     const char rows[3][WORD_LEN] = {"gold", "gem", "alien"};
     EXPECT_EQ(match_word("g", rows, 3), 1);
