@@ -134,7 +134,7 @@ bool cmd_local(GameState& state, Output& out, char*) {
         const std::int32_t s = dx * dx + ((dy * dy) >> 2);
         if (s > CHART_SUM) return;
         const StarSystem& sys = state.systems[i];
-        const std::uint16_t d = distance_from_sum(s);
+        const std::uint16_t d = CHART_DISTANCES[static_cast<std::size_t>(s)];
         out.write(d <= state.fuel ? std::string_view("\n * ") : std::string_view("\n - "));
         report_system(state, out, sys, true);
         out.write(" (");

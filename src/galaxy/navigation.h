@@ -1,9 +1,11 @@
 // Distances between systems, finding a system by name, and the local and info commands.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "galaxy/star_system.h"
+#include "shell/constants.h"
 
 struct GameState;
 class Output;
@@ -26,6 +28,18 @@ constexpr std::int32_t largest_sum_within(std::uint16_t limit) {
     const std::int32_t bound = 2 * limit + 1;
     return (bound * bound - 1) / 64;
 }
+
+// The distances of all sums up to largest_sum_within(TANK_SIZE), the systems that the
+// local chart lists: the same integer rule gives each exactly, without a square root.
+inline constexpr auto CHART_DISTANCES = [] {
+    std::array<std::uint8_t, largest_sum_within(TANK_SIZE) + 1> distances{};
+    std::int32_t d = 0;
+    for (std::int32_t s = 0; s < static_cast<std::int32_t>(distances.size()); ++s) {
+        while (64 * s >= (2 * d + 1) * (2 * d + 1)) ++d;  // the smallest d that s is within
+        distances[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(d);
+    }
+    return distances;
+}();
 
 // The nearest system whose name begins with `word` (lowest index among equals), or the
 // current system when none does.

@@ -65,9 +65,10 @@ class Output {
     void write_uint(std::uint32_t value) { write_number(false, value, 0); }
     // A count of tenths as "%.1f" shows it divided by 10: -5 is "-0.5".
     void write_tenths(std::int32_t tenths) {
-        write_number(tenths < 0, magnitude(tenths) / 10, 0);
-        put('.');
-        put(static_cast<char>('0' + magnitude(tenths) % 10));
+        const std::uint32_t units = magnitude(tenths);
+        write_number(tenths < 0, units / 10, 0, 2);
+        buffer_[used_++] = '.';
+        buffer_[used_++] = static_cast<char>('0' + units % 10);
     }
     void write_padded(std::string_view text, int width) {
         const std::size_t pad =
@@ -124,12 +125,13 @@ class Output {
         "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
         "888990919293949596979899";
 
-    // Digits go straight into the buffer, right to left.
-    void write_number(bool negative, std::uint32_t value, int width) {
+    // Digits go straight into the buffer, right to left; `spare` more bytes are left room
+    // for, which the caller then writes without a check of its own.
+    void write_number(bool negative, std::uint32_t value, int width, int spare = 0) {
         const int digits = digit_count(value);
         const int length = digits + (negative ? 1 : 0);
         const int pad = width > length ? width - length : 0;
-        if (BUFFER_SIZE - used_ < static_cast<std::size_t>(pad + length)) make_room();
+        if (BUFFER_SIZE - used_ < static_cast<std::size_t>(pad + length + spare)) make_room();
         char* p = buffer_ + used_;
         for (int i = 0; i < pad; ++i) *p++ = ' ';
         if (negative) *p++ = '-';

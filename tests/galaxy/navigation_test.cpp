@@ -61,6 +61,10 @@ TEST(DistanceSum, RulesSystemsInOrOutExactly) {
         }
     }
     EXPECT_EQ(largest_sum_within(70), 310);  // 4 * sqrt(310) = 70.43, 4 * sqrt(311) = 70.54
+    ASSERT_EQ(CHART_DISTANCES.size(), 311u);
+    for (std::int32_t s = 0; s <= 310; ++s) {
+        EXPECT_EQ(CHART_DISTANCES[static_cast<std::size_t>(s)], distance_from_sum(s)) << s;
+    }
 }
 
 using Navigation = NewGame;
