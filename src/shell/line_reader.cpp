@@ -34,10 +34,26 @@ bool LineReader::fill() {
     return true;
 }
 
+namespace {
+
+// The first line feed in [from, to), or null. Command lines are short: look at the first
+// bytes here before handing the rest to the library.
+const char* find_feed(const char* from, const char* to) {
+    constexpr std::ptrdiff_t NEAR = 24;
+    const char* near_end = to - from > NEAR ? from + NEAR : to;
+    for (const char* p = from; p != near_end; ++p) {
+        if (*p == '\n') return p;
+    }
+    if (near_end == to) return nullptr;
+    return static_cast<const char*>(std::memchr(near_end, '\n', static_cast<std::size_t>(to - near_end)));
+}
+
+}  // namespace
+
 bool LineReader::line_waiting() {
     if (start_ == end_) return false;
     if (at_end_) return true;
-    known_feed_ = static_cast<const char*>(std::memchr(chunk_ + start_, '\n', end_ - start_));
+    known_feed_ = find_feed(chunk_ + start_, chunk_ + end_);
     return known_feed_ != nullptr;
 }
 
@@ -47,7 +63,7 @@ LineStatus LineReader::next(char (&line)[WORD_LEN]) {
     if (start_ == end_) return next_across_reads(line);
     // Usually the whole line is already here: take it straight from the chunk.
     const char* begin = chunk_ + start_;
-    if (feed == nullptr) feed = static_cast<const char*>(std::memchr(begin, '\n', end_ - start_));
+    if (feed == nullptr) feed = find_feed(begin, chunk_ + end_);
     if (feed == nullptr) return next_across_reads(line);
     std::size_t length = static_cast<std::size_t>(feed - begin);
     start_ += length + 1;
