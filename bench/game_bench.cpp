@@ -59,7 +59,8 @@ BENCHMARK(BM_GenerateMarket);
 void BM_DescribeWholeGalaxy(benchmark::State& s) {
     Started game;
     for (auto _ : s) {
-        for (const StarSystem& sys : game.state->systems) report_system(*game.state, game.out, sys, false);
+        for (const StarSystem& sys : game.state->systems)
+            report_system(*game.state, game.out, sys, false);
         game.out.flush();
     }
     s.SetItemsProcessed(s.iterations() * SYSTEM_COUNT);

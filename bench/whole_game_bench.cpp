@@ -36,16 +36,16 @@ class Stream {
     std::uint32_t state_ = 2463534242u;
 };
 
-const char* const GOODS[] = {"food", "tex", "radio", "slaves", "liquor", "lux", "narc",
-                             "comp", "mach", "alloys", "fire", "furs", "min", "gold",
-                             "plat", "gem", "alien"};
+const char* const GOODS[] = {"food", "tex",  "radio", "slaves", "liquor", "lux",
+                             "narc", "comp", "mach",  "alloys", "fire",   "furs",
+                             "min",  "gold", "plat",  "gem",    "alien"};
 const char* const PLACES[] = {"la", "di", "le", "ze", "re", "ri", "or", "is", "ti", "so",
                               "en", "us", "at", "be", "ra", "an", "in", "ce", "ge", "xe",
                               "ma", "ar", "es", "bi", "qu", "ed", "ve", "on", "te", "er"};
 const char* const AMOUNTS[] = {"1", "2", "3", "5", "8", "10", "20", "-1"};
 const char* const FUEL[] = {"1", "2.5", "7", "0.3", "-1"};
-const char* const ERRORS[] = {"xyz", "buy xyz 3", "sell", "jump qqq", "hold 1",
-                              "cash 0", "this line is far too long"};
+const char* const ERRORS[] = {
+    "xyz", "buy xyz 3", "sell", "jump qqq", "hold 1", "cash 0", "this line is far too long"};
 
 // The mix of a trading bot: trades and reports most, travel often, a few errors.
 std::string make_script(long commands) {
@@ -139,7 +139,8 @@ void write_file(const std::string& path, const std::string& text) {
 
 // The game's output for `script_path`, kept in a file for cat to pass on.
 void record_output(const char* game, const std::string& script_path, const std::string& out_path) {
-    const std::string command = std::string("'") + game + "' < '" + script_path + "' > '" + out_path + "'";
+    const std::string command =
+        std::string("'") + game + "' < '" + script_path + "' > '" + out_path + "'";
     if (std::system(command.c_str()) != 0) std::exit(2);
 }
 
@@ -151,7 +152,8 @@ void keep_best(Run& best, const Run& run, int round) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s GAME [--commands N] [--repeat K] [--print-script]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s GAME [--commands N] [--repeat K] [--print-script]\n",
+                     argv[0]);
         return 2;
     }
     const char* game = argv[1];
@@ -159,9 +161,12 @@ int main(int argc, char** argv) {
     int repeat = 7;
     bool print_script = false;
     for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--commands") == 0 && i + 1 < argc) commands = std::atol(argv[++i]);
-        else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) repeat = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--print-script") == 0) print_script = true;
+        if (std::strcmp(argv[i], "--commands") == 0 && i + 1 < argc)
+            commands = std::atol(argv[++i]);
+        else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc)
+            repeat = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--print-script") == 0)
+            print_script = true;
     }
     if (print_script) {
         const std::string script = make_script(commands);
@@ -185,13 +190,15 @@ int main(int argc, char** argv) {
     Run game_run, cat_run;
     for (int round = 0; round < repeat; ++round) {
         keep_best(game_run, run_through_pipe({game, nullptr}, script_path.c_str()), round);
-        keep_best(cat_run, run_through_pipe({"cat", output_path.c_str(), nullptr}, "/dev/null"), round);
+        keep_best(cat_run, run_through_pipe({"cat", output_path.c_str(), nullptr}, "/dev/null"),
+                  round);
     }
 
     std::printf("cores:                 %ld\n", sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("commands:              %ld\n", commands);
     std::printf("output bytes:          %llu\n", static_cast<unsigned long long>(game_run.bytes));
-    std::printf("game (best of %d):      %.3f s, exit status %d\n", repeat, game_run.seconds, game_run.status);
+    std::printf("game (best of %d):      %.3f s, exit status %d\n", repeat, game_run.seconds,
+                game_run.status);
     std::printf("commands per second:   %.0f\n", commands / game_run.seconds);
     std::printf("output MB per second:  %.1f\n", game_run.bytes / game_run.seconds / 1e6);
     std::printf("cat, same bytes:       %.3f s (%llu bytes)\n", cat_run.seconds,

@@ -77,7 +77,8 @@ constexpr auto OPTION_SHAPES = [] {
         for (int o = 0; o < PHRASE_OPTIONS; ++o) {
             const std::string_view text = phrase_table[r][o];
             bool plain = true;
-            for (char c : text) plain = plain && static_cast<std::uint8_t>(c) < 0x80;
+            for (char c : text)
+                plain = plain && static_cast<std::uint8_t>(c) < 0x80;
             shapes[r][o] = {static_cast<std::uint8_t>(text.size()), plain};
         }
     }
@@ -100,7 +101,7 @@ int option_for(std::int16_t r) {
 // The name with every letter after the first in lower case; an adjective drops a final
 // E or I and takes "ian".
 void write_name(Output& out, const char* name, bool adjective) {
-    if (name[0] == '\0') return;  // no generated name is empty
+    if (name[0] == '\0') return;      // no generated name is empty
     char shown[SYSTEM_NAME_LEN + 3];  // the name and "ian"; put together, then written at once
     std::size_t n = 0;
     shown[n++] = name[0];
@@ -148,7 +149,8 @@ void describe(DescSeed& state, Output& out, const char* text, const StarSystem& 
         if (c < 0x80) {
             // A run of plain characters is written as one piece.
             const char* run = p;
-            while (p[1] != '\0' && static_cast<std::uint8_t>(p[1]) < 0x80) ++p;
+            while (p[1] != '\0' && static_cast<std::uint8_t>(p[1]) < 0x80)
+                ++p;
             out.write(std::string_view(run, static_cast<std::size_t>(p - run + 1)));
         } else if (c >= FIRST_ROW_CODE && c <= LAST_ROW_CODE) {
             const int row = c - FIRST_ROW_CODE;

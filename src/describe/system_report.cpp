@@ -45,27 +45,34 @@ constexpr auto CHART_TAILS = [] {
 void report_system(GameState& state, Output& out, StarSystem system, bool compressed) {
     const int tech_shown = system.tech_level + 1;
     if (compressed) {
-        out.write_padded(field_text(system.name), 10);
-        out.write(" TL: ");
-        out.write_int(tech_shown, 2);
-        out.write(CHART_TAILS[system.economy][system.government].view());
+        // One line, put together in place: name, tech level, economy and government.
+        constexpr std::size_t MOST_LINE = SYSTEM_NAME_LEN + 10 + 5 + 16 + 32;
+        char* p = out.reserve(MOST_LINE);
+        p = Output::format_padded(p, field_text(system.name), 10);
+        p = Output::format_text(p, " TL: ");
+        p = Output::format_int(p, tech_shown, 2);
+        p = Output::format_text(p, CHART_TAILS[system.economy][system.government].view());
+        out.commit(p);
         return;
     }
-    out.write("\n\nSystem:  ");
-    out.write(field_text(system.name));
-    out.write("\nPosition (");
-    out.write_int(system.x);
-    out.put(',');
-    out.write_int(system.y);
-    out.write(REPORT_MIDDLES[system.economy][system.government].view());
-    out.write_int(tech_shown, 2);
-    out.write("\nTurnover: ");
-    out.write_uint(system.turnover);
-    out.write("\nRadius: ");
-    out.write_uint(system.radius);
-    out.write("\nPopulation: ");
-    out.write_uint(system.population >> 3u);
-    out.write(" Billion\n");
+    // The figures, put together in place after one check for room.
+    constexpr std::size_t MOST_FIGURES = 16 + SYSTEM_NAME_LEN + 16 + 3 * 16 + 80 + 4 * 16 + 48;
+    char* p = out.reserve(MOST_FIGURES);
+    p = Output::format_text(p, "\n\nSystem:  ");
+    p = Output::format_text(p, field_text(system.name));
+    p = Output::format_text(p, "\nPosition (");
+    p = Output::format_int(p, system.x);
+    *p++ = ',';
+    p = Output::format_int(p, system.y);
+    p = Output::format_text(p, REPORT_MIDDLES[system.economy][system.government].view());
+    p = Output::format_int(p, tech_shown, 2);
+    p = Output::format_text(p, "\nTurnover: ");
+    p = Output::format_uint(p, system.turnover);
+    p = Output::format_text(p, "\nRadius: ");
+    p = Output::format_uint(p, system.radius);
+    p = Output::format_text(p, "\nPopulation: ");
+    p = Output::format_uint(p, system.population >> 3u);
+    out.commit(Output::format_text(p, " Billion\n"));
     state.desc_state = system.desc_seed;
     describe(state.desc_state, out, DESCRIPTION_TEMPLATE, system);
 }

@@ -91,4 +91,6 @@ void generate_galaxy(GameState& state, std::uint16_t n) {
     state.galaxy_index = GALAXIES[advances].index;
 }
 
-void index_galaxy(GameState& state) { build_index(state.galaxy_index, state.systems); }
+void index_galaxy(GameState& state) {
+    build_index(state.galaxy_index, state.systems);
+}

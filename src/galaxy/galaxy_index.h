@@ -28,7 +28,9 @@ struct GalaxyIndex {
 // The bucket of a name or a word that begins with `c`: a name can match a word only when
 // both are in the same bucket.
 constexpr int letter_bucket(char c) {
-    return c >= 'a' && c <= 'z' ? c - 'a' : c >= 'A' && c <= 'Z' ? c - 'A' : GalaxyIndex::BUCKETS - 1;
+    return c >= 'a' && c <= 'z'   ? c - 'a'
+           : c >= 'A' && c <= 'Z' ? c - 'A'
+                                  : GalaxyIndex::BUCKETS - 1;
 }
 
 // The first two characters of a text with the case bit cleared, as the index holds them.
@@ -52,7 +54,8 @@ constexpr void build_index(GalaxyIndex& index, const StarSystem (&systems)[SYSTE
         index.letter_start[b + 1] = static_cast<std::uint16_t>(index.letter_start[b] + counts[b]);
     }
     std::uint16_t next[GalaxyIndex::BUCKETS] = {};
-    for (int b = 0; b < GalaxyIndex::BUCKETS; ++b) next[b] = index.letter_start[b];
+    for (int b = 0; b < GalaxyIndex::BUCKETS; ++b)
+        next[b] = index.letter_start[b];
     for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
         index.by_letter[next[letter_bucket(systems[i].name[0])]++] = static_cast<std::uint8_t>(i);
     }

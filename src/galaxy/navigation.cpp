@@ -109,12 +109,14 @@ bool cmd_local(GameState& state, Output& out, char*) {
     constexpr std::int32_t CHART_SUM = largest_sum_within(TANK_SIZE);
     constexpr std::uint8_t BOX_X = [] {  // the largest |dx| with dx * dx <= CHART_SUM
         std::uint8_t d = 0;
-        while ((d + 1) * (d + 1) <= CHART_SUM) ++d;
+        while ((d + 1) * (d + 1) <= CHART_SUM)
+            ++d;
         return d;
     }();
     constexpr std::uint8_t BOX_Y = [] {  // the largest |dy| with (dy * dy) / 4 <= CHART_SUM
         std::uint8_t d = 0;
-        while ((d + 1) * (d + 1) / 4 <= CHART_SUM) ++d;
+        while ((d + 1) * (d + 1) / 4 <= CHART_SUM)
+            ++d;
         return d;
     }();
     const GalaxyIndex& index = state.galaxy_index;
@@ -137,9 +139,10 @@ bool cmd_local(GameState& state, Output& out, char*) {
         const std::uint16_t d = CHART_DISTANCES[static_cast<std::size_t>(s)];
         out.write(d <= state.fuel ? std::string_view("\n * ") : std::string_view("\n - "));
         report_system(state, out, sys, true);
-        out.write(" (");
-        out.write_tenths(d);
-        out.write(" LY)");
+        char* p = out.reserve(32);
+        p = Output::format_text(p, " (");
+        p = Output::format_tenths(p, d);
+        out.commit(Output::format_text(p, " LY)"));
     });
     return true;
 }

@@ -35,7 +35,8 @@ inline constexpr auto CHART_DISTANCES = [] {
     std::array<std::uint8_t, largest_sum_within(TANK_SIZE) + 1> distances{};
     std::int32_t d = 0;
     for (std::int32_t s = 0; s < static_cast<std::int32_t>(distances.size()); ++s) {
-        while (64 * s >= (2 * d + 1) * (2 * d + 1)) ++d;  // the smallest d that s is within
+        while (64 * s >= (2 * d + 1) * (2 * d + 1))
+            ++d;  // the smallest d that s is within
         distances[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(d);
     }
     return distances;

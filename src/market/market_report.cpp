@@ -11,25 +11,32 @@ namespace {
 // The fixed parts of each line: its start with the name, and the unit with what follows.
 constexpr auto LINE_STARTS = [] {
     std::array<FixedText<20>, GOODS_COUNT> starts{};
-    for (std::size_t i = 0; i < GOODS_COUNT; ++i) starts[i].append("\n").append(goods_table[i].name).append("   ");
+    for (std::size_t i = 0; i < GOODS_COUNT; ++i)
+        starts[i].append("\n").append(goods_table[i].name).append("   ");
     return starts;
 }();
 constexpr auto UNIT_PARTS = [] {
     std::array<FixedText<8>, 3> parts{};
-    for (std::size_t u = 0; u < 3; ++u) parts[u].append(unit_names[u]).append("   ");
+    for (std::size_t u = 0; u < 3; ++u)
+        parts[u].append(unit_names[u]).append("   ");
     return parts;
 }();
 
 }  // namespace
 
 void print_market(const GameState& state, Output& out, const Market& market) {
+    // Each line is put together in place after one check for room: the start with the
+    // name, the price, the stock with its unit, the cargo.
+    constexpr std::size_t MOST_LINE = 20 + 16 + 3 + 16 + 8 + 16;
     for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
-        out.write(LINE_STARTS[i].view());
-        out.write_tenths(market.price[i]);
-        out.write("   ");
-        out.write_uint(market.quantity[i]);
-        out.write(UNIT_PARTS[goods_table[i].unit].view());
-        out.write_uint(state.cargo[i]);
+        char* p = out.reserve(MOST_LINE);
+        p = Output::format_text(p, LINE_STARTS[i].view());
+        p = Output::format_tenths(p, market.price[i]);
+        p = Output::format_text(p, "   ");
+        p = Output::format_uint(p, market.quantity[i]);
+        p = Output::format_text(p, UNIT_PARTS[goods_table[i].unit].view());
+        p = Output::format_uint(p, state.cargo[i]);
+        out.commit(p);
     }
 }
 

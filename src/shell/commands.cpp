@@ -28,7 +28,8 @@ constexpr int MOST_ROWS_A_LETTER = 3;
 constexpr auto ROWS_BY_LETTER = [] {
     std::array<std::array<std::uint8_t, MOST_ROWS_A_LETTER>, 26> rows{};
     for (std::uint8_t row = 1; row <= COMMAND_COUNT; ++row) {
-        auto& slots = rows[static_cast<std::size_t>(upper_char(command_table[row - 1].word[0]) - 'A')];
+        auto& slots =
+            rows[static_cast<std::size_t>(upper_char(command_table[row - 1].word[0]) - 'A')];
         for (std::uint8_t& slot : slots) {
             if (slot == 0) {
                 slot = row;

@@ -45,7 +45,8 @@ const char* find_feed(const char* from, const char* to) {
         if (*p == '\n') return p;
     }
     if (near_end == to) return nullptr;
-    return static_cast<const char*>(std::memchr(near_end, '\n', static_cast<std::size_t>(to - near_end)));
+    return static_cast<const char*>(
+        std::memchr(near_end, '\n', static_cast<std::size_t>(to - near_end)));
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 
 bool run_prompt_loop(GameState& state, LineReader& in, Output& out) {
     while (!state.quit_requested) {
-        out.write("\n\nCash :");
-        out.write_tenths(state.cash);
-        out.put('>');
+        char* p = out.reserve(32);
+        p = Output::format_text(p, "\n\nCash :");
+        p = Output::format_tenths(p, state.cash);
+        *p++ = '>';
+        out.commit(p);
         // The prompt must be on screen before the game waits for the player; a piped script
         // whose next line is already here is answered without a write per command.
         if (!in.line_waiting()) out.flush();

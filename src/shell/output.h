@@ -81,6 +81,38 @@ class Output {
     }
     void write_hex(std::uint32_t value);  // capital digits, as "%X"
 
+    // A line put together in place: reserve() makes room for `most` bytes and returns where
+    // they go, the format_ functions write pieces there without a check of their own, and
+    // commit() takes the bytes up to the end they returned.
+    char* reserve(std::size_t most) {
+        if (BUFFER_SIZE - used_ < most) make_room();
+        return buffer_ + used_;
+    }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
+    static char* format_text(char* to, std::string_view text) {
+        copy_short(to, text.data(), text.size());
+        return to + text.size();
+    }
+    static char* format_uint(char* to, std::uint32_t value) {
+        return format_number(to, false, value, 0);
+    }
+    static char* format_int(char* to, std::int32_t value, int width = 0) {
+        return format_number(to, value < 0, magnitude(value), width);
+    }
+    // Right-aligned in `width` columns, as "%Ns" pads it.
+    static char* format_padded(char* to, std::string_view text, std::size_t width) {
+        const std::size_t pad = width > text.size() ? width - text.size() : 0;
+        std::memset(to, ' ', pad);
+        return format_text(to + pad, text);
+    }
+    static char* format_tenths(char* to, std::int32_t tenths) {
+        const std::uint32_t units = magnitude(tenths);
+        to = format_number(to, tenths < 0, units / 10, 0);
+        *to++ = '.';
+        *to++ = static_cast<char>('0' + units % 10);
+        return to;
+    }
+
     // Hands the buffer to the sink. False once any write has failed; after a failure
     // further output is dropped, since the transcript is lost anyway.
     bool flush();
@@ -106,7 +138,8 @@ class Output {
             std::memcpy(to, from, 4);
             std::memcpy(to + n - 4, from + n - 4, 4);
         } else {
-            for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+            for (std::size_t i = 0; i < n; ++i)
+                to[i] = from[i];
         }
     }
     void write_in_pieces(std::string_view text);
@@ -125,15 +158,22 @@ class Output {
         "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
         "888990919293949596979899";
 
+    // The longest number with its sign and padding that the game writes.
+    static constexpr std::size_t MOST_NUMBER = 16;
+
     // Digits go straight into the buffer, right to left; `spare` more bytes are left room
     // for, which the caller then writes without a check of its own.
     void write_number(bool negative, std::uint32_t value, int width, int spare = 0) {
+        commit(format_number(reserve(MOST_NUMBER + static_cast<std::size_t>(spare)), negative,
+                             value, width));
+    }
+    // Widths are at most a few columns.
+    static char* format_number(char* p, bool negative, std::uint32_t value, int width) {
         const int digits = digit_count(value);
         const int length = digits + (negative ? 1 : 0);
         const int pad = width > length ? width - length : 0;
-        if (BUFFER_SIZE - used_ < static_cast<std::size_t>(pad + length + spare)) make_room();
-        char* p = buffer_ + used_;
-        for (int i = 0; i < pad; ++i) *p++ = ' ';
+        for (int i = 0; i < pad; ++i)
+            *p++ = ' ';
         if (negative) *p++ = '-';
         char* const end = p + digits;
         char* q = end;
@@ -146,7 +186,7 @@ class Output {
         } else {
             q[-1] = static_cast<char>('0' + value);
         }
-        used_ = static_cast<std::size_t>(end - buffer_);
+        return end;
     }
 
     Sink& sink_;

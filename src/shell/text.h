@@ -20,11 +20,14 @@ inline std::string_view field_text(const char (&field)[N]) {
             std::uint64_t eight;
             std::memcpy(&eight, field + n, sizeof eight);
             // The lowest byte flagged here is the first zero byte of the eight.
-            const std::uint64_t zeros = (eight - 0x0101010101010101u) & ~eight & 0x8080808080808080u;
-            if (zeros != 0) return {field, n + static_cast<std::size_t>(std::countr_zero(zeros) / 8)};
+            const std::uint64_t zeros =
+                (eight - 0x0101010101010101u) & ~eight & 0x8080808080808080u;
+            if (zeros != 0)
+                return {field, n + static_cast<std::size_t>(std::countr_zero(zeros) / 8)};
         }
     }
-    while (n < N && field[n] != '\0') ++n;
+    while (n < N && field[n] != '\0')
+        ++n;
     return {field, n};
 }
 
@@ -35,12 +38,14 @@ struct FixedText {
     std::size_t size = 0;
 
     constexpr FixedText& append(std::string_view part) {
-        for (char c : part) chars[size++] = c;
+        for (char c : part)
+            chars[size++] = c;
         return *this;
     }
     // Right-aligned in `width` columns, as "%Ns" pads it.
     constexpr FixedText& append_padded(std::string_view part, std::size_t width) {
-        for (std::size_t pad = part.size(); pad < width; ++pad) chars[size++] = ' ';
+        for (std::size_t pad = part.size(); pad < width; ++pad)
+            chars[size++] = ' ';
         return append(part);
     }
     constexpr std::string_view view() const { return {chars, size}; }
@@ -50,7 +55,8 @@ struct FixedText {
 template <std::size_t ROWS, std::size_t WIDTH>
 constexpr std::array<std::string_view, ROWS> row_texts(const char (&rows)[ROWS][WIDTH]) {
     std::array<std::string_view, ROWS> texts{};
-    for (std::size_t i = 0; i < ROWS; ++i) texts[i] = std::string_view(rows[i]);
+    for (std::size_t i = 0; i < ROWS; ++i)
+        texts[i] = std::string_view(rows[i]);
     return texts;
 }
 
@@ -60,8 +66,12 @@ constexpr std::array<std::string_view, ROWS> row_texts(const char (&rows)[ROWS][
 void split_word(char* line, char (&word)[WORD_LEN]);
 
 // ASCII-only case changes: no locale is consulted.
-constexpr char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-constexpr char lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+constexpr char upper_char(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+constexpr char lower_char(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 // True when `word` is not empty and `text` begins with it; a..z and A..Z match either case.
 // Inline, since table lookups try it on many rows that fail at the first letter.

@@ -57,7 +57,8 @@ TEST(DistanceSum, RulesSystemsInOrOutExactly) {
     for (std::uint16_t limit : {0, 1, 4, 69, 70, 71, 666, 667, 1140}) {
         const std::int32_t within = largest_sum_within(limit);
         for (std::int32_t s = 0; s <= largest; ++s) {
-            ASSERT_EQ(distance_from_sum(s) <= limit, s <= within) << "limit " << limit << ", s " << s;
+            ASSERT_EQ(distance_from_sum(s) <= limit, s <= within)
+                << "limit " << limit << ", s " << s;
         }
     }
     EXPECT_EQ(largest_sum_within(70), 310);  // 4 * sqrt(310) = 70.43, 4 * sqrt(311) = 70.54
@@ -153,7 +154,8 @@ std::uint16_t plain_find(const GameState& state, const char* word) {
     std::uint16_t best_distance = 9999;
     for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
         if (!is_prefix(word, state.systems[i].name)) continue;
-        const std::uint16_t d = system_distance(state.systems[state.current_system], state.systems[i]);
+        const std::uint16_t d =
+            system_distance(state.systems[state.current_system], state.systems[i]);
         if (d < best_distance) {
             best = i;
             best_distance = d;
@@ -190,7 +192,8 @@ TEST_F(Navigation, FastLookupsAgreeWithThePlainRules) {
                 std::string name = state.systems[k].name;
                 for (std::size_t n = 1; n <= name.size(); ++n) {
                     const std::string word = name.substr(0, n);
-                    ASSERT_EQ(find_system(state, word.c_str()), plain_find(state, word.c_str())) << word;
+                    ASSERT_EQ(find_system(state, word.c_str()), plain_find(state, word.c_str()))
+                        << word;
                 }
             }
         }

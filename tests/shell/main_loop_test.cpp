@@ -97,7 +97,8 @@ TEST(PromptLoopOutput, ThePromptIsOnScreenBeforeEveryWait) {
     EXPECT_TRUE(run_prompt_loop(*state, reader, out));
     // Four prompts, and a second read for the line typed in two pieces.
     ASSERT_EQ(typing.prompt_shown.size(), 5u);
-    for (bool shown : typing.prompt_shown) EXPECT_TRUE(shown);
+    for (bool shown : typing.prompt_shown)
+        EXPECT_TRUE(shown);
 }
 
 TEST(PromptLoopOutput, APipedScriptIsAnsweredWithoutAWritePerCommand) {
@@ -106,7 +107,8 @@ TEST(PromptLoopOutput, APipedScriptIsAnsweredWithoutAWritePerCommand) {
     Output out(sink);
     start_new_game(*state, out);
     std::string script;
-    for (int i = 0; i < 1000; ++i) script += "cash 1\n";
+    for (int i = 0; i < 1000; ++i)
+        script += "cash 1\n";
     StringSource source(script, 1 << 20);
     LineReader reader(source);
     EXPECT_TRUE(run_prompt_loop(*state, reader, out));

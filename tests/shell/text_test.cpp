@@ -94,8 +94,12 @@ TEST(FieldText, FindsTheTerminatorAnywhereInTheField) {
     EXPECT_EQ(field_text(row), "Food        ");
     row[0] = '\0';
     EXPECT_EQ(field_text(row), "");
-    char high[WORD_LEN] = "\x80\xff\x01" "ab";  // bytes that the zero test must not mistake
-    EXPECT_EQ(field_text(high), "\x80\xff\x01" "ab");
+    char high[WORD_LEN] =
+        "\x80\xff\x01"
+        "ab";  // bytes that the zero test must not mistake
+    EXPECT_EQ(field_text(high),
+              "\x80\xff\x01"
+              "ab");
 }
 
 TEST(MatchWord, FirstMatchingRowCountedFromOne) {
@@ -151,7 +155,9 @@ TEST(CommandTable, TheDispatchersLookupIsMatchWordOverTheTable) {
         }
     }
     for (const char* w : {"", "sneak", "galhyp", "galhypx", "quit", "RAND", "hold", "help"}) {
-        EXPECT_EQ(match_command(w), match_word(w, command_table, COMMAND_COUNT, &CommandEntry::word)) << w;
+        EXPECT_EQ(match_command(w),
+                  match_word(w, command_table, COMMAND_COUNT, &CommandEntry::word))
+            << w;
     }
 }
 
