@@ -21,11 +21,7 @@ std::uint16_t min_u16(std::uint16_t a, std::uint16_t b) {
 }
 
 std::int32_t distance_sum(const StarSystem& a, const StarSystem& b) {
-    const std::int32_t dx = a.x - b.x;
-    const std::int32_t dy = a.y - b.y;
-    // Up to 255 * 255 + 255 * 255 / 4: wider than 16 bits. The square is never negative,
-    // so dividing it by 4 is a shift.
-    return dx * dx + static_cast<std::int32_t>(static_cast<std::uint32_t>(dy * dy) >> 2);
+    return sum_of(a.x - b.x, a.y - b.y);
 }
 
 std::uint16_t distance_from_sum(std::int32_t s) {
@@ -86,9 +82,7 @@ std::uint16_t find_system(const GameState& state, const char* word) {
         const std::uint8_t i = index.by_letter[k];
         if ((index.name_start[i] & mask) != wanted) continue;
         if (!quick_test_decides && !is_prefix(word, state.systems[i].name)) continue;
-        const std::int32_t dx = index.x[i] - hx;
-        const std::int32_t dy = index.y[i] - hy;
-        const std::int32_t s = dx * dx + ((dy * dy) >> 2);
+        const std::int32_t s = sum_of(index.x[i] - hx, index.y[i] - hy);
         matches[count] = i;
         sums[count++] = s;
         if (s < smallest) smallest = s;
@@ -131,9 +125,7 @@ bool cmd_local(GameState& state, Output& out, char*) {
         marks[i] = (adx <= BOX_X) & (ady <= BOX_Y);
     }
     for_each_marked(marks, [&](std::uint16_t i) {
-        const std::int32_t dx = index.x[i] - hx;
-        const std::int32_t dy = index.y[i] - hy;
-        const std::int32_t s = dx * dx + ((dy * dy) >> 2);
+        const std::int32_t s = sum_of(index.x[i] - hx, index.y[i] - hy);
         if (s > CHART_SUM) return;
         const StarSystem& sys = state.systems[i];
         const std::uint16_t d = CHART_DISTANCES[static_cast<std::size_t>(s)];

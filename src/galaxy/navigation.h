@@ -20,6 +20,12 @@ std::uint16_t system_distance(const StarSystem& a, const StarSystem& b);
 // The distance comes from s = dx * dx + (dy * dy) / 4 and grows with it, so s alone can
 // rule a system in or out before any square root is taken.
 std::int32_t distance_sum(const StarSystem& a, const StarSystem& b);
+// The same sum from the differences of the positions.
+constexpr std::int32_t sum_of(std::int32_t dx, std::int32_t dy) {
+    // Up to 255 * 255 + 255 * 255 / 4: wider than 16 bits. The square is never negative,
+    // so dividing it by 4 is a shift.
+    return dx * dx + ((dy * dy) >> 2);
+}
 std::uint16_t distance_from_sum(std::int32_t s);
 
 // The largest s whose distance is at most `limit`: round(4 * sqrt(s)) <= limit exactly when

@@ -58,7 +58,7 @@ class Output {
     }
 
     // Numbers as the game shows them, without the printf machinery. `width` right-aligns
-    // with spaces, as "%2i" or "%10s" do.
+    // with spaces, as "%2i" does.
     void write_int(std::int32_t value, int width = 0) {
         write_number(value < 0, magnitude(value), width);
     }
@@ -69,15 +69,6 @@ class Output {
         write_number(tenths < 0, units / 10, 0, 2);
         buffer_[used_++] = '.';
         buffer_[used_++] = static_cast<char>('0' + units % 10);
-    }
-    void write_padded(std::string_view text, int width) {
-        const std::size_t pad =
-            static_cast<std::size_t>(width) > text.size() ? width - text.size() : 0;
-        if (BUFFER_SIZE - used_ < pad + text.size()) make_room();
-        if (BUFFER_SIZE - used_ < pad + text.size()) return write_in_pieces(text);  // huge
-        std::memset(buffer_ + used_, ' ', pad);
-        copy_short(buffer_ + used_ + pad, text.data(), text.size());
-        used_ += pad + text.size();
     }
     void write_hex(std::uint32_t value);  // capital digits, as "%X"
 

@@ -89,9 +89,15 @@ TEST(Output, NumbersAsTheGameShowsThem) {
     EXPECT_EQ(shown([](Output& o) { o.write_int(-2147483647 - 1); }), "-2147483648");
     EXPECT_EQ(shown([](Output& o) { o.write_uint(65535); }), "65535");
     EXPECT_EQ(shown([](Output& o) { o.write_uint(0); }), "0");
-    EXPECT_EQ(shown([](Output& o) { o.write_padded("LAVE", 10); }), "      LAVE");
-    EXPECT_EQ(shown([](Output& o) { o.write_padded("Corporate State", 15); }), "Corporate State");
-    EXPECT_EQ(shown([](Output& o) { o.write_padded("LONGERNAME", 4); }), "LONGERNAME");
+    EXPECT_EQ(shown([](Output& o) { o.commit(Output::format_padded(o.reserve(32), "LAVE", 10)); }),
+              "      LAVE");
+    EXPECT_EQ(shown([](Output& o) {
+                  o.commit(Output::format_padded(o.reserve(32), "Corporate State", 15));
+              }),
+              "Corporate State");
+    EXPECT_EQ(
+        shown([](Output& o) { o.commit(Output::format_padded(o.reserve(32), "LONGERNAME", 4)); }),
+        "LONGERNAME");
     EXPECT_EQ(shown([](Output& o) { o.write_hex(0x80); }), "80");
     EXPECT_EQ(shown([](Output& o) { o.write_hex(0xB3); }), "B3");
     EXPECT_EQ(shown([](Output& o) { o.write_hex(0); }), "0");
