@@ -49,6 +49,20 @@ const char* find_feed(const char* from, const char* to) {
         std::memchr(near_end, '\n', static_cast<std::size_t>(to - near_end)));
 }
 
+// Serves a line's text of `length` raw bytes at `text`, which ended with a line feed when
+// `ended_by_feed`: one carriage return before the feed is dropped, and a text too long for
+// the line is refused whole.
+LineStatus serve(char (&line)[WORD_LEN], const char* text, std::size_t length, bool ended_by_feed) {
+    if (ended_by_feed && length > 0 && length <= WORD_LEN && text[length - 1] == '\r') --length;
+    if (length > WORD_LEN - 1) {
+        line[0] = '\0';
+        return LineStatus::TooLong;
+    }
+    std::memcpy(line, text, length);
+    line[length] = '\0';
+    return LineStatus::Line;
+}
+
 }  // namespace
 
 bool LineReader::line_waiting() {
@@ -66,16 +80,9 @@ LineStatus LineReader::next(char (&line)[WORD_LEN]) {
     const char* begin = chunk_ + start_;
     if (feed == nullptr) feed = find_feed(begin, chunk_ + end_);
     if (feed == nullptr) return next_across_reads(line);
-    std::size_t length = static_cast<std::size_t>(feed - begin);
+    const auto length = static_cast<std::size_t>(feed - begin);
     start_ += length + 1;
-    if (length > 0 && begin[length - 1] == '\r') --length;
-    if (length > WORD_LEN - 1) {
-        line[0] = '\0';
-        return LineStatus::TooLong;
-    }
-    std::memcpy(line, begin, length);
-    line[length] = '\0';
-    return LineStatus::Line;
+    return serve(line, begin, length, true);
 }
 
 // A line that the chunk does not hold whole: gathered over as many reads as it takes.
@@ -111,12 +118,5 @@ LineStatus LineReader::next_across_reads(char (&line)[WORD_LEN]) {
         line[0] = '\0';
         return LineStatus::End;
     }
-    if (ended_by_feed && length > 0 && length <= KEEP && raw[length - 1] == '\r') --length;
-    if (length > WORD_LEN - 1) {
-        line[0] = '\0';
-        return LineStatus::TooLong;
-    }
-    std::memcpy(line, raw, length);
-    line[length] = '\0';
-    return LineStatus::Line;
+    return serve(line, raw, length, ended_by_feed);
 }
