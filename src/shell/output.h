@@ -60,16 +60,11 @@ class Output {
     // Numbers as the game shows them, without the printf machinery. `width` right-aligns
     // with spaces, as "%2i" does.
     void write_int(std::int32_t value, int width = 0) {
-        write_number(value < 0, magnitude(value), width);
+        commit(format_int(reserve(MOST_NUMBER), value, width));
     }
-    void write_uint(std::uint32_t value) { write_number(false, value, 0); }
+    void write_uint(std::uint32_t value) { commit(format_uint(reserve(MOST_NUMBER), value)); }
     // A count of tenths as "%.1f" shows it divided by 10: -5 is "-0.5".
-    void write_tenths(std::int32_t tenths) {
-        const std::uint32_t units = magnitude(tenths);
-        write_number(tenths < 0, units / 10, 0, 2);
-        buffer_[used_++] = '.';
-        buffer_[used_++] = static_cast<char>('0' + units % 10);
-    }
+    void write_tenths(std::int32_t tenths) { commit(format_tenths(reserve(MOST_NUMBER), tenths)); }
     void write_hex(std::uint32_t value);  // capital digits, as "%X"
 
     // A line put together in place: reserve() makes room for `most` bytes and returns where
@@ -149,16 +144,10 @@ class Output {
         "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
         "888990919293949596979899";
 
-    // The longest number with its sign and padding that the game writes.
+    // The longest number the game writes, with its sign, padding and decimal point.
     static constexpr std::size_t MOST_NUMBER = 16;
 
-    // Digits go straight into the buffer, right to left; `spare` more bytes are left room
-    // for, which the caller then writes without a check of its own.
-    void write_number(bool negative, std::uint32_t value, int width, int spare = 0) {
-        commit(format_number(reserve(MOST_NUMBER + static_cast<std::size_t>(spare)), negative,
-                             value, width));
-    }
-    // Widths are at most a few columns.
+    // Digits go straight to `p`, right to left. Widths are at most a few columns.
     static char* format_number(char* p, bool negative, std::uint32_t value, int width) {
         const int digits = digit_count(value);
         const int length = digits + (negative ? 1 : 0);
