@@ -62,7 +62,6 @@ class Output {
     void write_int(std::int32_t value, int width = 0) {
         commit(format_int(reserve(MOST_NUMBER), value, width));
     }
-    void write_uint(std::uint32_t value) { commit(format_uint(reserve(MOST_NUMBER), value)); }
     // A count of tenths as "%.1f" shows it divided by 10: -5 is "-0.5".
     void write_tenths(std::int32_t tenths) { commit(format_tenths(reserve(MOST_NUMBER), tenths)); }
     void write_hex(std::uint32_t value);  // capital digits, as "%X"

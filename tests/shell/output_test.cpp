@@ -87,8 +87,9 @@ TEST(Output, NumbersAsTheGameShowsThem) {
     EXPECT_EQ(shown([](Output& o) { o.write_int(15, 2); }), "15");
     EXPECT_EQ(shown([](Output& o) { o.write_int(-25536); }), "-25536");
     EXPECT_EQ(shown([](Output& o) { o.write_int(-2147483647 - 1); }), "-2147483648");
-    EXPECT_EQ(shown([](Output& o) { o.write_uint(65535); }), "65535");
-    EXPECT_EQ(shown([](Output& o) { o.write_uint(0); }), "0");
+    EXPECT_EQ(shown([](Output& o) { o.commit(Output::format_uint(o.reserve(16), 65535)); }),
+              "65535");
+    EXPECT_EQ(shown([](Output& o) { o.commit(Output::format_uint(o.reserve(16), 0)); }), "0");
     EXPECT_EQ(shown([](Output& o) { o.commit(Output::format_padded(o.reserve(32), "LAVE", 10)); }),
               "      LAVE");
     EXPECT_EQ(shown([](Output& o) {
