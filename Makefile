@@ -33,10 +33,12 @@ bench-build:
 bench: bench-build
 	./build/bench/bench/quorvantix_bench
 
-# The whole game on a long script through a pipe, against cat; COMMANDS sets the length.
+# The whole game on a long script through a pipe, against cat; COMMANDS sets the length,
+# AGAINST=path/to/older/quorvantix measures an older build in the same run.
 COMMANDS ?= 1000000
 bench-game: bench-build
-	./build/bench/bench/quorvantix_game_bench ./build/bench/quorvantix --commands $(COMMANDS)
+	./build/bench/bench/quorvantix_game_bench ./build/bench/quorvantix --commands $(COMMANDS) \
+	    $(if $(AGAINST),--against $(AGAINST))
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

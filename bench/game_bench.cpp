@@ -6,32 +6,28 @@
 #include <memory>
 #include <string>
 
+#include "core/game_state.h"
 #include "describe/system_report.h"
+#include "galaxy/distance.h"
 #include "galaxy/galaxy.h"
-#include "galaxy/navigation.h"
-#include "market/market.h"
+#include "io/output.h"
+#include "market/market_generation.h"
+#include "navigation/charts.h"
 #include "shell/commands.h"
-#include "shell/game_state.h"
 #include "shell/new_game.h"
-#include "shell/output.h"
+#include "support/memory_sink.h"
 
 namespace {
 
-class NullSink final : public Sink {
-  public:
-    bool write(const char*, std::size_t size) override {
-        bytes += size;
-        return true;
-    }
-    std::size_t bytes = 0;
-};
-
-// A started game whose output is thrown away.
+// A started game whose output is counted and thrown away.
 struct Started {
     std::unique_ptr<GameState> state = std::make_unique<GameState>();
-    NullSink sink;
+    MemorySink sink;
     Output out{sink};
-    Started() { start_new_game(*state, out); }
+    Started() {
+        sink.keep = false;
+        start_new_game(*state, out);
+    }
 };
 
 void BM_GenerateGalaxy(benchmark::State& s) {

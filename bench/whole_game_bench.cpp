@@ -1,7 +1,10 @@
 // Whole-program benchmark: a long deterministic mixed script through the real executable,
 // its output through a pipe, against cat passing the same bytes through the same pipe.
 //
-// Usage: quorvantix_game_bench GAME [--commands N] [--repeat K] [--print-script]
+// Usage: quorvantix_game_bench GAME [--against OLD_GAME] [--commands N] [--repeat K]
+//        quorvantix_game_bench --print-script [--commands N]
+// With --against, an older build takes its turn between the game's and cat's, so that both
+// builds are measured in the same run.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -151,22 +154,29 @@ void keep_best(Run& best, const Run& run, int round) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s GAME [--commands N] [--repeat K] [--print-script]\n",
-                     argv[0]);
-        return 2;
-    }
-    const char* game = argv[1];
+    const char* game = nullptr;
+    const char* old_game = nullptr;
     long commands = 1000000;
     int repeat = 7;
     bool print_script = false;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--commands") == 0 && i + 1 < argc)
             commands = std::atol(argv[++i]);
         else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc)
             repeat = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--against") == 0 && i + 1 < argc)
+            old_game = argv[++i];
         else if (std::strcmp(argv[i], "--print-script") == 0)
             print_script = true;
+        else
+            game = argv[i];
+    }
+    if (game == nullptr && !print_script) {
+        std::fprintf(stderr,
+                     "usage: %s GAME [--against OLD_GAME] [--commands N] [--repeat K]\n"
+                     "       %s --print-script [--commands N]\n",
+                     argv[0], argv[0]);
+        return 2;
     }
     if (print_script) {
         const std::string script = make_script(commands);
@@ -187,9 +197,12 @@ int main(int argc, char** argv) {
     const Run small = run_through_pipe({game, nullptr}, small_path.c_str());
     // The game and cat take turns, so that both meet the machine in the same state; the
     // best of each is kept.
-    Run game_run, cat_run;
+    Run game_run, old_run, cat_run;
     for (int round = 0; round < repeat; ++round) {
         keep_best(game_run, run_through_pipe({game, nullptr}, script_path.c_str()), round);
+        if (old_game != nullptr) {
+            keep_best(old_run, run_through_pipe({old_game, nullptr}, script_path.c_str()), round);
+        }
         keep_best(cat_run, run_through_pipe({"cat", output_path.c_str(), nullptr}, "/dev/null"),
                   round);
     }
@@ -204,6 +217,12 @@ int main(int argc, char** argv) {
     std::printf("cat, same bytes:       %.3f s (%llu bytes)\n", cat_run.seconds,
                 static_cast<unsigned long long>(cat_run.bytes));
     std::printf("game / cat:            %.2f\n", game_run.seconds / cat_run.seconds);
+    if (old_game != nullptr) {
+        std::printf("older build:           %.3f s (%llu bytes), %.2f of cat\n", old_run.seconds,
+                    static_cast<unsigned long long>(old_run.bytes),
+                    old_run.seconds / cat_run.seconds);
+        std::printf("game / older build:    %.3f\n", game_run.seconds / old_run.seconds);
+    }
     std::printf("peak RSS, %ld commands: %ld KiB\n", commands, game_run.max_rss_kib);
     std::printf("peak RSS, 1000 commands: %ld KiB\n", small.max_rss_kib);
 
@@ -211,5 +230,6 @@ int main(int argc, char** argv) {
     std::remove(small_path.c_str());
     std::remove(output_path.c_str());
     rmdir(dir);
-    return game_run.status == 0 && game_run.bytes == cat_run.bytes ? 0 : 1;
+    const bool same_as_old = old_game == nullptr || old_run.bytes == game_run.bytes;
+    return game_run.status == 0 && game_run.bytes == cat_run.bytes && same_as_old ? 0 : 1;
 }

@@ -6,21 +6,18 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/game_state.h"
+#include "io/line_reader.h"
+#include "io/output.h"
+#include "io/words.h"
 #include "market/commodities.h"
 #include "market/hold.h"
 #include "shell/commands.h"
-#include "shell/game_state.h"
-#include "shell/line_reader.h"
 #include "shell/new_game.h"
-#include "shell/output.h"
-#include "shell/text.h"
+#include "support/memory_sink.h"
+#include "support/string_source.h"
 
 namespace {
-
-class NullSink final : public Sink {
-  public:
-    bool write(const char*, std::size_t) override { return true; }
-};
 
 [[noreturn]] void breach(const char* what, const char* line) {
     std::fprintf(stderr, "invariant broken: %s (after '%s')\n", what, line);
@@ -46,7 +43,7 @@ const char* command_of(const char* line) {
     std::memcpy(copy, line, WORD_LEN);
     char word[WORD_LEN];
     split_word(copy, word);
-    const std::uint16_t row = match_word(word, command_table, COMMAND_COUNT, &CommandEntry::word);
+    const std::uint16_t row = match_word(word, command_table, COMMAND_COUNT);
     return row == 0 ? "" : command_table[row - 1].word;
 }
 
@@ -106,12 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static GameState state;
     static GameState before;
     state = GameState{};
-    NullSink sink;
+    MemorySink sink;
+    sink.keep = false;
     Output out(sink);
     start_new_game(state, out);
 
     StringSource source(std::string_view(reinterpret_cast<const char*>(data), size), 977);
-    LineReader reader(source);
+    LineReader reader(source, out);
     char line[WORD_LEN];
     for (;;) {
         const LineStatus status = reader.next(line);

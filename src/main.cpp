@@ -4,18 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/game_state.h"
-#include "shell/line_reader.h"
-#include "shell/main_loop.h"
+#include "core/game_state.h"
+#include "io/line_reader.h"
+#include "io/output.h"
 #include "shell/new_game.h"
-#include "shell/output.h"
+#include "shell/prompt_loop.h"
 
 int main() {
     GameState state{};  // zeroed before the set-up runs; lives for the whole game
     FdSink sink(STDOUT_FILENO);
     Output out(sink);
     FdSource source(STDIN_FILENO);
-    LineReader in(source);
+    LineReader in(source, out);
 
     start_new_game(state, out);
     if (run_prompt_loop(state, in, out)) return 0;

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "galaxy/syllables.h"
-#include "shell/output.h"
-#include "shell/text.h"
+#include "io/output.h"
+#include "io/words.h"
 
 // clang-format off: one grammar row a line, as the codes name them
 constexpr const char* const phrase_table[PHRASE_ROWS][PHRASE_OPTIONS] = {
@@ -64,25 +64,24 @@ constexpr std::uint8_t NAME_CODE = 0xB0;
 constexpr std::uint8_t ADJECTIVE_CODE = 0xB1;
 constexpr std::uint8_t INVENTED_NAME_CODE = 0xB2;
 
-// Each option's length, and whether it is plain text: most are, and those are written as
-// one piece without looking at them again.
-struct OptionShape {
-    std::uint8_t length;
+// The options made of plain text alone, with their lengths: one is written whole, without
+// an expansion of its own (see docs/performance.md).
+struct PlainOption {
     bool plain;
+    std::uint8_t length;
 };
-
-constexpr auto OPTION_SHAPES = [] {
-    std::array<std::array<OptionShape, PHRASE_OPTIONS>, PHRASE_ROWS> shapes{};
-    for (int r = 0; r < PHRASE_ROWS; ++r) {
-        for (int o = 0; o < PHRASE_OPTIONS; ++o) {
-            const std::string_view text = phrase_table[r][o];
+constexpr auto PLAIN_OPTIONS = [] {
+    std::array<std::array<PlainOption, PHRASE_OPTIONS>, PHRASE_ROWS> options{};
+    for (int row = 0; row < PHRASE_ROWS; ++row) {
+        for (int option = 0; option < PHRASE_OPTIONS; ++option) {
+            const std::string_view text = phrase_table[row][option];
             bool plain = true;
             for (char c : text)
                 plain = plain && static_cast<std::uint8_t>(c) < 0x80;
-            shapes[r][o] = {static_cast<std::uint8_t>(text.size()), plain};
+            options[row][option] = {plain, static_cast<std::uint8_t>(text.size())};
         }
     }
-    return shapes;
+    return options;
 }();
 
 // Option chosen by a draw: how many of these the draw reaches.
@@ -101,21 +100,14 @@ int option_for(std::int16_t r) {
 // The name with every letter after the first in lower case; an adjective drops a final
 // E or I and takes "ian".
 void write_name(Output& out, const char* name, bool adjective) {
-    if (name[0] == '\0') return;      // no generated name is empty
-    char shown[SYSTEM_NAME_LEN + 3];  // the name and "ian"; put together, then written at once
-    std::size_t n = 0;
-    shown[n++] = name[0];
-    for (const char* p = name + 1; *p != '\0' && n < SYSTEM_NAME_LEN; ++p) {
+    if (name[0] == '\0') return;  // no generated name is empty
+    out.put(name[0]);
+    for (const char* p = name + 1; *p != '\0'; ++p) {
         const bool last = p[1] == '\0';
         if (adjective && last && (*p == 'E' || *p == 'I')) continue;
-        shown[n++] = lower_char(*p);
+        out.put(lower_char(*p));
     }
-    if (adjective) {
-        shown[n++] = 'i';
-        shown[n++] = 'a';
-        shown[n++] = 'n';
-    }
-    out.write(std::string_view(shown, n));
+    if (adjective) out.write("ian");
 }
 
 void write_invented_name(DescSeed& state, Output& out) {
@@ -137,7 +129,7 @@ std::int16_t desc_rand(DescSeed& state) {
     state.r0 = static_cast<std::uint8_t>(s & 0xFF);
     state.r2 = static_cast<std::uint8_t>(x);
     const unsigned carry = s >> 8;
-    const auto t = static_cast<std::uint8_t>(state.r1 + state.r3 + carry);
+    const auto t = static_cast<std::uint8_t>(state.r1 + state.r3 + carry);  // modulo 256
     state.r3 = state.r1;
     state.r1 = t;
     return t;
@@ -147,17 +139,17 @@ void describe(DescSeed& state, Output& out, const char* text, const StarSystem& 
     for (const char* p = text; *p != '\0'; ++p) {
         const auto c = static_cast<std::uint8_t>(*p);
         if (c < 0x80) {
-            // A run of plain characters is written as one piece.
+            // The plain text up to the next code goes out in one piece.
             const char* run = p;
             while (p[1] != '\0' && static_cast<std::uint8_t>(p[1]) < 0x80)
                 ++p;
-            out.write(std::string_view(run, static_cast<std::size_t>(p - run + 1)));
+            out.write_short(std::string_view(run, static_cast<std::size_t>(p - run + 1)));
         } else if (c >= FIRST_ROW_CODE && c <= LAST_ROW_CODE) {
             const int row = c - FIRST_ROW_CODE;
             const int option = option_for(desc_rand(state));
-            const OptionShape shape = OPTION_SHAPES[row][option];
+            const PlainOption shape = PLAIN_OPTIONS[row][option];
             if (shape.plain) {
-                out.write(std::string_view(phrase_table[row][option], shape.length));
+                out.write_short(std::string_view(phrase_table[row][option], shape.length));
             } else {
                 describe(state, out, phrase_table[row][option], system);
             }
@@ -166,9 +158,7 @@ void describe(DescSeed& state, Output& out, const char* text, const StarSystem& 
         } else if (c == INVENTED_NAME_CODE) {
             write_invented_name(state, out);
         } else {
-            out.write("<bad char in data [");
-            out.write_hex(c);
-            out.write("]>");
+            out.print("<bad char in data [", Hex{c}, "]>");
             return;
         }
     }

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "describe/desc_seed.h"
-#include "galaxy/star_system.h"
+#include "core/desc_seed.h"
+#include "core/star_system.h"
 
 class Output;
 

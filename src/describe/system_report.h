@@ -1,18 +1,19 @@
 // What is known of a system: one chart line, or the full report with its description.
 #pragma once
 
-#include "galaxy/star_system.h"
-#include "shell/constants.h"
+#include <string_view>
+
+#include "core/star_system.h"
 
 struct GameState;
 class Output;
 
-inline constexpr char economy_names[8][WORD_LEN] = {
+inline constexpr std::string_view economy_names[8] = {
     "Rich Ind",    "Average Ind", "Poor Ind",     "Mainly Ind",
     "Mainly Agri", "Rich Agri",   "Average Agri", "Poor Agri",
 };
 
-inline constexpr char government_names[8][WORD_LEN] = {
+inline constexpr std::string_view government_names[8] = {
     "Anarchy",   "Feudal",      "Multi-gov", "Dictatorship",
     "Communist", "Confederacy", "Democracy", "Corporate State",
 };

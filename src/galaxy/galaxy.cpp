@@ -4,8 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "core/game_state.h"
 #include "galaxy/syllables.h"
-#include "shell/game_state.h"
+#include "io/words.h"
 
 namespace {
 
@@ -35,35 +36,30 @@ constexpr void build_system(SystemSeed& seed, StarSystem& sys) {
     }
     step_seed(seed);  // four steps in all, short name or long
 
-    // Spell the pairs with their full stops left out, as strip_char would leave them. A
-    // short name's fourth pair is spelled too but not kept. The whole field is written, so
-    // that every copy of a galaxy is the same byte for byte.
+    // The three or four pairs, then the full stops taken out. The whole field is written,
+    // so that every copy of a galaxy is the same byte for byte.
     for (char& c : sys.name)
         c = '\0';
-    int at = 0;
-    for (int k = 0; k < 4; ++k) {
-        const bool kept = k < 3 || long_name;
-        for (int half = 0; half < 2; ++half) {
-            const char c = SYLLABLE_BLOCK[NAME_PAIRS_OFFSET + 2 * pairs[k] + half];
-            sys.name[at] = c;
-            at += (c != '.') & kept;
-        }
+    const int kept = long_name ? 4 : 3;
+    for (int k = 0; k < kept; ++k) {
+        sys.name[2 * k] = SYLLABLE_BLOCK[NAME_PAIRS_OFFSET + 2 * pairs[k]];
+        sys.name[2 * k + 1] = SYLLABLE_BLOCK[NAME_PAIRS_OFFSET + 2 * pairs[k] + 1];
     }
-    sys.name[at] = '\0';
+    strip_char(sys.name, '.');
 }
 
-struct BuiltGalaxy {
+struct Galaxy {
     StarSystem systems[SYSTEM_COUNT];
     GalaxyIndex index;
 };
 
-// The eight galaxies, built by the compiler from the base seed with the very rules that
-// generate_system follows: a galaxy never changes, so a change of galaxy copies it instead
-// of building it again.
-constexpr std::array<BuiltGalaxy, GALAXY_COUNT> build_galaxies() {
-    std::array<BuiltGalaxy, GALAXY_COUNT> galaxies{};
+// The eight galaxies, built by the compiler from the base seed with the same build_system
+// that generate_system runs: a galaxy never changes, so a change of galaxy copies it
+// instead of building it again.
+constexpr std::array<Galaxy, GALAXY_COUNT> build_galaxies() {
+    std::array<Galaxy, GALAXY_COUNT> galaxies{};
     SystemSeed galaxy_seed = BASE_SEED;
-    for (BuiltGalaxy& galaxy : galaxies) {
+    for (Galaxy& galaxy : galaxies) {
         SystemSeed seed = galaxy_seed;
         for (StarSystem& sys : galaxy.systems)
             build_system(seed, sys);
@@ -73,7 +69,7 @@ constexpr std::array<BuiltGalaxy, GALAXY_COUNT> build_galaxies() {
     return galaxies;
 }
 
-constexpr std::array<BuiltGalaxy, GALAXY_COUNT> GALAXIES = build_galaxies();
+constexpr std::array<Galaxy, GALAXY_COUNT> GALAXIES = build_galaxies();
 
 }  // namespace
 
@@ -89,8 +85,4 @@ void generate_galaxy(GameState& state, std::uint16_t n) {
     const auto advances = static_cast<std::uint16_t>(n > 1 ? (n - 1) % GALAXY_COUNT : 0);
     std::memcpy(state.systems, GALAXIES[advances].systems, sizeof state.systems);
     state.galaxy_index = GALAXIES[advances].index;
-}
-
-void index_galaxy(GameState& state) {
-    build_index(state.galaxy_index, state.systems);
 }

@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
+#include "core/galaxy_index.h"
+#include "core/star_system.h"
 #include "galaxy/seed.h"
-#include "galaxy/star_system.h"
 
 struct GameState;
 
@@ -13,3 +14,20 @@ StarSystem generate_system(SystemSeed& seed);
 
 // Fills the galaxy table with the 256 systems of galaxy n (n = 0 builds galaxy 1).
 void generate_galaxy(GameState& state, std::uint16_t n);
+
+// The index of these systems; constexpr, so that the compiler indexes the galaxies it builds.
+constexpr void build_index(GalaxyIndex& index, const StarSystem (&systems)[SYSTEM_COUNT]) {
+    std::uint16_t next[GalaxyIndex::BUCKETS + 1] = {};
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+        index.x[i] = static_cast<std::uint8_t>(systems[i].x);
+        index.y[i] = static_cast<std::uint8_t>(systems[i].y);
+        index.name_start[i] = two_capitals(systems[i].name);
+        ++next[letter_bucket(systems[i].name[0]) + 1];
+    }
+    for (int b = 0; b < GalaxyIndex::BUCKETS; ++b)
+        next[b + 1] = static_cast<std::uint16_t>(next[b + 1] + next[b]);
+    for (int b = 0; b <= GalaxyIndex::BUCKETS; ++b)
+        index.letter_start[b] = next[b];
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i)
+        index.by_letter[next[letter_bucket(systems[i].name[0])]++] = static_cast<std::uint8_t>(i);
+}

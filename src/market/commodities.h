@@ -1,9 +1,15 @@
 // The 17 commodities and the units they are traded in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
-#include "shell/constants.h"
+#include "core/constants.h"
+#include "io/words.h"
+
+// Every name is padded to the same length, which lines up the market's columns.
+inline constexpr std::size_t GOODS_NAME_LEN = 12;
 
 enum Unit : std::uint16_t { TONNES = 0, KILOGRAMS = 1, GRAMS = 2 };
 
@@ -14,7 +20,7 @@ struct Commodity {
     std::uint16_t stock_base;
     std::uint16_t swing_mask;  // how far the fluctuation may move this commodity
     std::uint16_t unit;
-    char name[WORD_LEN];  // 12 characters, padded with spaces
+    char name[WORD_LEN];  // GOODS_NAME_LEN characters, padded with spaces
 };
 
 inline constexpr std::uint16_t ALIEN_ITEMS = 16;  // never on offer
@@ -31,9 +37,9 @@ inline constexpr Commodity goods_table[GOODS_COUNT] = {
     {53, 15, 192, 0x07, TONNES, "Alien Items "},
 };
 
-inline constexpr char unit_names[3][5] = {"t", "kg", "g"};
+inline constexpr char unit_names[3][3] = {"t", "kg", "g"};
 
 // Only goods in tonnes take room in the hold.
-inline bool takes_hold_room(std::uint16_t commodity) {
+constexpr bool takes_hold_room(std::uint16_t commodity) {
     return goods_table[commodity].unit == TONNES;
 }

@@ -1,10 +1,10 @@
 // The hold command.
 #include "market/hold.h"
 
+#include "core/game_state.h"
+#include "io/amounts.h"
+#include "io/output.h"
 #include "market/commodities.h"
-#include "shell/amounts.h"
-#include "shell/game_state.h"
-#include "shell/output.h"
 
 std::uint16_t tonnage_carried(const GameState& state) {
     std::uint16_t tonnage = 0;

@@ -1,7 +1,7 @@
 // The mkt command: prices, stock and cargo of every commodity, then fuel and free hold.
 #pragma once
 
-#include "market/market.h"
+#include "core/market.h"
 
 struct GameState;
 class Output;

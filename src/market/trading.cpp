@@ -5,20 +5,21 @@
 #include <cstdint>
 #include <limits>
 
-#include "galaxy/navigation.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
+#include "io/amounts.h"
+#include "io/output.h"
+#include "io/words.h"
 #include "market/commodities.h"
-#include "shell/amounts.h"
-#include "shell/game_state.h"
-#include "shell/output.h"
-#include "shell/text.h"
 
 namespace {
 
 constexpr std::uint16_t COUNTER_MAX = std::numeric_limits<std::uint16_t>::max();
 constexpr std::int64_t CASH_MAX = std::numeric_limits<std::int32_t>::max();
 
-std::uint16_t min_count(std::uint16_t count, std::int64_t limit) {
-    return limit < count ? static_cast<std::uint16_t>(limit) : count;
+// A limit worked out at full width, as a count: nothing from 65535 up limits a count.
+std::uint16_t as_count(std::int64_t limit) {
+    return limit > COUNTER_MAX ? COUNTER_MAX : static_cast<std::uint16_t>(limit);
 }
 
 struct TradeTexts {
@@ -33,7 +34,7 @@ constexpr TradeTexts SELL_TEXTS = {"Cannot sell any ", "\nSelling "};
 bool trade(GameState& state, Output& out, char* rest, const TradeTexts& texts,
            std::uint16_t (*transact)(GameState&, std::uint16_t, std::uint16_t)) {
     char word[WORD_LEN];
-    split_word(rest, word);
+    rest = split_word(rest, word);
     std::uint16_t amount = read_integer_amount(rest);
     if (amount == 0) amount = 1;
     const std::uint16_t row = match_word(word, state.goods_names, GOODS_COUNT);
@@ -47,11 +48,10 @@ bool trade(GameState& state, Output& out, char* rest, const TradeTexts& texts,
         out.write(texts.refusal);
     } else {
         out.write(texts.done);
-        out.write_int(static_cast<std::int16_t>(count));  // shown signed
-        out.write(unit_names[goods_table[i].unit]);
-        out.write(" of ");
+        // Shown signed, as the game always has.
+        out.print(static_cast<std::int16_t>(count), unit_names[goods_table[i].unit], " of ");
     }
-    out.write(field_text(state.goods_names[i]));
+    out.print(state.goods_names[i]);
     return true;
 }
 
@@ -61,7 +61,7 @@ std::uint16_t buy_goods(GameState& state, std::uint16_t i, std::uint16_t amount)
     if (state.cash < 0) return 0;
     std::uint16_t count = min_u16(state.current_market.quantity[i], amount);
     if (takes_hold_room(i)) count = min_u16(state.holdspace, count);
-    count = min_count(count, state.cash / state.current_market.price[i]);
+    count = min_u16(count, as_count(state.cash / state.current_market.price[i]));
     // The cargo counter must not wrap and destroy what is aboard.
     count = min_u16(static_cast<std::uint16_t>(COUNTER_MAX - state.cargo[i]), count);
 
@@ -79,7 +79,7 @@ std::uint16_t sell_goods(GameState& state, std::uint16_t i, std::uint16_t amount
     // Neither the market's stock counter nor the cash may wrap.
     count =
         min_u16(static_cast<std::uint16_t>(COUNTER_MAX - state.current_market.quantity[i]), count);
-    count = min_count(count, (CASH_MAX - state.cash) / price);
+    count = min_u16(count, as_count((CASH_MAX - state.cash) / price));
 
     state.cargo[i] = static_cast<std::uint16_t>(state.cargo[i] - count);
     state.current_market.quantity[i] =
@@ -113,8 +113,6 @@ bool cmd_fuel(GameState& state, Output& out, char* rest) {
     const std::uint16_t count =
         buy_fuel(state, static_cast<std::uint16_t>(tenths));  // modulo 65536
     if (count == 0) out.write("\nCan't buy any fuel");
-    out.write("\nBuying ");
-    out.write_tenths(count);
-    out.write("LY fuel");
+    out.print("\nBuying ", Tenths{count}, "LY fuel");
     return true;
 }

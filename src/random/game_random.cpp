@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 void seed_random(GameState& state, std::uint16_t seed) {
     std::srand(seed);

@@ -1,17 +1,14 @@
-// Dispatching command lines by the first command word they abbreviate.
+// The command table and the dispatcher.
 #include "shell/commands.h"
 
-#include <array>
-#include <cstdint>
-
-#include "galaxy/navigation.h"
-#include "galaxy/travel.h"
+#include "io/output.h"
+#include "io/words.h"
 #include "market/hold.h"
 #include "market/market_report.h"
 #include "market/trading.h"
+#include "navigation/charts.h"
+#include "navigation/travel.h"
 #include "shell/housekeeping.h"
-#include "shell/output.h"
-#include "shell/text.h"
 
 constexpr CommandEntry command_table[COMMAND_COUNT] = {
     {"buy", cmd_buy},     {"sell", cmd_sell},   {"fuel", cmd_fuel}, {"jump", cmd_jump},
@@ -20,47 +17,13 @@ constexpr CommandEntry command_table[COMMAND_COUNT] = {
     {"quit", cmd_quit},   {"rand", cmd_rand},
 };
 
-namespace {
-
-// For each letter, the rows whose word begins with it, in table order: only those can
-// match a word that begins with that letter, and every command word begins with a letter.
-constexpr int MOST_ROWS_A_LETTER = 3;
-constexpr auto ROWS_BY_LETTER = [] {
-    std::array<std::array<std::uint8_t, MOST_ROWS_A_LETTER>, 26> rows{};
-    for (std::uint8_t row = 1; row <= COMMAND_COUNT; ++row) {
-        auto& slots =
-            rows[static_cast<std::size_t>(upper_char(command_table[row - 1].word[0]) - 'A')];
-        for (std::uint8_t& slot : slots) {
-            if (slot == 0) {
-                slot = row;
-                break;
-            }
-        }
-    }
-    return rows;
-}();
-
-}  // namespace
-
-std::uint16_t match_command(const char* word) {
-    const auto letter = static_cast<unsigned char>(upper_char(word[0]) - 'A');
-    if (letter >= 26) return 0;
-    for (std::uint8_t row : ROWS_BY_LETTER[letter]) {
-        if (row == 0) break;
-        if (is_prefix(word, command_table[row - 1].word)) return row;
-    }
-    return 0;
-}
-
 bool parse_command(GameState& state, Output& out, char* line) {
     char word[WORD_LEN];
-    split_word(line, word);
-    const std::uint16_t row = match_command(word);
+    char* const rest = split_word(line, word);
+    const std::uint16_t row = match_word(word, command_table, COMMAND_COUNT);
     if (row == 0) {
-        out.write("\n Bad command (");
-        out.write(word);
-        out.write(")");
+        out.print("\n Bad command (", word, ")");
         return false;
     }
-    return command_table[row - 1].handler(state, out, line);
+    return command_table[row - 1].handler(state, out, rest);
 }

@@ -1,7 +1,8 @@
 // The command table and the dispatcher that serves the player and the scripted set-up.
 #pragma once
 
-#include "shell/constants.h"
+#include "core/constants.h"
+#include "io/words.h"
 
 struct GameState;
 class Output;
@@ -17,10 +18,6 @@ struct CommandEntry {
 
 // In this order, which decides what an abbreviation means: 's' is sell, 'h' is help.
 extern const CommandEntry command_table[COMMAND_COUNT];
-
-// The row, from 1, of the first command that `word` abbreviates, or 0: match_word over the
-// command table, trying only the rows that begin with the word's letter.
-std::uint16_t match_command(const char* word);
 
 // Takes the command word off `line`, runs the first command it is a prefix of with the rest,
 // and returns the handler's result; an unknown word is echoed back and gives false.

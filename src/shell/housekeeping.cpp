@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "shell/amounts.h"
-#include "shell/game_state.h"
-#include "shell/output.h"
+#include "core/game_state.h"
+#include "io/amounts.h"
+#include "io/output.h"
 
 namespace {
 

@@ -3,12 +3,13 @@
 
 #include <cstring>
 
+#include "core/game_state.h"
 #include "galaxy/galaxy.h"
+#include "io/output.h"
 #include "market/commodities.h"
+#include "market/market_generation.h"
 #include "random/game_random.h"
 #include "shell/commands.h"
-#include "shell/game_state.h"
-#include "shell/output.h"
 
 namespace {
 

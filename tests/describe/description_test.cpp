@@ -6,14 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "core/game_state.h"
 #include "describe/system_report.h"
 #include "galaxy/galaxy.h"
-#include "shell/game_state.h"
-#include "shell/output.h"
+#include "io/output.h"
+#include "support/memory_sink.h"
 
 namespace {
 
-TEST(DescRand, StepsAsTheRuleSays) {
+TEST(DescRand, TheGeneratorsStep) {
     DescSeed s = {0x80, 0x01, 0xFF, 0x02};
     EXPECT_EQ(desc_rand(s), 0x04);  // s = 0x100: r0 becomes 0 and the carry goes into r1
     EXPECT_EQ(desc_rand(s), 0x05);

@@ -2,22 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixture.h"
+#include "support/expected_texts.h"
+#include "support/game_fixture.h"
 
 namespace {
 
 using SystemReport = NewGame;
-
-const char LAVE_REPORT[] =
-    "\n\nSystem:  LAVE"
-    "\nPosition (20,173)"
-    "\nEconomy: (5) Rich Agri"
-    "\nGovernment: (3) Dictatorship"
-    "\nTech Level:  5"
-    "\nTurnover: 7000"
-    "\nRadius: 4116"
-    "\nPopulation: 3 Billion"
-    "\nLave is most famous for its vast rain forests and the Lavian tree grub.";
 
 TEST_F(SystemReport, FullFormOfTheStartSystem) {
     report_system(state, captured.out(), state.systems[7], false);

@@ -5,8 +5,9 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <vector>
 
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 namespace {
 
@@ -17,35 +18,45 @@ SystemSeed seed_after_steps(int steps) {
     return seed;
 }
 
+// A system's every field, written out.
+struct KnownSystem {
+    std::uint16_t x, y, economy, government, tech_level, population, turnover, radius;
+    DescSeed desc_seed;
+    const char* name;
+};
+
+void expect_fields(const StarSystem& sys, const KnownSystem& known) {
+    SCOPED_TRACE(known.name);
+    EXPECT_EQ(sys.x, known.x);
+    EXPECT_EQ(sys.y, known.y);
+    EXPECT_EQ(sys.economy, known.economy);
+    EXPECT_EQ(sys.government, known.government);
+    EXPECT_EQ(sys.tech_level, known.tech_level);
+    EXPECT_EQ(sys.population, known.population);
+    EXPECT_EQ(sys.turnover, known.turnover);
+    EXPECT_EQ(sys.radius, known.radius);
+    EXPECT_EQ(sys.desc_seed.r0, known.desc_seed.r0);
+    EXPECT_EQ(sys.desc_seed.r1, known.desc_seed.r1);
+    EXPECT_EQ(sys.desc_seed.r2, known.desc_seed.r2);
+    EXPECT_EQ(sys.desc_seed.r3, known.desc_seed.r3);
+    EXPECT_STREQ(sys.name, known.name);
+}
+
 TEST(GenerateSystem, KnownSystemsOfGalaxyOneFieldByField) {
     const struct {
         int steps;  // from the base seed: four a system
-        std::uint16_t x, y, economy, government, tech_level, population, turnover, radius;
-        DescSeed desc_seed;
-        const char* name;
+        KnownSystem known;
     } cases[] = {
         // System 0: long name of four pairs, TI BE DI ED.
-        {0, 2, 90, 2, 1, 8, 36, 8 * 5 * 36 * 8, 256 * 18 + 2, {0x48, 0x02, 0x53, 0xB7}, "TIBEDIED"},
+        {0,
+         {2, 90, 2, 1, 8, 36, 8 * 5 * 36 * 8, 256 * 18 + 2, {0x48, 0x02, 0x53, 0xB7}, "TIBEDIED"}},
         // System 7, the start: short name whose third pair is the two full stops.
-        {28, 20, 173, 5, 3, 4, 25, 5 * 7 * 25 * 8, 256 * 16 + 20, {0x9C, 0x14, 0x1D, 0x15}, "LAVE"},
+        {28,
+         {20, 173, 5, 3, 4, 25, 5 * 7 * 25 * 8, 256 * 16 + 20, {0x9C, 0x14, 0x1D, 0x15}, "LAVE"}},
     };
     for (const auto& c : cases) {
         SystemSeed seed = seed_after_steps(c.steps);
-        const StarSystem sys = generate_system(seed);
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(sys.x, c.x);
-        EXPECT_EQ(sys.y, c.y);
-        EXPECT_EQ(sys.economy, c.economy);
-        EXPECT_EQ(sys.government, c.government);
-        EXPECT_EQ(sys.tech_level, c.tech_level);
-        EXPECT_EQ(sys.population, c.population);
-        EXPECT_EQ(sys.turnover, c.turnover);
-        EXPECT_EQ(sys.radius, c.radius);
-        EXPECT_EQ(sys.desc_seed.r0, c.desc_seed.r0);
-        EXPECT_EQ(sys.desc_seed.r1, c.desc_seed.r1);
-        EXPECT_EQ(sys.desc_seed.r2, c.desc_seed.r2);
-        EXPECT_EQ(sys.desc_seed.r3, c.desc_seed.r3);
-        EXPECT_STREQ(sys.name, c.name);
+        expect_fields(generate_system(seed), c.known);
         // The seed is left four steps on, at the next system's seed.
         const SystemSeed next = seed_after_steps(c.steps + 4);
         EXPECT_EQ(seed.s0, next.s0);
@@ -115,11 +126,61 @@ TEST_F(Galaxies, EachGalaxyIsItsSeedsBuiltAtRunTime) {
             const StarSystem sys = generate_system(seed);
             ASSERT_EQ(std::memcmp(&sys, &a->systems[i], sizeof sys), 0) << n << "/" << i;
         }
-        // The index is what index_galaxy derives from the table.
-        *b = *a;
-        index_galaxy(*b);
-        EXPECT_EQ(std::memcmp(&a->galaxy_index, &b->galaxy_index, sizeof a->galaxy_index), 0) << n;
         advance_galaxy_seed(galaxy_seed);
+    }
+}
+
+// The first system of each galaxy after the first, field by field: the galaxy seed is the
+// base seed with every byte rotated left once a galaxy.
+// The turnover is ((economy ^ 7) + 3) * (government + 4) * population * 8, the radius
+// 256 * (bits 8..11 of s2 + 11) + x.
+TEST_F(Galaxies, KnownFirstSystemOfEveryOtherGalaxy) {
+    const struct {
+        std::uint16_t galaxy;
+        KnownSystem known;
+    } cases[] = {
+        // Seed 0xB494 0x0490 0x6FA6: x and y are the high bytes of s1 and s0. One system
+        // a line:
+        // clang-format off
+        {2, {4, 180, 4, 2, 4, 23, 6 * 6 * 23 * 8, 256 * 26 + 4, {0x90, 0x04, 0xA6, 0x6F}, "AUSIS"}},
+        {3, {8, 105, 1, 4, 8, 38, 9 * 8 * 38 * 8, 256 * 25 + 8, {0x21, 0x08, 0x4D, 0xDE}, "RIAVE"}},
+        {4, {16, 210, 2, 0, 5, 23, 8 * 4 * 23 * 8, 256 * 24 + 16, {0x42, 0x10, 0x9A, 0xBD}, "ISREMA"}},
+        {5, {32, 165, 7, 0, 0, 8, 3 * 4 * 8 * 8, 256 * 22 + 32, {0x84, 0x20, 0x35, 0x7B}, "ANLEIS"}},
+        {6, {64, 75, 3, 1, 5, 25, 7 * 5 * 25 * 8, 256 * 17 + 64, {0x09, 0x40, 0x6A, 0xF6}, "VELEEDER"}},
+        {7, {128, 150, 6, 2, 2, 17, 4 * 6 * 17 * 8, 256 * 24 + 128, {0x12, 0x80, 0xD4, 0xED}, "DIZAEN"}},
+        {8, {1, 45, 5, 4, 5, 30, 5 * 8 * 30 * 8, 256 * 22 + 1, {0x24, 0x01, 0xA9, 0xDB}, "ANESBI"}},
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        generate_galaxy(*a, c.galaxy);
+        expect_fields(a->systems[0], c.known);
+    }
+}
+
+// What the chart and the lookup read instead of the table says the same as the table.
+TEST_F(Galaxies, TheIndexDescribesItsGalaxy) {
+    for (std::uint16_t n = 1; n <= 8; ++n) {
+        generate_galaxy(*a, n);
+        const GalaxyIndex& index = a->galaxy_index;
+        for (int i = 0; i < SYSTEM_COUNT; ++i) {
+            const StarSystem& sys = a->systems[i];
+            ASSERT_EQ(index.x[i], sys.x) << n << "/" << i;
+            ASSERT_EQ(index.y[i], sys.y) << n << "/" << i;
+            ASSERT_EQ(index.name_start[i], sys.name[0] | sys.name[1] << 8) << n << "/" << i;
+        }
+        // Each letter's systems, in table order, and no others.
+        for (int bucket = 0; bucket < GalaxyIndex::BUCKETS; ++bucket) {
+            std::vector<int> expected;
+            for (int i = 0; i < SYSTEM_COUNT; ++i) {
+                const char first = a->systems[i].name[0];
+                const bool in = bucket < 26 ? first == 'A' + bucket : !std::isupper(first);
+                if (in) expected.push_back(i);
+            }
+            const std::vector<int> listed(index.by_letter + index.letter_start[bucket],
+                                          index.by_letter + index.letter_start[bucket + 1]);
+            ASSERT_EQ(listed, expected) << n << ", bucket " << bucket;
+        }
+        ASSERT_EQ(index.letter_start[GalaxyIndex::BUCKETS], SYSTEM_COUNT);
     }
 }
 

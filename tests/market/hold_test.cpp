@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -37,6 +37,34 @@ TEST_F(Hold, SizesReadModulo65536) {
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.line), "") << c.line;
         EXPECT_EQ(state.holdspace, c.holdspace) << c.line;
+    }
+}
+
+// Tonnage is summed in 16 bits: 65535 t fills the largest hold exactly, and one tonne more
+// wraps the sum round to what it was less 65536.
+TEST_F(Hold, TonnageAtItsLimit) {
+    const struct {
+        std::uint16_t food, furs, gold;  // food and furs in tonnes, gold in kilograms
+        const char* line;
+        const char* output;
+        std::uint16_t holdspace;  // after the command; 7 is the value before it
+    } cases[] = {
+        {65535, 0, 0, "hold 65535", "", 0},
+        {65535, 0, 0, "hold 65534", "\nHold too full", 7},
+        {65535, 0, 0, "hold -1", "", 0},                 // -1 read modulo 65536 is 65535
+        {65535, 0, 65535, "hold 65535", "", 0},          // kilograms take no room
+        {65535, 1, 0, "hold 5", "", 5},                  // 65536 t wrap to 0
+        {65535, 10, 0, "hold 5", "\nHold too full", 7},  // wrap to 9
+        {65535, 10, 0, "hold 9", "", 0},
+        {40000, 30000, 0, "hold 4464", "", 0},  // 70000 t wrap to 4464
+    };
+    for (const auto& c : cases) {
+        state.cargo[0] = c.food;
+        state.cargo[11] = c.furs;
+        state.cargo[13] = c.gold;
+        state.holdspace = 7;
+        EXPECT_EQ(run(c.line), c.output) << c.line << " with " << c.food << "+" << c.furs;
+        EXPECT_EQ(state.holdspace, c.holdspace) << c.line << " with " << c.food << "+" << c.furs;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -32,34 +32,38 @@ TEST_F(Trading, MissingOrOddAmountsAskForOne) {
     EXPECT_EQ(state.cargo[FOOD], 4);
 }
 
+// Each limit cuts a purchase to what it allows, in a new game each: the stock, the hold,
+// the cash; goods by weight are cut by the stock and the cash alone.
 TEST_F(Trading, BuyIsCutByEachLimit) {
-    EXPECT_EQ(run("buy food -1"), "\nBuying 16t of Food        ");  // the stock
-    EXPECT_EQ(state.cash, 424);
-    EXPECT_EQ(state.holdspace, 4);
-}
-
-TEST_F(Trading, BuyIsCutByTheHold) {
-    run("hold 10");
-    EXPECT_EQ(run("buy food 30"), "\nBuying 10t of Food        ");
-    EXPECT_EQ(state.cash, 640);
-    EXPECT_EQ(state.holdspace, 0);
-}
-
-TEST_F(Trading, BuyIsCutByTheCash) {
-    EXPECT_EQ(run("buy minerals 50"), "\nBuying 9t of Minerals    ");
-    EXPECT_EQ(state.cash, 28);
-    EXPECT_EQ(state.holdspace, 11);
-}
-
-TEST_F(Trading, GoodsByWeightTakeNoRoom) {
-    EXPECT_EQ(run("buy gold 100"), "\nBuying 2kg of Gold        ");
-    EXPECT_EQ(state.cash, 264);
-    EXPECT_EQ(state.holdspace, 20);
+    const struct {
+        const char* limit;
+        const char* hold;  // a hold command first, or none
+        const char* line;
+        const char* output;
+        std::int32_t cash;
+        std::uint16_t holdspace;
+    } cases[] = {
+        {"the stock", nullptr, "buy food -1", "\nBuying 16t of Food        ", 424, 4},
+        {"the hold", "hold 10", "buy food 30", "\nBuying 10t of Food        ", 640, 0},
+        {"the cash", nullptr, "buy minerals 50", "\nBuying 9t of Minerals    ", 28, 11},
+        {"the cash, by weight", "hold 0", "buy gold 100", "\nBuying 2kg of Gold        ", 264, 0},
+        {"the stock, by weight", nullptr, "buy gem", "Cannot buy any Gem-Strones ", 1000, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        state = GameState{};
+        SetUp();
+        if (c.hold != nullptr) run(c.hold);
+        EXPECT_EQ(run(c.line), c.output);
+        EXPECT_TRUE(last_result);
+        EXPECT_EQ(state.cash, c.cash);
+        EXPECT_EQ(state.holdspace, c.holdspace);
+    }
+    // With stock on offer, grams take no room either.
     run("hold 0");
-    state.cash = 100000;
-    EXPECT_EQ(run("buy gem"), "Cannot buy any Gem-Strones ");  // none on offer
     state.current_market.quantity[GEMS] = 5;
     EXPECT_EQ(run("buy gem 5"), "\nBuying 5g of Gem-Strones ");
+    EXPECT_EQ(state.holdspace, 0);
 }
 
 TEST_F(Trading, GoodsWordsMatchTheFirstTradeName) {

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "expected_texts.h"
 #include "process/run_game.h"
+#include "support/expected_texts.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 namespace {
 

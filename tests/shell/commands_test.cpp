@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixture.h"
+#include "io/words.h"
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -42,6 +43,38 @@ TEST_F(Dispatch, ReturnsTheHandlersResult) {
     EXPECT_TRUE(last_result);
     run("buy xyz");
     EXPECT_FALSE(last_result);
+}
+
+// What each abbreviation means, by the table's order.
+TEST(CommandTable, AbbreviationsResolveInTableOrder) {
+    const struct {
+        const char* typed;
+        const char* command;
+    } cases[] = {
+        {"b", "buy"},    {"bu", "buy"},     {"BUY", "buy"},       {"s", "sell"},
+        {"sel", "sell"}, {"sn", "sneak"},   {"sneak", "sneak"},   {"f", "fuel"},
+        {"j", "jump"},   {"c", "cash"},     {"m", "mkt"},         {"h", "help"},
+        {"hel", "help"}, {"ho", "hold"},    {"hold", "hold"},     {"l", "local"},
+        {"i", "info"},   {"g", "galhyp"},   {"GalHyp", "galhyp"}, {"q", "quit"},
+        {"r", "rand"},   {"buys", nullptr}, {"mkts", nullptr},    {"x", nullptr},
+        {"", nullptr},   {"hx", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::uint16_t row = match_word(c.typed, command_table, COMMAND_COUNT);
+        if (c.command == nullptr) {
+            EXPECT_EQ(row, 0) << c.typed;
+        } else {
+            ASSERT_NE(row, 0) << c.typed;
+            EXPECT_STREQ(command_table[row - 1].word, c.command) << c.typed;
+        }
+    }
+}
+
+TEST(CommandTable, HoldsTheFourteenWordsInOrder) {
+    const char* words[] = {"buy",  "sell",  "fuel",  "jump", "cash",   "mkt",  "help",
+                           "hold", "sneak", "local", "info", "galhyp", "quit", "rand"};
+    for (int i = 0; i < COMMAND_COUNT; ++i)
+        EXPECT_STREQ(command_table[i].word, words[i]);
 }
 
 }  // namespace

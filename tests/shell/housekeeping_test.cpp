@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "expected_texts.h"
-#include "game_fixture.h"
+#include "support/expected_texts.h"
+#include "support/game_fixture.h"
 
 namespace {
 

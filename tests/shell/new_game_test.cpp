@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "expected_texts.h"
-#include "game_fixture.h"
 #include "market/commodities.h"
+#include "support/expected_texts.h"
+#include "support/game_fixture.h"
 
 namespace {
 

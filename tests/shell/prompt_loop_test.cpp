@@ -1,0 +1,125 @@
+#include "shell/prompt_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "io/line_reader.h"
+#include "support/game_fixture.h"
+#include "support/string_source.h"
+
+namespace {
+
+const std::string PROMPT = "\n\nCash :100.0>";
+
+class PromptLoop : public NewGame {
+  protected:
+    // Plays `input` after the set-up, `chunk` bytes a read; returns what the loop printed.
+    std::string play(std::string_view input, std::size_t chunk = 4096) {
+        StringSource source(input, chunk);
+        LineReader reader(source, captured.out());
+        loop_ok = run_prompt_loop(state, reader, captured.out());
+        return captured.take();
+    }
+    bool loop_ok = false;
+};
+
+TEST_F(PromptLoop, EveryLineIsAnsweredAndPromptedAgain) {
+    const struct {
+        const char* name;
+        std::string input;
+        std::string output;
+    } cases[] = {
+        {"end right after the start", "", PROMPT},
+        {"lines, the last without a feed", "\nhold 5\ncash 1",
+         PROMPT + "\n Bad command ()" + PROMPT + PROMPT + "\n\nCash :101.0>"},
+        {"quit ends without another prompt", "quit\nhelp\n", PROMPT},
+        {"negative cash shows its sign", "cash -100.5\n", PROMPT + "\n\nCash :-0.5>"},
+        {"carriage returns", "cash 1\r\nquit\r\n", PROMPT + "\n\nCash :101.0>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t chunk : {1, 3, 4096}) {
+            state = GameState{};  // a new game for each way of reading
+            SetUp();
+            EXPECT_EQ(play(c.input, chunk), c.output) << "chunk " << chunk;
+            EXPECT_TRUE(loop_ok);
+        }
+    }
+}
+
+TEST_F(PromptLoop, LongLinesAreRefusedWholeAndChangeNothing) {
+    // As typed this would sell; cut to 19 characters it would sell a different amount.
+    const std::string too_long = "sell liquor/wines 10";
+    const GameState before = state;
+    EXPECT_EQ(
+        play(too_long + "\n" + std::string(19, ' ') + "\n"),
+        PROMPT + "\nLine too long (19 characters at most)" + PROMPT + "\n Bad command ()" + PROMPT);
+    EXPECT_EQ(std::memcmp(&before.cargo, &state.cargo, sizeof state.cargo), 0);
+    EXPECT_EQ(state.cash, before.cash);
+}
+
+// Hands out one piece a read, as a player at a terminal types, noting whether the prompt
+// was on screen each time the game asked for more.
+class TypingSource final : public Source {
+  public:
+    TypingSource(const MemorySink& screen, std::vector<std::string> pieces)
+        : screen_(screen), pieces_(std::move(pieces)) {}
+    long read(char* buffer, std::size_t) override {
+        prompt_shown.push_back(!screen_.text.empty() && screen_.text.back() == '>');
+        if (next_ == pieces_.size()) return 0;
+        const std::string& piece = pieces_[next_++];
+        std::memcpy(buffer, piece.data(), piece.size());
+        return static_cast<long>(piece.size());
+    }
+    std::vector<bool> prompt_shown;
+
+  private:
+    const MemorySink& screen_;
+    std::vector<std::string> pieces_;
+    std::size_t next_ = 0;
+};
+
+// A started game whose screen is watched write by write.
+class PromptLoopScreen : public ::testing::Test {
+  protected:
+    void SetUp() override { start_new_game(state, out); }
+    std::unique_ptr<GameState> owned = std::make_unique<GameState>();
+    GameState& state = *owned;
+    MemorySink screen;
+    Output out{screen};
+};
+
+TEST_F(PromptLoopScreen, ThePromptIsOnScreenBeforeEveryWait) {
+    TypingSource typing(screen, {"mkt\n", "local\n", "he", "lp\n", "quit\n"});
+    LineReader reader(typing, out);
+    EXPECT_TRUE(run_prompt_loop(state, reader, out));
+    // Four prompts, and a second read for the line typed in two pieces.
+    ASSERT_EQ(typing.prompt_shown.size(), 5u);
+    for (bool shown : typing.prompt_shown)
+        EXPECT_TRUE(shown);
+}
+
+TEST_F(PromptLoopScreen, APipedScriptIsAnsweredWithoutAWritePerCommand) {
+    std::string script;
+    for (int i = 0; i < 1000; ++i)
+        script += "cash 1\n";
+    StringSource source(script, 1 << 20);
+    LineReader reader(source, out);
+    EXPECT_TRUE(run_prompt_loop(state, reader, out));
+    // Once before the script is read, once when it has all been answered.
+    EXPECT_EQ(screen.writes, 2);
+    EXPECT_EQ(state.cash, 1000 + 1000 * 10);
+}
+
+TEST_F(PromptLoopScreen, AFailedWriteEndsTheLoopAsAFailure) {
+    screen.fail = true;
+    StringSource source("help\nhelp\n");
+    LineReader reader(source, out);
+    EXPECT_FALSE(run_prompt_loop(state, reader, out));
+    EXPECT_EQ(screen.writes, 1);  // the first flush failed; nothing more was tried
+}
+
+}  // namespace
