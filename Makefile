@@ -1,32 +1,46 @@
 # Thin front door over the CMake presets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play build test sanitize fuzz bench-build bench bench-game format clean
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
 
-play: build
-	./build/release/quorvantix
+# CMAKE_ARGS adds settings to every configure, e.g. -DCMAKE_COMPILE_WARNING_AS_ERROR=ON.
+CMAKE_ARGS ?=
+# Configure quietly, but keep what configure has to say (a missing libedit or python3).
+CONFIGURE = cmake $(CMAKE_ARGS) --preset
+QUIET = | { grep -v -e '^-- ' -e '^$$' -e '^Preset CMake variables:' -e '^  [A-Z_]*=' || true; }
+
+.PHONY: play game build test sanitize fuzz bench-build bench bench-game format clean
+
+# The game alone: a compiler and CMake are all it needs.
+play: game
+	./build/game/quorvantix
+
+game:
+	$(CONFIGURE) game $(QUIET)
+	cmake --build --preset game -j $(JOBS)
 
 build:
-	cmake --preset default >/dev/null
+	$(CONFIGURE) default $(QUIET)
 	cmake --build --preset default -j $(JOBS)
 
 test: build
 	ctest --preset default -j $(JOBS)
 
 sanitize:
-	cmake --preset sanitize >/dev/null
+	$(CONFIGURE) sanitize $(QUIET)
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
 # FUZZ_SECONDS bounds the run; findings are written to build/fuzz/findings.
 FUZZ_SECONDS ?= 60
 fuzz:
-	cmake --preset fuzz >/dev/null
+	$(CONFIGURE) fuzz $(QUIET)
 	cmake --build --preset fuzz -j $(JOBS)
 	./fuzz/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
 bench-build:
-	cmake --preset bench >/dev/null
+	$(CONFIGURE) bench $(QUIET)
 	cmake --build --preset bench -j $(JOBS)
 
 # Micro-benchmarks of the game's parts.

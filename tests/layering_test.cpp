@@ -14,8 +14,8 @@
 namespace {
 
 // Bottom to top. The README's developer section gives the same order.
-constexpr std::array<const char*, 8> LAYERS = {
-    "io", "core", "random", "galaxy", "describe", "market", "navigation", "shell",
+constexpr std::array<const char*, 9> LAYERS = {
+    "io", "core", "random", "galaxy", "describe", "market", "navigation", "shell", "terminal",
 };
 
 int rank_of(const std::string& folder) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "process/run_game.h"
 #include "support/expected_texts.h"
@@ -39,6 +40,47 @@ TEST(WholeGame, QuitAndTheEndOfInputBothEndWithZero) {
     EXPECT_EQ(r.exit_status, 0);
 }
 
+// The options answer without a game; anything else on the command line is refused with
+// status 2, and nothing of a game is played.
+TEST(Options, HelpVersionAndBadArguments) {
+    const std::string usage = "Usage: quorvantix [--help] [--version]\n";
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out_start;  // what standard output begins with
+        std::string err;
+    } cases[] = {
+        {{"--help"}, 0, usage + "Quorvantix, a space-trading game", ""},
+        {{"--version"}, 0, "quorvantix 1.4.0\n", ""},
+        {{"--bogus"}, 2, "", "quorvantix: unrecognised argument '--bogus'\n" + usage},
+        {{"foo"}, 2, "", "quorvantix: unrecognised argument 'foo'\n" + usage},
+        {{"-x"}, 2, "", "quorvantix: unrecognised argument '-x'\n" + usage},
+        {{"--version=2"}, 2, "", "quorvantix: unrecognised argument '--version=2'\n" + usage},
+        {{"--", "quit"}, 2, "", "quorvantix: unrecognised argument 'quit'\n" + usage},
+    };
+    for (const auto& c : cases) {
+        RunOptions options;
+        options.arguments = c.arguments;
+        const RunResult r = run_game("mkt\n", options);
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(r.exit_status, c.status);
+        EXPECT_EQ(r.out.rfind(c.out_start, 0), 0u) << r.out;
+        EXPECT_EQ(r.out.find("Welcome"), std::string::npos);  // no game was played
+        EXPECT_EQ(r.err, c.err);
+    }
+    RunOptions version;
+    version.arguments = {"--version"};
+    EXPECT_EQ(run_game("", version).out, "quorvantix 1.4.0\n");  // the whole of it
+}
+
+// Without an argument the game is the same as ever: "--" alone ends the options.
+TEST(Options, NoArgumentsOrADoubleDashPlayTheGame) {
+    RunOptions dash;
+    dash.arguments = {"--"};
+    EXPECT_EQ(run_game("quit\n", dash).out, START + PROMPT);
+    EXPECT_EQ(run_game("quit\n").out, START + PROMPT);
+}
+
 TEST(OddInput, LineEndsNulsAndHighBytes) {
     using namespace std::string_literals;
     const struct {
@@ -57,8 +99,9 @@ TEST(OddInput, LineEndsNulsAndHighBytes) {
         // Bytes from 0x80 up are only echoed.
         {"\x80\xff\xc3\xa9\n", PROMPT + "\n Bad command (\x80\xff\xc3\xa9)" + PROMPT},
         // The limit counts NUL bytes.
-        {std::string(20, '\0') + "\ncash 1\n", PROMPT + TOO_LONG + PROMPT + "\n\nCash :101.0>"},
-        {std::string(19, 'h') + "\n",
+        {std::string(20, '\0').append("\ncash 1\n"),
+         PROMPT + TOO_LONG + PROMPT + "\n\nCash :101.0>"},
+        {std::string(19, 'h').append("\n"),
          PROMPT + "\n Bad command (" + std::string(19, 'h') + ")" + PROMPT},
     };
     for (const auto& c : cases) {

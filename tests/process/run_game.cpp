@@ -58,7 +58,11 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
              {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
             close(fd);
         }
-        execl(QUORVANTIX_BINARY, "quorvantix", static_cast<char*>(nullptr));
+        std::vector<char*> argv = {const_cast<char*>("quorvantix")};
+        for (const std::string& a : options.arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(QUORVANTIX_BINARY, argv.data());
         _exit(127);
     }
 

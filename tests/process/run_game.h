@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 enum class StdinMode { Data, Closed, WriteOnly };
 enum class StdoutMode { Capture, DevFull, ClosedPipe };
@@ -14,6 +15,8 @@ struct RunOptions {
     // Writes the input a piece at a time: called until it returns false. When unset,
     // `input` is written whole.
     std::function<bool(std::string& piece)> generate;
+    // The command-line arguments after the program's name.
+    std::vector<std::string> arguments;
 };
 
 struct RunResult {
