@@ -1,0 +1,439 @@
+#!/usr/bin/env python3
+"""Plays the game in a real terminal: a detached tmux pane running a plain shell, typed at with
+send-keys and read back with capture-pane. Usage: terminal_test.py GAME_BINARY
+
+Each check starts a tmux server of its own (its own socket, in a scratch directory that is
+also the shell's HOME, so no ~/.editrc is read), waits for the text it expects by polling the
+screen, and kills that server when it is done. Exits 0 when every check passes, 1 when one
+fails, and 77 (skipped) when tmux is missing or the game was built without line editing."""
+import os
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+SKIP = 77
+WIDTH, HEIGHT = 100, 40
+WAIT = 10.0  # seconds for any one thing to show on screen; generous for a busy machine
+POLL = 0.05
+
+START_PROMPT = "Cash :100.0>"
+PROMPT = re.compile(r"Cash :-?[0-9]+\.[0-9]>")
+WELCOME = "Welcome to Quorvantix 1.4."
+HELP_FIRST = "Commands are:"
+HELP_LAST = "Abbreviations allowed eg. b fo 5 = Buy Food 5, m= Mkt"
+# What a key that the editor did not understand leaves behind: the escape drawn as "^[", or the
+# rest of a cursor key's sequence drawn as text.
+DEBRIS = ("^[", "\x1b", "[A", "[B", "[C", "[D", "[H", "[F", "OA", "OB", "OC", "OD", "OH", "OF",
+          "~")
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def tmux_env():
+    env = dict(os.environ)
+    env.pop("TMUX", None)  # our own server, even when the test itself runs inside tmux
+    return env
+
+
+class Pane:
+    """A tmux server of its own with one pane of WIDTH x HEIGHT running a plain shell, its
+    working directory and HOME a scratch directory holding a link to the game."""
+
+    def __init__(self, game):
+        self.dir = tempfile.mkdtemp(prefix="qv-terminal-")
+        self.socket = os.path.join(self.dir, "tmux.sock")
+        os.symlink(os.path.abspath(game), os.path.join(self.dir, "quorvantix"))
+        # The shell is stopped after a while whatever happens, so that a test killed from
+        # outside leaves no tmux server behind: the server ends with its last pane.
+        shell = (f"exec env -i TERM=xterm-256color HOME={shlex.quote(self.dir)} "
+                 "PATH=/usr/bin:/bin PS1='$ ' timeout --foreground -k 5 120 sh")
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(WIDTH), "-y", str(HEIGHT),
+                  "-c", self.dir, shell)
+        self.wait("the shell's prompt '$' on an otherwise empty screen",
+                  lambda: self.cursor_line() == "$")
+
+    def tmux(self, *args):
+        done = subprocess.run(["tmux", "-S", self.socket, *args], env=tmux_env(),
+                              capture_output=True, text=True, timeout=WAIT, check=False)
+        if done.returncode != 0:
+            raise CheckFailed(f"tmux {' '.join(args)} failed: {done.stderr.strip()}")
+        return done.stdout
+
+    def close(self):
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=tmux_env(),
+                       capture_output=True, timeout=WAIT, check=False)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    # Typing.
+    def type(self, text):
+        """Types `text` literally, as a player would, key by key."""
+        self.tmux("send-keys", "-l", text)
+
+    def press(self, *keys):
+        """Presses keys by tmux's names: Enter, Tab, Up, Left, Home, C-a, C-d..."""
+        self.tmux("send-keys", *keys)
+
+    # Reading.
+    def visible(self):
+        """The lines of the screen as shown, trailing blanks dropped."""
+        return [line.rstrip() for line in self.tmux("capture-pane", "-p").split("\n")[:HEIGHT]]
+
+    def everything(self):
+        """The lines scrolled off the top and the screen, trailing blank lines dropped."""
+        lines = [line.rstrip() for line in self.tmux("capture-pane", "-p", "-S", "-",
+                                                     "-E", "-").split("\n")]
+        while lines and lines[-1] == "":
+            lines.pop()
+        return lines
+
+    def cursor(self):
+        x, y = self.tmux("display-message", "-p", "#{cursor_x} #{cursor_y}").split()
+        return int(x), int(y)
+
+    def cursor_line(self):
+        """The line the cursor is on, trailing blanks dropped."""
+        _, y = self.cursor()
+        lines = self.visible()
+        return lines[y] if y < len(lines) else ""
+
+    def screen_dump(self):
+        try:
+            x, y = self.cursor()
+            lines = self.everything()
+        except Exception as error:  # the report must not hide the first fault
+            return f"(screen unreadable: {error})"
+        shown = "\n".join(f"  |{line}" for line in lines)
+        return f"--- screen and scrollback (cursor at column {x}, row {y}) ---\n{shown}\n---"
+
+    def fail(self, message):
+        raise CheckFailed(f"{message}\n{self.screen_dump()}")
+
+    def wait(self, what, condition, wrong=None):
+        """Polls until `condition()` holds; fails naming `what` when it never does, or at once
+        with the message that `wrong()` returns when it returns one."""
+        deadline = time.monotonic() + WAIT
+        while True:
+            if condition():
+                return
+            if wrong is not None and (message := wrong()) is not None:
+                self.fail(message)
+            if time.monotonic() > deadline:
+                x, _ = self.cursor()
+                self.fail(f"gave up after {WAIT:.0f} s waiting for {what}; the cursor's line "
+                          f"reads {self.cursor_line()!r}, the cursor at column {x}")
+            time.sleep(POLL)
+
+    def wait_for_line(self, text, column=None, wrong=None):
+        """Waits until the line the cursor is on reads `text` (trailing blanks aside) and, when
+        given, the cursor stands at `column`."""
+        def there():
+            x, _ = self.cursor()
+            return self.cursor_line() == text.rstrip() and (column is None or x == column)
+        where = "" if column is None else f" with the cursor at column {column}"
+        self.wait(f"the cursor's line to read {text!r}{where}", there, wrong)
+
+    def start_game(self):
+        """Runs the game from the shell, its status echoed after it, and waits for its first
+        prompt."""
+        self.type('./quorvantix; echo "status=$?"')
+        self.press("Enter")
+        self.wait_for_line(START_PROMPT, len(START_PROMPT))
+
+
+def in_order(wanted, lines):
+    """The first of `wanted` that is not found, in order, among `lines`; None when all are."""
+    at = 0
+    for item in wanted:
+        while at < len(lines) and lines[at] != item:
+            at += 1
+        if at == len(lines):
+            return item
+        at += 1
+    return None
+
+
+def piped(game, text):
+    done = subprocess.run([game], input=text.encode(), capture_output=True, timeout=WAIT,
+                          check=False)
+    if done.returncode != 0:
+        raise CheckFailed(f"the game on a pipe ended with status {done.returncode}: "
+                          f"{done.stderr.decode(errors='replace')}")
+    return done.stdout.decode()
+
+
+# The checks. Each gets a fresh shell in a fresh pane.
+
+def check_welcome_and_help_before_typing(pane, game):
+    pane.start_game()
+    lines = pane.everything()
+    missing = in_order([WELCOME, HELP_FIRST, HELP_LAST, START_PROMPT], lines)
+    if missing is not None:
+        pane.fail(f"{missing!r} is not on screen (in order after the welcome) before anything "
+                  "is typed")
+    if lines[-1] != START_PROMPT:
+        pane.fail(f"the last line on screen is {lines[-1]!r}, not the prompt {START_PROMPT!r}")
+    # The whole start, as the game writes it on a pipe, and nothing else.
+    started = [line.rstrip() for line in piped(game, "").split("\n")]
+    shown = lines[lines.index(WELCOME) - 1:]
+    if shown != started:
+        pane.fail("the start on screen differs from the game's start on a pipe:\n"
+                  f"  pipe:   {started!r}\n  screen: {shown!r}")
+
+
+def check_abbreviated_commands_answer_as_on_a_pipe(pane, game):
+    typed = ["m", "l", "b fo 2"]
+    transcript = piped(game, "".join(line + "\n" for line in typed))
+    # The pipe shows each prompt followed straight by the answer; the screen shows the typed
+    # line after the prompt, and the answer after the Enter.
+    pieces = PROMPT.split(transcript)
+    prompts = PROMPT.findall(transcript)
+    if len(prompts) != len(typed) + 1:
+        raise CheckFailed(f"the piped transcript has {len(prompts)} prompts, not "
+                          f"{len(typed) + 1}:\n{transcript}")
+    answers = [[line.rstrip() for line in piece.split("\n") if line.strip()]
+               for piece in pieces[1:len(typed) + 1]]
+    known = ["Food           3.6   16t   0", "Fuel :7.0      Holdspace :20t", "Galaxy number 1",
+             "      LAVE TL:  5    Rich Agri    Dictatorship (0.0 LY)",
+             "    LEESTI TL: 11     Poor Ind Corporate State (3.8 LY)",
+             "      DISO TL:  8 Average Agri       Democracy (3.6 LY)", "Buying 2t of Food"]
+    flat = [line for answer in answers for line in answer]
+    for line in known:
+        if not any(line in got for got in flat):
+            raise CheckFailed(f"the piped answers lack {line!r}:\n{transcript}")
+    if prompts[-1] != "Cash :92.8>":
+        raise CheckFailed(f"on a pipe the last prompt is {prompts[-1]!r}, not 'Cash :92.8>'")
+
+    pane.start_game()
+    for line, prompt in zip(typed, prompts):
+        pane.wait_for_line(prompt, len(prompt))
+        pane.type(line)
+        pane.wait_for_line(prompt + line, len(prompt + line))
+        pane.press("Enter")
+    pane.wait_for_line(prompts[-1], len(prompts[-1]))
+
+    expected = []
+    for line, prompt, answer in zip(typed, prompts, answers):
+        expected += [prompt + line] + answer
+    expected.append(prompts[-1])
+    lines = pane.everything()
+    shown = [line for line in lines[lines.index(prompts[0] + typed[0]):] if line.strip()]
+    if shown != expected:
+        first = next((i for i, (a, b) in enumerate(zip(shown, expected)) if a != b),
+                     min(len(shown), len(expected)))
+        pane.fail("the screen's lines from the first command on are not the typed lines and "
+                  f"the piped answers; the first difference is at non-empty line {first}:\n"
+                  f"  expected: {expected[first:first + 3]!r}\n"
+                  f"  screen:   {shown[first:first + 3]!r}")
+
+
+def check_up_and_down_recall_the_last_line(pane, game):
+    pane.start_game()
+    pane.type("b fo 2")
+    pane.press("Enter")
+    pane.wait_for_line("Cash :92.8>", 11)
+    pane.press("Up")
+    pane.wait_for_line("Cash :92.8>b fo 2", 17)
+    pane.press("Down")
+    pane.wait_for_line("Cash :92.8>", 11)
+    pane.press("Up")
+    pane.wait_for_line("Cash :92.8>b fo 2", 17)
+    pane.press("Enter")
+    pane.wait_for_line("Cash :85.6>", 11)
+    lines = pane.everything()
+    bought = [line for line in lines if line == "Buying 2t of Food"]
+    if len(bought) != 2:
+        pane.fail(f"'Buying 2t of Food' is on screen {len(bought)} times, not twice, after "
+                  "'b fo 2' and Up + Enter")
+    if "Cash :92.8>b fo 2" not in lines[lines.index("Cash :100.0>b fo 2") + 1:]:
+        pane.fail("the repeated line does not stand after the prompt 'Cash :92.8>'")
+
+
+def check_tab_completes_words_and_names(pane, game):
+    pane.start_game()
+    # A command word, followed by a space for the next word.
+    pane.type("ju")
+    pane.press("Tab")
+    pane.wait_for_line(START_PROMPT + "jump ", len(START_PROMPT + "jump "))
+    pane.press("C-u")
+    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+    # A trade good after buy, by its first word.
+    pane.type("b fo")
+    pane.press("Tab")
+    pane.wait_for_line(START_PROMPT + "b food ", len(START_PROMPT + "b food "))
+    pane.press("C-u")
+    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+    # A system on the chart, in small letters, and nothing after it.
+    pane.type("i lees")
+    pane.press("Tab")
+    pane.wait_for_line(START_PROMPT + "i leesti", len(START_PROMPT + "i leesti"))
+    pane.press("Enter")
+    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+    lines = pane.everything()
+    after = lines[lines.index(START_PROMPT + "i leesti") + 1:]
+    if "System:  LEESTI" not in after:
+        pane.fail("the completed 'i leesti' did not answer with 'System:  LEESTI'")
+    # An ambiguous start: nothing on the first Tab, the candidates on the second.
+    pane.type("h")
+    pane.wait_for_line(START_PROMPT + "h", len(START_PROMPT + "h"))
+    _, row = pane.cursor()
+    pane.press("Tab")
+    pane.press("Tab")
+
+    def listed():
+        x, y = pane.cursor()
+        lines = pane.visible()
+        return (y > row and x == len(START_PROMPT) + 1 and lines[y] == START_PROMPT + "h"
+                and sorted(" ".join(lines[row + 1:y]).split()) == ["help", "hold"])
+    pane.wait("'help' and 'hold' listed under 'Cash :100.0>h' on the second Tab, and the "
+              "prompt and the 'h' drawn again under them", listed)
+
+
+def debris_in(text):
+    return next((piece for piece in DEBRIS if piece in text), None)
+
+
+def check_cursor_keys_leave_nothing_stray(pane, game):
+    def stray_on_prompt_line():
+        line = pane.cursor_line()
+        piece = debris_in(line)
+        if piece is None:
+            return None
+        return f"escape-sequence debris {piece!r} on the prompt line after {keys}: {line!r}"
+
+    keys = []
+    pane.start_game()
+    start = len(START_PROMPT)
+    line = START_PROMPT + "jump lee"
+    pane.type("jump lee")
+    pane.wait_for_line(line, start + 8)
+    # Each key moves the cursor somewhere new, so that every key is known to be read before
+    # the next; Up and Down have no history to show in a new game, and Left after them tells
+    # when they have been read.
+    for keys, column in ((["Left"], start + 7), (["Left"], start + 6), (["Right"], start + 7),
+                         (["Home"], start), (["End"], start + 8), (["C-a"], start),
+                         (["Right"], start + 1), (["C-e"], start + 8),
+                         (["Up", "Down", "Left"], start + 7), (["C-e"], start + 8)):
+        pane.press(*keys)
+        pane.wait_for_line(line, column, stray_on_prompt_line)
+    keys = ["C-u"]
+    pane.press(*keys)
+    pane.wait_for_line(START_PROMPT, start, stray_on_prompt_line)
+    _, row = pane.cursor()
+    below = pane.visible()[row:]
+    stray = [(text, debris_in(text)) for text in below if debris_in(text) is not None]
+    if stray:
+        pane.fail(f"escape-sequence debris {stray[0][1]!r} on or below the prompt line: "
+                  f"{stray[0][0]!r}")
+    if any(below[1:]):
+        pane.fail(f"text below the prompt line: {[text for text in below[1:] if text]!r}")
+
+
+def check_ctrl_d_ends_the_game_and_the_line(pane, game):
+    pane.start_game()
+    pane.press("C-d")
+    pane.wait("the game to end: the shell's echo of 'status=' and its prompt '$' after it",
+              lambda: pane.cursor_line() == "$" and any("status=" in line
+                                                        for line in pane.visible()))
+    lines = pane.everything()
+    at = max(i for i, line in enumerate(lines) if "status=" in line)
+    if lines[at] != "status=0":
+        pane.fail(f"the shell's echo reads {lines[at]!r}, not 'status=0' on a line of its own")
+    before = lines[at - 1]
+    if not PROMPT.fullmatch(before):
+        pane.fail(f"the line before 'status=0' is {before!r}: it should be the game's prompt "
+                  "and nothing after it")
+    if before != START_PROMPT:
+        pane.fail(f"the line before 'status=0' is {before!r}, not {START_PROMPT!r}")
+    if lines[at + 1:] != ["$"]:
+        pane.fail(f"after 'status=0' the screen shows {lines[at + 1:]!r}, not the shell's "
+                  "prompt alone")
+
+
+CHECKS = [
+    ("WelcomeAndHelpBeforeTyping", check_welcome_and_help_before_typing),
+    ("AbbreviatedCommandsAnswerAsOnAPipe", check_abbreviated_commands_answer_as_on_a_pipe),
+    ("UpAndDownRecallTheLastLine", check_up_and_down_recall_the_last_line),
+    ("TabCompletesWordsAndNames", check_tab_completes_words_and_names),
+    ("CursorKeysLeaveNothingStray", check_cursor_keys_leave_nothing_stray),
+    ("CtrlDEndsTheGameAndTheLine", check_ctrl_d_ends_the_game_and_the_line),
+]
+
+
+def links_libedit(game):
+    try:
+        done = subprocess.run(["ldd", game], capture_output=True, text=True, timeout=WAIT,
+                              check=False)
+        if done.returncode == 0:
+            return "libedit" in done.stdout
+    except OSError:
+        pass
+    with open(game, "rb") as binary:  # no ldd: the library's name among the binary's bytes
+        return b"libedit.so" in binary.read()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: terminal_test.py GAME_BINARY", file=sys.stderr)
+        return 2
+    game = os.path.abspath(sys.argv[1])
+    if not os.access(game, os.X_OK):
+        print(f"the game {game} is not an executable file", file=sys.stderr)
+        return 1
+    if shutil.which("tmux") is None:
+        print("tmux not found: the real-terminal checks are skipped")
+        return SKIP
+    if not links_libedit(game):
+        print(f"{game} does not link libedit (built without line editing): the line-editing "
+              "checks are skipped")
+        return SKIP
+
+    panes = []
+
+    def clean_up(signum, frame):
+        for pane in panes:
+            pane.close()
+        sys.exit(128 + signum)
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, clean_up)
+
+    failed = []
+    for name, check in CHECKS:
+        print(f"[ RUN      ] Terminal.{name}", flush=True)
+        began = time.monotonic()
+        pane = None
+        try:
+            pane = Pane(game)
+            panes.append(pane)
+            check(pane, game)
+        except CheckFailed as failure:
+            failed.append(name)
+            print(f"Terminal.{name}: {failure}")
+        except Exception:
+            failed.append(name)
+            print(f"Terminal.{name}: broke off:\n{traceback.format_exc()}")
+            if pane is not None:
+                print(pane.screen_dump())
+        finally:
+            if pane is not None:
+                pane.close()
+                panes.remove(pane)
+        took = int((time.monotonic() - began) * 1000)
+        verdict = "  FAILED  " if failed and failed[-1] == name else "       OK "
+        print(f"[{verdict}] Terminal.{name} ({took} ms)", flush=True)
+    if failed:
+        print(f"{len(failed)} of {len(CHECKS)} terminal checks failed: {', '.join(failed)}")
+        return 1
+    print(f"all {len(CHECKS)} terminal checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
