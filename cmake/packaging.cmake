@@ -2,18 +2,20 @@
 #
 # `cmake --install BUILD` puts the game in <prefix>/games (where Debian keeps games), the
 # gzipped manual page in <prefix>/share/man/man6 and README.md and LICENSE in
-# <prefix>/share/doc/quorvantix.
+# <prefix>/share/doc/quorvantix. A build that has the atlas (quorvantix-atlas, made when
+# nlohmann-json is found) installs it beside the game, with its manual page beside the
+# game's.
 #
 # `cpack -G DEB` in the build directory makes quorvantix_<version>_<arch>.deb with the
-# prefix /usr: the stripped game, the manual page, and in /usr/share/doc/quorvantix the
-# machine-readable copyright file (made from LICENSE) and the gzipped changelog
-# (cmake/debian/changelog). The package leaves out README.md, which is about building and
-# developing the game from its sources (the manual page is the player's documentation),
-# and LICENSE, whose text the copyright file already carries.
+# prefix /usr: the stripped game (and atlas), the manual pages, and in
+# /usr/share/doc/quorvantix the machine-readable copyright file (made from LICENSE) and the
+# gzipped changelog (cmake/debian/changelog). The package leaves out README.md, which is
+# about building and developing the game from its sources (the manual pages are the
+# player's documentation), and LICENSE, whose text the copyright file already carries.
 #
-# Install components: "game" (the program and its manual page, in both), "docs" (README.md
-# and LICENSE: plain install only) and "debian" (copyright and changelog.gz: the package
-# only).
+# Install components: "game" (the programs and their manual pages, in both), "docs"
+# (README.md and LICENSE: plain install only) and "debian" (copyright and changelog.gz: the
+# package only).
 
 include(GNUInstallDirs)
 
@@ -30,6 +32,7 @@ endif()
 
 set(QV_PACKAGING_DIR "${PROJECT_BINARY_DIR}/packaging")
 set(QV_MAN_PAGE "${PROJECT_SOURCE_DIR}/man/quorvantix.6")
+set(QV_ATLAS_MAN_PAGE "${PROJECT_SOURCE_DIR}/man/quorvantix-atlas.6")
 set(QV_CHANGELOG "${PROJECT_SOURCE_DIR}/cmake/debian/changelog")
 set(QV_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 
@@ -47,8 +50,12 @@ endfunction()
 
 qv_gzipped_copy("${QV_MAN_PAGE}" quorvantix.6)
 qv_gzipped_copy("${QV_CHANGELOG}" changelog)
-add_custom_target(quorvantix_packaging_files ALL
-  DEPENDS "${QV_PACKAGING_DIR}/quorvantix.6.gz" "${QV_PACKAGING_DIR}/changelog.gz")
+set(qv_packaging_files "${QV_PACKAGING_DIR}/quorvantix.6.gz" "${QV_PACKAGING_DIR}/changelog.gz")
+if(TARGET quorvantix-atlas)
+  qv_gzipped_copy("${QV_ATLAS_MAN_PAGE}" quorvantix-atlas.6)
+  list(APPEND qv_packaging_files "${QV_PACKAGING_DIR}/quorvantix-atlas.6.gz")
+endif()
+add_custom_target(quorvantix_packaging_files ALL DEPENDS ${qv_packaging_files})
 
 # The copyright file in Debian's machine-readable format: the licence is the MIT licence
 # (Debian's name for it: Expat), its text from "Permission is hereby granted" on, each
@@ -82,6 +89,11 @@ License: Expat
 install(TARGETS quorvantix RUNTIME DESTINATION "${QV_INSTALL_GAMESDIR}" COMPONENT game)
 install(FILES "${QV_PACKAGING_DIR}/quorvantix.6.gz"
   DESTINATION "${CMAKE_INSTALL_MANDIR}/man6" COMPONENT game)
+if(TARGET quorvantix-atlas)
+  install(TARGETS quorvantix-atlas RUNTIME DESTINATION "${QV_INSTALL_GAMESDIR}" COMPONENT game)
+  install(FILES "${QV_PACKAGING_DIR}/quorvantix-atlas.6.gz"
+    DESTINATION "${CMAKE_INSTALL_MANDIR}/man6" COMPONENT game)
+endif()
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${QV_LICENSE}"
   DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT docs)
 install(FILES "${QV_PACKAGING_DIR}/copyright" "${QV_PACKAGING_DIR}/changelog.gz"
@@ -104,6 +116,13 @@ a free long-range sneak, or by hyperspace to the next galaxy.
 Every galaxy, system, market and planet description is computed from a few
 seed words, so the same system is always the same. Commands can come from a
 terminal, with line editing, or from a file or a pipe.")
+if(TARGET quorvantix-atlas)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "
+
+The companion program quorvantix-atlas writes any galaxy as CSV or JSON, draws
+it as an SVG star chart, and lists the goods worth carrying from a system to
+each system within a jump, with what a unit earns.")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -2,6 +2,7 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -14,6 +15,14 @@
 #include "terminal/line_editor.h"
 
 namespace {
+
+// The status after --help or --version: 1, with a word on standard error, when the answer
+// could not be written.
+int answered() {
+    if (std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "%s: write error: %s\n", "quorvantix", std::strerror(errno));
+    return 1;
+}
 
 constexpr char USAGE[] = "Usage: quorvantix [--help] [--version]\n";
 
@@ -44,11 +53,11 @@ std::optional<int> answer_options(int argc, char** argv) {
         if (option == 'h') {
             std::fputs(USAGE, stdout);
             std::fputs(HELP, stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            return answered();
         }
         if (option == 'v') {
             std::fputs("quorvantix " QV_VERSION "\n", stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            return answered();
         }
         std::fprintf(stderr, "quorvantix: unrecognised argument '%s'\n%s", argv[optind - 1], USAGE);
         return 2;

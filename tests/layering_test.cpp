@@ -14,8 +14,9 @@
 namespace {
 
 // Bottom to top. The README's developer section gives the same order.
-constexpr std::array<const char*, 9> LAYERS = {
-    "io", "core", "random", "galaxy", "describe", "market", "navigation", "shell", "terminal",
+constexpr std::array<const char*, 10> LAYERS = {
+    "io",     "core",       "random", "galaxy",   "describe",
+    "market", "navigation", "shell",  "terminal", "atlas",
 };
 
 int rank_of(const std::string& folder) {

@@ -6,7 +6,8 @@
 #
 # OPTIONS (all needed): --build DIR (the build directory), --game FILE (the build's game),
 # --source DIR (the project's sources), --version X.Y.Z (the project's version),
-# --libedit ON|OFF (whether the game links libedit), --cmake FILE, --cpack FILE.
+# --libedit ON|OFF (whether the game links libedit), --atlas ON|OFF (whether the build has
+# the atlas, quorvantix-atlas, which then comes with the game), --cmake FILE, --cpack FILE.
 #
 # Exit status: 0 passed, 1 failed (each fault printed), 2 bad use, 77 a tool that the check
 # needs is not installed (CTest's skip).
@@ -14,14 +15,14 @@ set -u
 
 usage() {
     echo "usage: $0 deb|install --build DIR --game FILE --source DIR --version X.Y.Z" \
-         "--libedit ON|OFF --cmake FILE --cpack FILE" >&2
+         "--libedit ON|OFF --atlas ON|OFF --cmake FILE --cpack FILE" >&2
     exit 2
 }
 
 [[ $# -ge 1 ]] || usage
 mode=$1
 shift
-build='' game='' source='' version='' libedit='' cmake='' cpack=''
+build='' game='' source='' version='' libedit='' atlas='' cmake='' cpack=''
 while [[ $# -gt 0 ]]; do
     [[ $# -ge 2 ]] || usage
     case $1 in
@@ -30,16 +31,18 @@ while [[ $# -gt 0 ]]; do
         --source) source=$2 ;;
         --version) version=$2 ;;
         --libedit) libedit=$2 ;;
+        --atlas) atlas=$2 ;;
         --cmake) cmake=$2 ;;
         --cpack) cpack=$2 ;;
         *) usage ;;
     esac
     shift 2
 done
-for value in "$build" "$game" "$source" "$version" "$libedit" "$cmake" "$cpack"; do
+for value in "$build" "$game" "$source" "$version" "$libedit" "$atlas" "$cmake" "$cpack"; do
     [[ -n $value ]] || usage
 done
 [[ $mode == deb || $mode == install ]] || usage
+[[ $atlas == ON || $atlas == OFF ]] || usage
 
 failures=0
 fail() {
@@ -78,9 +81,10 @@ check_file_list() {
     fi
 }
 
-# Checks that the page formats with NAME as a section and the game's name under it.
+# Checks that the page formats with NAME as a section and the program's name under it
+# (the game's, unless a second argument names another).
 check_man_page() {
-    local page=$1
+    local page=$1 program=${2:-quorvantix}
     if ! command -v man >/dev/null 2>&1; then
         echo "skipped: man is not installed, the page is not formatted"
         return
@@ -91,10 +95,10 @@ check_man_page() {
         printf '%s\n' "$text"
         return
     fi
-    if printf '%s\n' "$text" | grep -A1 -x 'NAME' | grep -q '^ \+quorvantix - '; then
-        pass "man -l formats the page's NAME section"
+    if printf '%s\n' "$text" | grep -A1 -x 'NAME' | grep -q "^ \\+$program - "; then
+        pass "man -l formats the NAME section of $(basename "$page")"
     else
-        fail "man -l $page shows no NAME section naming quorvantix"
+        fail "man -l $page shows no NAME section naming $program"
         printf '%s\n' "$text" | head -20
     fi
 }
@@ -113,6 +117,21 @@ check_gzip_n() {
         pass "$(basename "$file") is gzipped with no name and no time stamp"
     else
         fail "$file keeps a file name or a time stamp in its gzip header (made without -n)"
+    fi
+}
+
+# Checks that the atlas at PATH runs and says the project's version.
+check_atlas_runs() {
+    local atlas_program=$1 where=$2 said
+    if [[ ! -x $atlas_program ]]; then
+        fail "$where has no program $(basename "$atlas_program"): the atlas is not run"
+        return
+    fi
+    said=$("$atlas_program" --version 2>&1)
+    if [[ $said == "quorvantix-atlas $version" ]]; then
+        pass "the atlas in $where runs: $said"
+    else
+        fail "the atlas in $where says '$said' to --version, not 'quorvantix-atlas $version'"
     fi
 }
 
@@ -242,11 +261,17 @@ check_deb() {
         fail "dpkg-deb -x could not unpack $name"
         return
     fi
-    check_file_list "$root" "the package" \
-        usr/games/quorvantix \
-        usr/share/man/man6/quorvantix.6.gz \
-        usr/share/doc/quorvantix/copyright \
+    local -a packaged_files=(
+        usr/games/quorvantix
+        usr/share/man/man6/quorvantix.6.gz
+        usr/share/doc/quorvantix/copyright
         usr/share/doc/quorvantix/changelog.gz
+    )
+    [[ $atlas == ON ]] && packaged_files+=(
+        usr/games/quorvantix-atlas
+        usr/share/man/man6/quorvantix-atlas.6.gz
+    )
+    check_file_list "$root" "the package" "${packaged_files[@]}"
     local mode owner path bad=0
     while read -r mode owner _ _ _ path; do
         path=${path#./}
@@ -270,6 +295,17 @@ check_deb() {
         fi
     fi
     [[ -x $packaged ]] && check_same_game "$packaged"
+    if [[ $atlas == ON ]]; then
+        local packaged_atlas=$root/usr/games/quorvantix-atlas
+        if [[ -x $packaged_atlas ]] && command -v readelf >/dev/null 2>&1; then
+            if readelf -S -W "$packaged_atlas" | grep -qE '\.(symtab|debug_info)( |$)'; then
+                fail "the packaged atlas is not stripped"
+            else
+                pass "the packaged atlas is stripped"
+            fi
+        fi
+        check_atlas_runs "$packaged_atlas" "the package"
+    fi
 
     # The manual page, the changelog and the copyright file.
     local page=$root/usr/share/man/man6/quorvantix.6.gz
@@ -285,6 +321,16 @@ check_deb() {
         fail "the packaged manual page differs from man/quorvantix.6"
     fi
     check_man_page "$page"
+    if [[ $atlas == ON ]]; then
+        local atlas_page=$root/usr/share/man/man6/quorvantix-atlas.6.gz
+        check_gzip_n "$atlas_page"
+        if zcat "$atlas_page" | cmp -s - "$source/man/quorvantix-atlas.6"; then
+            pass "the packaged atlas manual page is man/quorvantix-atlas.6"
+        else
+            fail "the packaged atlas manual page differs from man/quorvantix-atlas.6"
+        fi
+        check_man_page "$atlas_page" quorvantix-atlas
+    fi
 
     local changelog=$root/usr/share/doc/quorvantix/changelog.gz
     check_gzip_n "$changelog"
@@ -331,11 +377,17 @@ check_install() {
         cat "$scratch/install.log"
         return
     fi
-    check_file_list "$prefix" "the install prefix" \
-        games/quorvantix \
-        share/man/man6/quorvantix.6.gz \
-        share/doc/quorvantix/README.md \
+    local -a installed_files=(
+        games/quorvantix
+        share/man/man6/quorvantix.6.gz
+        share/doc/quorvantix/README.md
         share/doc/quorvantix/LICENSE
+    )
+    [[ $atlas == ON ]] && installed_files+=(
+        games/quorvantix-atlas
+        share/man/man6/quorvantix-atlas.6.gz
+    )
+    check_file_list "$prefix" "the install prefix" "${installed_files[@]}"
     local installed=$prefix/games/quorvantix
     if [[ -x $installed ]]; then
         local said
@@ -360,6 +412,14 @@ check_install() {
     if [[ -f $page ]]; then
         check_gzip_n "$page"
         check_man_page "$page"
+    fi
+    if [[ $atlas == ON ]]; then
+        check_atlas_runs "$prefix/games/quorvantix-atlas" "the install prefix"
+        local atlas_page=$prefix/share/man/man6/quorvantix-atlas.6.gz
+        if [[ -f $atlas_page ]]; then
+            check_gzip_n "$atlas_page"
+            check_man_page "$atlas_page" quorvantix-atlas
+        fi
     fi
 }
 
