@@ -109,7 +109,6 @@ class Output {
     // Hands the buffer to the sink. False once any write has failed; after a failure
     // further output is dropped, since the transcript is lost anyway.
     bool flush();
-    bool failed() const { return failed_; }
 
   private:
     // Scripts push millions of commands through the game: write in large pieces.
