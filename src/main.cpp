@@ -77,11 +77,12 @@ int main(int argc, char** argv) {
     GameState state{};  // zeroed before the set-up runs; lives for the whole game
     FdSink sink(STDOUT_FILENO);
     Output out(sink);
-    start_new_game(state, out);
     bool written;
     if (line_editing_available()) {
+        start_new_game(state, out);  // the editor shows each prompt itself
         written = run_line_editor(state, out);
     } else {
+        begin_game(state, out);
         FdSource source(STDIN_FILENO);
         LineReader in(source, out);
         written = run_prompt_loop(state, in, out);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/line_reader.h"
+#include "support/expected_texts.h"
 #include "support/game_fixture.h"
 #include "support/string_source.h"
 
@@ -14,17 +15,52 @@ namespace {
 
 const std::string PROMPT = "\n\nCash :100.0>";
 
-class PromptLoop : public NewGame {
+// A begun game: its welcome, help and first prompt are taken, and what follows is played.
+class PromptLoop : public ::testing::Test {
   protected:
-    // Plays `input` after the set-up, `chunk` bytes a read; returns what the loop printed.
+    void SetUp() override {
+        state = GameState{};
+        begin_game(state, captured.out());
+        started = captured.take();
+    }
+    // Plays `input`, `chunk` bytes a read; returns what the loop printed.
     std::string play(std::string_view input, std::size_t chunk = 4096) {
         StringSource source(input, chunk);
         LineReader reader(source, captured.out());
         loop_ok = run_prompt_loop(state, reader, captured.out());
         return captured.take();
     }
+    std::unique_ptr<GameState> owned = std::make_unique<GameState>();
+    GameState& state = *owned;
+    CapturedOutput captured;
+    std::string started;
     bool loop_ok = false;
 };
+
+TEST_F(PromptLoop, ABegunGameShowsTheHelpAndItsFirstPrompt) {
+    EXPECT_EQ(started, std::string(WELCOME_TEXT) + HELP_TEXT + PROMPT);
+    EXPECT_FALSE(game_ended(state));
+}
+
+// Each line played writes its answer and the next prompt; quit writes no prompt after it.
+TEST_F(PromptLoop, PlayingALineAnswersAndPromptsAgain) {
+    const struct {
+        const char* line;
+        std::string output;
+        bool ended;
+    } cases[] = {
+        {"cash 1", "\n\nCash :101.0>", false},
+        {"xyz", "\n Bad command (xyz)\n\nCash :101.0>", false},
+        {"quit", "", true},
+    };
+    for (const auto& c : cases) {
+        char line[WORD_LEN] = {};
+        std::strncpy(line, c.line, WORD_LEN - 1);
+        play_line(state, captured.out(), LineStatus::Line, line);
+        EXPECT_EQ(captured.take(), c.output) << c.line;
+        EXPECT_EQ(game_ended(state), c.ended) << c.line;
+    }
+}
 
 TEST_F(PromptLoop, EveryLineIsAnsweredAndPromptedAgain) {
     const struct {
@@ -32,18 +68,17 @@ TEST_F(PromptLoop, EveryLineIsAnsweredAndPromptedAgain) {
         std::string input;
         std::string output;
     } cases[] = {
-        {"end right after the start", "", PROMPT},
+        {"end right after the start", "", ""},
         {"lines, the last without a feed", "\nhold 5\ncash 1",
-         PROMPT + "\n Bad command ()" + PROMPT + PROMPT + "\n\nCash :101.0>"},
-        {"quit ends without another prompt", "quit\nhelp\n", PROMPT},
-        {"negative cash shows its sign", "cash -100.5\n", PROMPT + "\n\nCash :-0.5>"},
-        {"carriage returns", "cash 1\r\nquit\r\n", PROMPT + "\n\nCash :101.0>"},
+         "\n Bad command ()" + PROMPT + PROMPT + "\n\nCash :101.0>"},
+        {"quit ends without another prompt", "quit\nhelp\n", ""},
+        {"negative cash shows its sign", "cash -100.5\n", "\n\nCash :-0.5>"},
+        {"carriage returns", "cash 1\r\nquit\r\n", "\n\nCash :101.0>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (std::size_t chunk : {1, 3, 4096}) {
-            state = GameState{};  // a new game for each way of reading
-            SetUp();
+            SetUp();  // a new game for each way of reading
             EXPECT_EQ(play(c.input, chunk), c.output) << "chunk " << chunk;
             EXPECT_TRUE(loop_ok);
         }
@@ -54,9 +89,8 @@ TEST_F(PromptLoop, LongLinesAreRefusedWholeAndChangeNothing) {
     // As typed this would sell; cut to 19 characters it would sell a different amount.
     const std::string too_long = "sell liquor/wines 10";
     const GameState before = state;
-    EXPECT_EQ(
-        play(too_long + "\n" + std::string(19, ' ') + "\n"),
-        PROMPT + "\nLine too long (19 characters at most)" + PROMPT + "\n Bad command ()" + PROMPT);
+    EXPECT_EQ(play(too_long + "\n" + std::string(19, ' ') + "\n"),
+              "\nLine too long (19 characters at most)" + PROMPT + "\n Bad command ()" + PROMPT);
     EXPECT_EQ(std::memcmp(&before.cargo, &state.cargo, sizeof state.cargo), 0);
     EXPECT_EQ(state.cash, before.cash);
 }
@@ -85,7 +119,7 @@ class TypingSource final : public Source {
 // A started game whose screen is watched write by write.
 class PromptLoopScreen : public ::testing::Test {
   protected:
-    void SetUp() override { start_new_game(state, out); }
+    void SetUp() override { begin_game(state, out); }
     std::unique_ptr<GameState> owned = std::make_unique<GameState>();
     GameState& state = *owned;
     MemorySink screen;
