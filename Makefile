@@ -10,7 +10,7 @@ CMAKE_ARGS ?=
 CONFIGURE = cmake $(CMAKE_ARGS) --preset
 QUIET = | { grep -v -e '^-- ' -e '^$$' -e '^Preset CMake variables:' -e '^  [A-Z_]*=' || true; }
 
-.PHONY: play game build test sanitize fuzz bench-build bench bench-game format clean
+.PHONY: play game build test sanitize fuzz bench-build bench bench-game web serve-web format clean
 
 # The game alone: a compiler and CMake are all it needs.
 play: game
@@ -53,6 +53,21 @@ COMMANDS ?= 1000000
 bench-game: bench-build
 	./build/bench/bench/quorvantix_game_bench ./build/bench/quorvantix --commands $(COMMANDS) \
 	    $(if $(AGAINST),--against $(AGAINST))
+
+# The browser edition in build/web, with Debian's Emscripten. Its JavaScript optimiser runs on
+# the machine's node, which finds Debian's packages for it only under NODE_PATH.
+WEB_PORT ?= 8000
+web: export NODE_PATH := /usr/share/nodejs
+web:
+	emcmake cmake -S . -B build/web-engine -DCMAKE_BUILD_TYPE=Release $(QUIET)
+	cmake --build build/web-engine -j $(JOBS)
+	mkdir -p build/web
+	cp build/web-engine/quorvantix.js build/web-engine/quorvantix.wasm web/index.html \
+	    web/app.js web/style.css build/web/
+
+serve-web: web
+	@echo "The game is at http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
