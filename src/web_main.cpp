@@ -11,25 +11,16 @@
 #include "atlas/star_chart.h"
 #include "core/game_state.h"
 #include "io/output.h"
+#include "io/string_sink.h"
 #include "shell/completion.h"
 #include "shell/prompt_loop.h"
 
 namespace {
 
-// What the game writes, kept for the page.
-class TextSink final : public Sink {
-  public:
-    bool write(const char* data, std::size_t size) override {
-        text.append(data, size);
-        return true;
-    }
-    std::string text;
-};
-
 // The one game of the page; the page's script holds no pointer of its own.
 struct WebGame {
     GameState state{};
-    TextSink sink;
+    StringSink sink;
     Output out{sink};
     std::string reply;
 };

@@ -10,24 +10,15 @@
 #include "galaxy/distance.h"
 #include "galaxy/galaxy.h"
 #include "io/output.h"
+#include "io/string_sink.h"
 #include "io/words.h"
 #include "market/commodities.h"
 #include "market/market_generation.h"
 
 namespace {
 
-// Collects what an Output writes, for texts the atlas keeps.
-class TextSink final : public Sink {
-  public:
-    bool write(const char* data, std::size_t size) override {
-        text.append(data, size);
-        return true;
-    }
-    std::string text;
-};
-
 std::string description_of(const StarSystem& system) {
-    TextSink sink;
+    StringSink sink;
     {
         Output out(sink);
         DescSeed seed = system.desc_seed;  // as a full report loads it
@@ -145,7 +136,7 @@ std::string government_name(std::uint16_t government) {
 }
 
 std::string tenths_text(std::int32_t tenths) {
-    TextSink sink;
+    StringSink sink;
     {
         Output out(sink);
         out.print(Tenths{tenths});
