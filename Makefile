@@ -62,8 +62,8 @@ web:
 	emcmake cmake -S . -B build/web-engine -DCMAKE_BUILD_TYPE=Release $(QUIET)
 	cmake --build build/web-engine -j $(JOBS)
 	mkdir -p build/web
-	cp build/web-engine/quorvantix.js build/web-engine/quorvantix.wasm web/index.html \
-	    web/app.js web/style.css build/web/
+	cp build/web-engine/quorvantix.js build/web-engine/quorvantix.wasm \
+	    apps/web/index.html apps/web/app.js apps/web/style.css build/web/
 
 serve-web: web
 	@echo "The game is at http://127.0.0.1:$(WEB_PORT)/"

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "core/game_state.h"
 #include "describe/system_report.h"
 #include "galaxy/distance.h"
 #include "galaxy/galaxy.h"
@@ -14,6 +13,7 @@
 #include "market/market_generation.h"
 #include "navigation/charts.h"
 #include "shell/commands.h"
+#include "shell/game.h"
 #include "shell/new_game.h"
 #include "support/memory_sink.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 // A started game whose output is counted and thrown away.
 struct Started {
-    std::unique_ptr<GameState> state = std::make_unique<GameState>();
+    std::unique_ptr<Game> state = std::make_unique<Game>();
     MemorySink sink;
     Output out{sink};
     Started() {
@@ -30,13 +30,15 @@ struct Started {
     }
 };
 
+// A galaxy by the rule, system after system from its seed (the game takes the galaxies the
+// compiler built with the same rule).
 void BM_GenerateGalaxy(benchmark::State& s) {
-    auto state = std::make_unique<GameState>();
-    std::uint16_t n = 1;
+    SystemSeed galaxy_seed = BASE_SEED;
     for (auto _ : s) {
-        generate_galaxy(*state, n);
-        n = static_cast<std::uint16_t>(n % 8 + 1);
-        benchmark::DoNotOptimize(state->systems[255]);
+        SystemSeed seed = galaxy_seed;
+        for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i)
+            benchmark::DoNotOptimize(generate_system(seed));
+        advance_galaxy_seed(galaxy_seed);
     }
     s.SetItemsProcessed(s.iterations() * SYSTEM_COUNT);
 }
@@ -55,8 +57,8 @@ BENCHMARK(BM_GenerateMarket);
 void BM_DescribeWholeGalaxy(benchmark::State& s) {
     Started game;
     for (auto _ : s) {
-        for (const StarSystem& sys : game.state->systems)
-            report_system(*game.state, game.out, sys, false);
+        for (const StarSystem& sys : game.state->galaxy->systems)
+            report_system(game.out, sys, false);
         game.out.flush();
     }
     s.SetItemsProcessed(s.iterations() * SYSTEM_COUNT);
@@ -65,11 +67,10 @@ BENCHMARK(BM_DescribeWholeGalaxy);
 
 void BM_LocalChart(benchmark::State& s) {
     Started game;
-    char rest[WORD_LEN] = "";
     std::uint16_t at = 0;
     for (auto _ : s) {
-        game.state->current_system = at++ & 0xFF;
-        cmd_local(*game.state, game.out, rest);
+        const Game& g = *game.state;
+        cmd_local(*g.galaxy, g.galaxy_number, at++ & 0xFF, g.ship.fuel, game.out);
         game.out.flush();
     }
 }
@@ -80,8 +81,8 @@ void BM_FindSystem(benchmark::State& s) {
     const char* words[] = {"la", "di", "zaonce", "q", "xe", "ti", "orerve", "be"};
     std::size_t k = 0;
     for (auto _ : s) {
-        game.state->current_system = static_cast<std::uint16_t>(k * 37 & 0xFF);
-        benchmark::DoNotOptimize(find_system(*game.state, words[k++ % 8]));
+        const auto at = static_cast<std::uint16_t>(k * 37 & 0xFF);
+        benchmark::DoNotOptimize(find_system(*game.state->galaxy, at, words[k++ % 8]));
     }
 }
 BENCHMARK(BM_FindSystem);
@@ -90,7 +91,6 @@ void BM_ParseCommand(benchmark::State& s) {
     Started game;
     // Commands that change nothing lasting, so every round does the same work.
     const char* lines[] = {"rand", "xyz", "hold 20", "cash 0", "buy xyz", "help", "mk"};
-    game.state->current_system = 7;
     std::size_t k = 0;
     for (auto _ : s) {
         char line[WORD_LEN];

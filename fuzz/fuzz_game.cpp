@@ -6,14 +6,15 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/game_state.h"
+#include "galaxy/galaxy.h"
 #include "io/line_reader.h"
 #include "io/output.h"
 #include "io/words.h"
 #include "market/commodities.h"
-#include "market/hold.h"
 #include "shell/commands.h"
+#include "shell/game.h"
 #include "shell/new_game.h"
+#include "ship/ship.h"
 #include "support/memory_sink.h"
 #include "support/string_source.h"
 
@@ -29,7 +30,7 @@ namespace {
         if (!(cond)) breach(what, typed); \
     } while (0)
 
-std::uint32_t full_tonnage(const GameState& s) {
+std::uint32_t full_tonnage(const Ship& s) {
     std::uint32_t t = 0;
     for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
         if (takes_hold_room(i)) t += s.cargo[i];
@@ -47,13 +48,20 @@ const char* command_of(const char* line) {
     return row == 0 ? "" : command_table[row - 1].word;
 }
 
-void check_command(const GameState& before, const GameState& after, const char* command,
+void check_command(const Game& before_game, const Game& after_game, const char* command,
                    bool result, const char* typed) {
+    const Ship& before = before_game.ship;
+    const Ship& after = after_game.ship;
+    const Market& market_before = before_game.dock.current_market;
+    const Market& market_after = after_game.dock.current_market;
     auto named = [&](const char* w) { return std::strcmp(command, w) == 0; };
 
     CHECK(after.fuel <= TANK_SIZE, "fuel within the tank");
-    CHECK(after.current_system < SYSTEM_COUNT, "current system is a system");
-    CHECK(after.galaxy_number >= 1 && after.galaxy_number <= 8, "galaxy number 1..8");
+    CHECK(after_game.dock.current_system < SYSTEM_COUNT, "current system is a system");
+    CHECK(after_game.galaxy_number >= 1 && after_game.galaxy_number <= 8, "galaxy number 1..8");
+    CHECK(
+        after_game.galaxy == &generate_galaxy(static_cast<std::uint16_t>(after_game.galaxy_number)),
+        "the galaxy is the one numbered");
 
     // The hold: free room plus tonnage aboard stays the size last set.
     if (!named("hold")) {
@@ -65,10 +73,10 @@ void check_command(const GameState& before, const GameState& after, const char* 
     const bool arrived = (named("jump") || named("sneak")) && result;
     if (!arrived) {
         for (int i = 0; i < GOODS_COUNT; ++i) {
-            const std::uint32_t was = before.cargo[i] + before.current_market.quantity[i];
-            const std::uint32_t is_now = after.cargo[i] + after.current_market.quantity[i];
+            const std::uint32_t was = before.cargo[i] + market_before.quantity[i];
+            const std::uint32_t is_now = after.cargo[i] + market_after.quantity[i];
             CHECK(was == is_now, "cargo plus stock kept outside arrivals");
-            CHECK(after.current_market.price[i] == before.current_market.price[i], "prices kept");
+            CHECK(market_after.price[i] == market_before.price[i], "prices kept");
         }
     } else {
         CHECK(std::memcmp(before.cargo, after.cargo, sizeof after.cargo) == 0,
@@ -81,7 +89,7 @@ void check_command(const GameState& before, const GameState& after, const char* 
         std::int64_t value = 0;
         for (int i = 0; i < GOODS_COUNT; ++i) {
             const std::int64_t moved = static_cast<std::int64_t>(after.cargo[i]) - before.cargo[i];
-            value += moved * before.current_market.price[i];
+            value += moved * market_before.price[i];
         }
         CHECK(delta == -value, "trade moves cash by units times price");
     } else if (named("fuel")) {
@@ -93,16 +101,16 @@ void check_command(const GameState& before, const GameState& after, const char* 
     }
     if (named("sneak")) CHECK(after.fuel == before.fuel, "sneak leaves the tank");
     if (!named("galhyp")) {
-        CHECK(after.galaxy_number == before.galaxy_number, "galaxy kept");
+        CHECK(after_game.galaxy_number == before_game.galaxy_number, "galaxy kept");
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static GameState state;
-    static GameState before;
-    state = GameState{};
+    static Game state;
+    static Game before;
+    state = Game{};
     MemorySink sink;
     sink.keep = false;
     Output out(sink);
@@ -112,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LineReader reader(source, out);
     char line[WORD_LEN];
     for (;;) {
-        const LineStatus status = reader.next(line);
+        const LineStatus status = reader.next_line("", line);
         if (status == LineStatus::End) break;
         if (status == LineStatus::TooLong) continue;
         char typed[WORD_LEN];

@@ -1,0 +1,20 @@
+// Lines typed at a terminal, read through libedit with history and completion, where the
+// build has libedit and both standard streams are terminals.
+#pragma once
+
+#include <memory>
+
+#include "io/line_reader.h"
+
+class Output;
+struct Game;
+
+// True when lines can be edited here: the build has libedit, and standard input and
+// standard output are both terminals.
+bool line_editing_available();
+
+// The editor as the line loop's source: it shows the prompt itself, after what the game has
+// written so far, and completes words from the game being played. Ctrl-D at an empty line
+// ends the input, and the prompt line is ended, so that the shell's prompt starts on a line
+// of its own. One editor at a time: libedit's readline interface is global.
+std::unique_ptr<LineSource> make_line_editor(const Game& game, Output& out);

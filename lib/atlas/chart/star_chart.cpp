@@ -1,0 +1,401 @@
+// Drawing the star chart: every system at (x, y / 2), so that straight lines on the chart
+// measure the game's distances, where a vertical step counts half a horizontal one.
+#include "chart/star_chart.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "galaxy/distance.h"
+#include "io/format.h"
+#include "rows/atlas.h"
+
+namespace {
+
+// What the chart reads of a system: its record and its distance from the home system.
+struct Entry {
+    std::uint16_t index;
+    const StarSystem& system;
+    std::uint16_t distance;  // tenths of a light year from the home system
+};
+
+struct Chart {
+    std::uint16_t galaxy;
+    std::uint16_t home;
+    std::vector<Entry> systems;  // in table order
+};
+
+constexpr int SCALE = 4;  // pixels a chart unit: the galaxy's 256 x 128 units at 1024 x 512
+constexpr int MARGIN = 24;
+constexpr int TITLE_HEIGHT = 44;
+constexpr int PLOT_LEFT = MARGIN;
+constexpr int PLOT_TOP = TITLE_HEIGHT;
+constexpr int PLOT_WIDTH = 256 * SCALE;
+constexpr int PLOT_HEIGHT = 128 * SCALE;
+constexpr int PAD = 8;  // between the frame and the outermost dots
+constexpr int LEGEND_LEFT = PLOT_LEFT + PLOT_WIDTH + 2 * PAD + MARGIN;
+constexpr int LEGEND_WIDTH = 200;
+constexpr int WIDTH = LEGEND_LEFT + LEGEND_WIDTH;
+constexpr int HEIGHT = PLOT_TOP + PLOT_HEIGHT + 2 * PAD + MARGIN;
+constexpr int NAME_SIZE = 10;   // pixels: the names of the systems
+constexpr int NAME_LETTER = 7;  // pixels a capital takes, about, at NAME_SIZE
+
+constexpr const char* BACKGROUND = "#0b1020";
+constexpr const char* FRAME = "#28324a";
+constexpr const char* TEXT = "#d4dbe8";
+constexpr const char* DIM_TEXT = "#8d97ab";
+constexpr const char* REACH = "#ffb347";
+constexpr const char* HOME = "#ffffff";
+
+// Rich Ind to Mainly Ind in blues and violets, Mainly Agri to Poor Agri in greens and yellows.
+constexpr std::array<const char*, 8> ECONOMY_COLOURS = {
+    "#4fc3f7", "#5c7cff", "#9a7bff", "#d083ff", "#3fd6a0", "#7fdc4a", "#c9e04c", "#ffd75e",
+};
+
+// Dots and lines are placed in tenths of a pixel, written with at most one decimal.
+std::string px(int tenths) {
+    std::string text = tenths_text(tenths);
+    if (text.ends_with(".0")) text.resize(text.size() - 2);
+    return text;
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string attr(const char* name, const std::string& value) {
+    return std::string(" ") + name + "=\"" + escaped(value) + "\"";
+}
+
+std::string attr(const char* name, int tenths) {
+    return attr(name, px(tenths));
+}
+
+int dot_x(const StarSystem& s) {
+    return (PLOT_LEFT + PAD) * 10 + s.x * SCALE * 10;
+}
+
+int dot_y(const StarSystem& s) {
+    return (PLOT_TOP + PAD) * 10 + s.y * SCALE * 5;  // half a unit a step of y
+}
+
+// Tenths of a pixel: from 2 at tech level 1 to 6.2 at tech level 15.
+int dot_radius(std::uint16_t tech_level) {
+    return 20 + 3 * tech_level;
+}
+
+std::string economy_colour(std::uint16_t economy) {
+    return ECONOMY_COLOURS[economy % ECONOMY_COLOURS.size()];
+}
+
+std::string text_element(int x, int y, int size, const char* fill, const std::string& text,
+                         const std::string& extra = "") {
+    return "<text" + attr("x", x) + attr("y", y) + attr("font-size", size * 10) +
+           attr("fill", fill) + extra + ">" + escaped(text) + "</text>\n";
+}
+
+std::string circle(int cx, int cy, int r, const std::string& extra) {
+    return "<circle" + attr("cx", cx) + attr("cy", cy) + attr("r", r) + extra + "/>\n";
+}
+
+std::string line(int x1, int y1, int x2, int y2, const std::string& extra) {
+    return "<line" + attr("x1", x1) + attr("y1", y1) + attr("x2", x2) + attr("y2", y2) + extra +
+           "/>\n";
+}
+
+std::string name_of(const Entry& e) {
+    return std::string(e.system.name);
+}
+
+std::string title_text(const Chart& atlas, const ChartOptions& options, std::size_t reached) {
+    std::string title = "Galaxy " + std::to_string(atlas.galaxy);
+    if (!options.mark_home) return title + ": " + std::to_string(atlas.systems.size()) + " systems";
+    title += " from " + name_of(atlas.systems[atlas.home]) + ", range " +
+             tenths_text(options.range) + " light years: " + std::to_string(reached) +
+             (reached == 1 ? " system" : " systems") + " in reach";
+    return title;
+}
+
+// A box on the chart in tenths of a pixel.
+struct Box {
+    int left, top, right, bottom;
+};
+
+long overlap(const Box& a, const Box& b) {
+    const long w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+struct Label {
+    int x = 0;       // where the text is anchored
+    int y = 0;       // its baseline
+    int anchor = 0;  // -1 ends at x, 0 starts there, 1 centres on it
+};
+
+constexpr int CAPITAL_HEIGHT = 75;  // tenths of a pixel at NAME_SIZE
+constexpr int GAP = 20;
+
+// The home ring sits this far out from the home dot, in tenths of a pixel.
+constexpr int RING_GAP = 45;
+
+int clearance(const Entry& e, int home) {
+    return dot_radius(e.system.tech_level) + (e.index == home ? RING_GAP + 10 : 0);
+}
+
+Box dot_box(const Entry& e, int home) {
+    const int r = clearance(e, home);
+    return {dot_x(e.system) - r, dot_y(e.system) - r, dot_x(e.system) + r, dot_y(e.system) + r};
+}
+
+Box label_box(const Label& l, int width) {
+    const int left = l.anchor < 0 ? l.x - width : l.anchor > 0 ? l.x - width / 2 : l.x;
+    return {left, l.y - CAPITAL_HEIGHT, left + width, l.y + 5};
+}
+
+// Each name goes where it covers the fewest names already placed and dots, beside its dot
+// where it can: a crowded chart stays readable. The home system, -1 for none, keeps its
+// ring clear.
+std::vector<Label> place_names(const Chart& atlas, int home) {
+    const Box frame = {(PLOT_LEFT + 2) * 10, (PLOT_TOP + 2) * 10,
+                       (PLOT_LEFT + PLOT_WIDTH + 2 * PAD - 2) * 10,
+                       (PLOT_TOP + PLOT_HEIGHT + 2 * PAD - 2) * 10};
+    std::vector<Box> dots;
+    for (const Entry& e : atlas.systems)
+        dots.push_back(dot_box(e, home));
+    std::vector<Box> placed;
+    std::vector<Label> labels;
+    for (const Entry& e : atlas.systems) {
+        const StarSystem& s = e.system;
+        const int width = static_cast<int>(std::string(s.name).size()) * NAME_LETTER * 10;
+        const int r = clearance(e, home);
+        const int x = dot_x(s);
+        const int y = dot_y(s);
+        const int middle = y + CAPITAL_HEIGHT / 2;  // a baseline that centres the capitals
+        const int above = y - r - GAP / 2;
+        const int below = y + r + GAP / 2 + CAPITAL_HEIGHT;
+        const Label choices[] = {
+            {x + r + GAP, middle, 0},
+            {x - r - GAP, middle, -1},
+            {x + r / 2, above, 0},
+            {x + r / 2, below, 0},
+            {x - r / 2, above, -1},
+            {x - r / 2, below, -1},
+            {x, above, 1},
+            {x, below, 1},
+        };
+        long best_cost = -1;
+        Label best;
+        for (std::size_t c = 0; c < std::size(choices); ++c) {
+            const Box box = label_box(choices[c], width);
+            const long area = static_cast<long>(box.right - box.left) * (box.bottom - box.top);
+            long cost = static_cast<long>(c) * 40;  // beside the dot, on its right, by choice
+            cost += 4 * (area - overlap(box, frame));
+            for (const Box& other : placed)
+                cost += overlap(box, other);
+            for (std::size_t d = 0; d < dots.size(); ++d) {
+                if (d != e.index) cost += 2 * overlap(box, dots[d]);
+            }
+            if (best_cost < 0 || cost < best_cost) {
+                best_cost = cost;
+                best = choices[c];
+            }
+        }
+        placed.push_back(label_box(best, width));
+        labels.push_back(best);
+    }
+    return labels;
+}
+
+// The name, or with `outline` its dark outline, in the colours its group gives.
+std::string name_text(const Entry& e, const Label& l, bool in_reach, bool outline) {
+    std::string extra = l.anchor < 0   ? attr("text-anchor", "end")
+                        : l.anchor > 0 ? attr("text-anchor", "middle")
+                                       : "";
+    if (in_reach) extra += attr("font-weight", "bold");
+    if (outline)
+        return "<text" + attr("x", l.x) + attr("y", l.y) + extra + ">" + escaped(name_of(e)) +
+               "</text>\n";
+    return "<text" + attr("x", l.x) + attr("y", l.y) + extra +
+           (in_reach ? attr("fill", HOME) : "") + ">" + escaped(name_of(e)) + "</text>\n";
+}
+
+std::string legend(const Chart& atlas, const ChartOptions& options, std::size_t reached) {
+    std::string svg = "<g class=\"legend\" font-family=\"sans-serif\">\n";
+    const int left = LEGEND_LEFT * 10;
+    int y = (PLOT_TOP + 14) * 10;
+    svg += text_element(left, y, 13, TEXT, "Economy", attr("font-weight", "bold"));
+    y += 220;
+    for (std::uint16_t e = 0; e < ECONOMY_COLOURS.size(); ++e) {
+        svg +=
+            circle(left + 60, y - 40, 50, attr("class", "key") + attr("fill", economy_colour(e)));
+        svg += text_element(left + 180, y, 11, TEXT, economy_name(e));
+        y += 200;
+    }
+    y += 200;
+    svg += text_element(left, y, 13, TEXT, "Tech level", attr("font-weight", "bold"));
+    y += 220;
+    for (std::uint16_t shown : {1, 5, 10, 15}) {
+        svg += circle(left + 60, y - 40, dot_radius(shown - 1),
+                      attr("class", "key") + attr("fill", TEXT));
+        svg += text_element(left + 180, y, 11, TEXT, std::to_string(shown));
+        y += 200;
+    }
+    if (options.mark_home) {
+        y += 200;
+        svg += text_element(left, y, 13, TEXT, "Reach", attr("font-weight", "bold"));
+        y += 220;
+        svg += circle(left + 60, y - 40, 70,
+                      attr("fill", "none") + attr("stroke", HOME) + attr("stroke-width", 15));
+        svg += text_element(left + 180, y, 11, TEXT, "Home: " + name_of(atlas.systems[atlas.home]));
+        y += 200;
+        svg += line(
+            left, y - 40, left + 120, y - 40,
+            attr("stroke", REACH) + attr("stroke-width", 15) + attr("stroke-dasharray", "6 4"));
+        svg += text_element(left + 180, y, 11, TEXT,
+                            "Range: " + tenths_text(options.range) + " light years");
+        y += 200;
+        svg += line(left, y - 40, left + 120, y - 40,
+                    attr("stroke", REACH) + attr("stroke-width", 12));
+        svg += text_element(left + 180, y, 11, TEXT, "In reach: " + std::to_string(reached));
+    }
+    // A bar of five light years: the chart keeps distances true in every direction.
+    y += 360;
+    svg += text_element(left, y, 13, TEXT, "Scale", attr("font-weight", "bold"));
+    y += 220;
+    const int bar = 50 * SCALE * 10 / 4;  // 50 tenths of a light year
+    svg += line(left, y - 40, left + bar, y - 40, attr("stroke", TEXT) + attr("stroke-width", 12));
+    svg += line(left, y - 90, left, y + 10, attr("stroke", TEXT) + attr("stroke-width", 12));
+    svg += line(left + bar, y - 90, left + bar, y + 10,
+                attr("stroke", TEXT) + attr("stroke-width", 12));
+    svg += text_element(left + bar + 60, y, 11, TEXT, "5 light years");
+    y += 200;
+    svg += text_element(left, y, 10, DIM_TEXT, "Up and down drawn at half scale,");
+    y += 150;
+    svg += text_element(left, y, 10, DIM_TEXT, "as the game counts them.");
+    return svg + "</g>\n";
+}
+
+}  // namespace
+
+std::string star_chart_svg(const Galaxy& galaxy, std::uint16_t galaxy_number,
+                           const ChartOptions& options) {
+    Chart atlas{galaxy_number, options.home, {}};
+    atlas.systems.reserve(SYSTEM_COUNT);
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+        atlas.systems.push_back({i, galaxy.systems[i],
+                                 system_distance(galaxy.systems[options.home], galaxy.systems[i])});
+    }
+    std::vector<bool> in_reach(atlas.systems.size(), false);
+    std::vector<std::uint16_t> reach;
+    if (options.mark_home) {
+        for (std::uint16_t i : systems_in_reach(galaxy, options.home, options.range)) {
+            if (i == atlas.home) continue;
+            in_reach[i] = true;
+            reach.push_back(i);
+        }
+    }
+    const std::string title = title_text(atlas, options, reach.size());
+
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"" + attr("width", WIDTH * 10) +
+           attr("height", HEIGHT * 10) +
+           attr("viewBox", "0 0 " + std::to_string(WIDTH) + " " + std::to_string(HEIGHT)) + ">\n";
+    svg += "<title>" + escaped(title) + "</title>\n";
+    const int plot_left = PLOT_LEFT * 10;
+    const int plot_top = PLOT_TOP * 10;
+    const int plot_width = (PLOT_WIDTH + 2 * PAD) * 10;
+    const int plot_height = (PLOT_HEIGHT + 2 * PAD) * 10;
+    const std::string plot_box = attr("x", plot_left) + attr("y", plot_top) +
+                                 attr("width", plot_width) + attr("height", plot_height);
+    svg += "<defs><clipPath id=\"plot\"><rect" + plot_box + "/></clipPath></defs>\n";
+    svg += "<rect" + attr("width", WIDTH * 10) + attr("height", HEIGHT * 10) +
+           attr("fill", BACKGROUND) + "/>\n";
+    svg += "<rect" + plot_box + attr("fill", "none") + attr("stroke", FRAME) + "/>\n";
+    svg += text_element(MARGIN * 10, 290, 18, TEXT, title,
+                        attr("font-family", "sans-serif") + attr("font-weight", "bold"));
+
+    if (options.mark_home) {
+        const StarSystem& home = atlas.systems[atlas.home].system;
+        // range / 4 chart units: four tenths of a light year a unit
+        const int radius = (options.range * SCALE * 10 + 2) / 4;
+        svg += "<g clip-path=\"url(#plot)\">\n";
+        svg += circle(dot_x(home), dot_y(home), radius,
+                      attr("class", "range") + attr("fill", REACH) + attr("fill-opacity", "0.06") +
+                          attr("stroke", REACH) + attr("stroke-width", 15) +
+                          attr("stroke-dasharray", "6 4"));
+        svg += "</g>\n";
+        svg += "<g" + attr("stroke", REACH) + attr("stroke-width", 12) + ">\n";
+        for (std::uint16_t i : reach) {
+            const StarSystem& there = atlas.systems[i].system;
+            svg += line(dot_x(home), dot_y(home), dot_x(there), dot_y(there),
+                        attr("class", "reach") + attr("data-to", std::to_string(i)));
+        }
+        svg += "</g>\n";
+    }
+
+    svg += "<g class=\"systems\">\n";
+    for (const Entry& e : atlas.systems) {
+        const std::string name = name_of(e);
+        std::string tip = name + ": " + economy_name(e.system.economy) + ", tech level " +
+                          std::to_string(e.system.tech_level + 1);
+        if (options.mark_home) tip += ", " + tenths_text(e.distance) + " light years";
+        svg += "<circle class=\"system\"" + attr("data-index", std::to_string(e.index)) +
+               attr("id", std::string("s").append(std::to_string(e.index))) +
+               attr("data-name", name) + attr("cx", dot_x(e.system)) + attr("cy", dot_y(e.system)) +
+               attr("r", dot_radius(e.system.tech_level)) +
+               attr("fill", economy_colour(e.system.economy)) + "><title>" + escaped(tip) +
+               "</title></circle>\n";
+    }
+    svg += "</g>\n";
+
+    if (options.mark_home) {
+        const Entry& home = atlas.systems[atlas.home];
+        svg += circle(dot_x(home.system), dot_y(home.system),
+                      dot_radius(home.system.tech_level) + RING_GAP,
+                      attr("class", "home") + attr("fill", "none") + attr("stroke", HOME) +
+                          attr("stroke-width", 15));
+    }
+
+    svg += "<g class=\"names\" font-family=\"sans-serif\"" + attr("font-size", NAME_SIZE * 10) +
+           attr("fill", TEXT) + ">\n";
+    const int home = options.mark_home ? atlas.home : -1;
+    const std::vector<Label> labels = place_names(atlas, home);
+    // A dark outline under every name keeps it readable where a line of reach runs by.
+    svg += "<g" + attr("stroke", BACKGROUND) + attr("stroke-width", 30) +
+           attr("stroke-linejoin", "round") + attr("fill", BACKGROUND) + ">\n";
+    for (const Entry& e : atlas.systems)
+        svg += name_text(e, labels[e.index], in_reach[e.index] || e.index == home, true);
+    svg += "</g>\n";
+    for (const Entry& e : atlas.systems)
+        svg += name_text(e, labels[e.index], in_reach[e.index] || e.index == home, false);
+    svg += "</g>\n";
+
+    svg += legend(atlas, options, reach.size());
+    return svg + "</svg>\n";
+}

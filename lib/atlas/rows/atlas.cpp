@@ -1,0 +1,132 @@
+// Building the atlas from the game's generators, reports and market rule.
+#include "rows/atlas.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "describe/description.h"
+#include "describe/system_report.h"
+#include "galaxy/distance.h"
+#include "galaxy/galaxy.h"
+#include "io/output.h"
+#include "io/string_sink.h"
+#include "io/words.h"
+#include "market/commodities.h"
+#include "market/market_generation.h"
+
+namespace {
+
+// The sentence of `system`, through one output that every description of an atlas shares.
+std::string description_of(const StarSystem& system, Output& out, StringSink& sink) {
+    DescSeed seed = system.desc_seed;  // as a full report loads it
+    describe(seed, out, DESCRIPTION_TEMPLATE, system);
+    out.flush();
+    return std::exchange(sink.text, {});
+}
+
+std::array<GoodsRange, GOODS_COUNT> goods_ranges(const StarSystem& system) {
+    std::array<GoodsRange, GOODS_COUNT> ranges{};
+    for (int f = 0; f < FLUCTUATIONS; ++f) {
+        const Market market = generate_market(static_cast<std::uint8_t>(f), system);
+        for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
+            GoodsRange& r = ranges[i];
+            const std::uint16_t price = market.price[i];
+            const std::uint16_t stock = market.quantity[i];
+            if (f == 0) {
+                r.lowest_price = r.highest_price = price;
+                r.lowest_stock = r.highest_stock = stock;
+            }
+            r.lowest_price = std::min(r.lowest_price, price);
+            r.highest_price = std::max(r.highest_price, price);
+            r.lowest_stock = std::min(r.lowest_stock, stock);
+            r.highest_stock = std::max(r.highest_stock, stock);
+            r.price_total += price;
+        }
+    }
+    return ranges;
+}
+
+}  // namespace
+
+Atlas build_atlas(std::uint16_t galaxy, std::uint16_t home) {
+    const Galaxy& systems = generate_galaxy(galaxy);
+    StringSink sink;
+    const auto out = std::make_unique<Output>(sink);  // its buffer is large for a stack
+    Atlas atlas;
+    atlas.galaxy = galaxy;
+    atlas.home = home;
+    atlas.systems.reserve(SYSTEM_COUNT);
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+        AtlasEntry entry;
+        entry.index = i;
+        entry.system = systems.systems[i];
+        entry.distance = system_distance(systems.systems[home], systems.systems[i]);
+        entry.description = description_of(entry.system, *out, sink);
+        entry.goods = goods_ranges(entry.system);
+        atlas.systems.push_back(std::move(entry));
+    }
+    return atlas;
+}
+
+int find_named_system(const Galaxy& galaxy, const char* name, std::uint16_t current) {
+    bool any = false;
+    for (const StarSystem& sys : galaxy.systems)
+        any = any || is_prefix(name, sys.name);
+    return any ? find_system(galaxy, current, name) : -1;
+}
+
+std::vector<std::uint16_t> systems_in_reach(const Galaxy& galaxy, std::uint16_t home,
+                                            std::uint16_t range) {
+    std::vector<std::uint16_t> reach;
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+        if (system_distance(galaxy.systems[home], galaxy.systems[i]) <= range) reach.push_back(i);
+    }
+    return reach;
+}
+
+std::vector<Route> plan_routes(const Atlas& atlas, std::uint16_t range) {
+    const AtlasEntry& here = atlas.systems[atlas.home];
+    std::vector<Route> routes;
+    for (std::uint16_t to : systems_in_reach(generate_galaxy(atlas.galaxy), atlas.home, range)) {
+        if (to == atlas.home) continue;
+        const AtlasEntry& there = atlas.systems[to];
+        for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+            const GoodsRange& buy = here.goods[g];
+            const GoodsRange& sell = there.goods[g];
+            if (buy.highest_stock == 0) continue;  // never on offer here
+            Route r;
+            r.to = to;
+            r.good = g;
+            r.worst = sell.lowest_price - buy.highest_price;
+            r.mean = (static_cast<std::int32_t>(sell.price_total) -
+                      static_cast<std::int32_t>(buy.price_total)) /
+                     FLUCTUATIONS;
+            r.best = sell.highest_price - buy.lowest_price;
+            if (r.mean > 0) routes.push_back(r);
+        }
+    }
+    std::stable_sort(routes.begin(), routes.end(), [](const Route& a, const Route& b) {
+        return a.worst != b.worst ? a.worst > b.worst : a.mean > b.mean;
+    });
+    return routes;
+}
+
+std::string goods_name(std::uint16_t good) {
+    std::string name = goods_table[good].name;
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    return name;
+}
+
+std::string unit_name(std::uint16_t good) {
+    return unit_names[goods_table[good].unit];
+}
+
+std::string economy_name(std::uint16_t economy) {
+    return std::string(economy_names[economy]);
+}
+
+std::string government_name(std::uint16_t government) {
+    return std::string(government_names[government]);
+}

@@ -1,0 +1,68 @@
+// The atlas: a whole galaxy as rows of data, from the game's own generators, reports and
+// market rule, for the companion program's tables, charts and trade routes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "galaxy/galaxy.h"
+#include "market/commodities.h"
+
+// What the market rule can give for one good at one system over all 256 fluctuations.
+struct GoodsRange {
+    std::uint16_t lowest_price = 0;  // tenths of a credit a unit
+    std::uint16_t highest_price = 0;
+    std::uint16_t lowest_stock = 0;  // units on offer
+    std::uint16_t highest_stock = 0;
+    std::uint32_t price_total = 0;  // over the 256 fluctuations: the mean is this / 256
+};
+
+struct AtlasEntry {
+    std::uint16_t index = 0;  // in the galaxy's table
+    StarSystem system{};
+    std::uint16_t distance = 0;  // tenths of a light year from the atlas's home system
+    std::string description;     // the sentence the info command prints
+    std::array<GoodsRange, GOODS_COUNT> goods{};
+};
+
+struct Atlas {
+    std::uint16_t galaxy = 1;         // 1 to 8
+    std::uint16_t home = 7;           // the system distances are measured from
+    std::vector<AtlasEntry> systems;  // in table order
+};
+
+// The 256 fluctuations of a market: every value the fluctuation byte can take.
+inline constexpr int FLUCTUATIONS = 256;
+
+// The galaxy `galaxy` (1 to 8), with distances from system `home`.
+Atlas build_atlas(std::uint16_t galaxy, std::uint16_t home);
+
+// The system `name` picks as the info command does, with `current` as the current system;
+// -1 when no name in the galaxy begins with it.
+int find_named_system(const Galaxy& galaxy, const char* name, std::uint16_t current);
+
+// The systems the local command lists from `home` with a tank of `range` tenths: those at
+// most that far, `home` itself among them, in table order.
+std::vector<std::uint16_t> systems_in_reach(const Galaxy& galaxy, std::uint16_t home,
+                                            std::uint16_t range);
+
+// A good worth carrying from the home system to another: per unit, in tenths of a credit.
+struct Route {
+    std::uint16_t to = 0;  // index of the system
+    std::uint16_t good = 0;
+    std::int32_t worst = 0;  // the lowest sell price there less the highest buy price here
+    std::int32_t mean = 0;   // the mean there less the mean here, rounded toward zero
+    std::int32_t best = 0;   // the highest sell price there less the lowest buy price here
+};
+
+// Every good on offer at home (some stock at some fluctuation) whose mean margin at a
+// system in reach (not home) is positive: best worst case first, then best mean.
+std::vector<Route> plan_routes(const Atlas& atlas, std::uint16_t range);
+
+// Names and shown values, as the game prints them.
+std::string goods_name(std::uint16_t good);  // "Food", "Alien Items": no padding
+std::string unit_name(std::uint16_t good);   // "t", "kg", "g"
+std::string economy_name(std::uint16_t economy);
+std::string government_name(std::uint16_t government);

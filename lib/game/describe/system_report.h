@@ -1,0 +1,23 @@
+// What is known of a system: one chart line, or the full report with its description.
+#pragma once
+
+#include <string_view>
+
+#include "galaxy/star_system.h"
+
+class Output;
+
+inline constexpr std::string_view economy_names[8] = {
+    "Rich Ind",    "Average Ind", "Poor Ind",     "Mainly Ind",
+    "Mainly Agri", "Rich Agri",   "Average Agri", "Poor Agri",
+};
+
+inline constexpr std::string_view government_names[8] = {
+    "Anarchy",   "Feudal",      "Multi-gov", "Dictatorship",
+    "Communist", "Confederacy", "Democracy", "Corporate State",
+};
+
+// The compressed form is one line of the local chart; the full form ends with the
+// description, which runs on a copy of the system's own seed, so that the same system always
+// gets the same sentence.
+void report_system(Output& out, const StarSystem& system, bool compressed);

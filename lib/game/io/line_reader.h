@@ -1,0 +1,77 @@
+// Command lines, one at a time, in bounded memory whatever arrives: the rule that makes a
+// line of what was typed, the interface every way of reading lines shares, and the reader of
+// a descriptor.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "io/words.h"
+
+enum class LineStatus {
+    Line,     // a line was read into the caller's buffer
+    TooLong,  // the line's text was over WORD_LEN - 1 bytes; all of it has been dropped
+    End,      // the input has ended, or reading failed
+};
+
+// The line rule, for every front end. `line` holds the first bytes of a line of `length`
+// bytes (the bytes before its line feed, NULs included), as many as fit. One carriage return
+// right before the line feed is not part of the text. A text over WORD_LEN - 1 bytes is too
+// long and refused whole; otherwise it is terminated in place, and the dispatcher then
+// reads it up to its first NUL.
+LineStatus finish_line(char (&line)[WORD_LEN], std::size_t length, bool ended_by_feed);
+
+// Where the game's lines come from: the reader of a descriptor, or a line editor.
+class LineSource {
+  public:
+    virtual ~LineSource() = default;
+    // Shows `prompt` to the player, then reads the next line into `line`, always
+    // terminated.
+    virtual LineStatus next_line(std::string_view prompt, char (&line)[WORD_LEN]) = 0;
+};
+
+// Where input bytes come from. read() returns the count read, 0 at the end, -1 on error.
+class Source {
+  public:
+    virtual ~Source() = default;
+    virtual long read(char* buffer, std::size_t size) = 0;
+};
+
+// A descriptor, read with read(2).
+class FdSource final : public Source {
+  public:
+    explicit FdSource(int fd) : fd_(fd) {}
+    long read(char* buffer, std::size_t size) override;
+
+  private:
+    int fd_;
+};
+
+class Output;
+
+// Lines from a Source. The prompt is written to the game's output, which the reader flushes
+// before every read from its source: a script whose next lines are already here is answered
+// without a write per command, and a player sees the prompt before the reader waits.
+class LineReader final : public LineSource {
+  public:
+    LineReader(Source& source, Output& shown_before_reading)
+        : source_(source), out_(shown_before_reading) {}
+
+    // A last line without a line feed is a line too (and keeps a final carriage return).
+    // Output that cannot be written ends the input: no player could see the prompt.
+    LineStatus next_line(std::string_view prompt, char (&line)[WORD_LEN]) override;
+
+  private:
+    bool fill();
+
+    // One read's worth; a longer line is counted, not kept. Piped scripts come in
+    // pieces this large.
+    static constexpr std::size_t CHUNK_SIZE = 65536;
+
+    Source& source_;
+    Output& out_;
+    char chunk_[CHUNK_SIZE];
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    bool at_end_ = false;
+};

@@ -1,0 +1,62 @@
+// The command table and the dispatcher.
+#include "shell/commands.h"
+
+#include "io/output.h"
+#include "navigation/charts.h"
+#include "navigation/travel.h"
+#include "shell/housekeeping.h"
+#include "ship/hold.h"
+#include "trade/market_report.h"
+#include "trade/trading.h"
+
+// Each row's handler shows which parts of the game its command reads and changes.
+constexpr CommandEntry command_table[COMMAND_COUNT] = {
+    {"buy", Argument::GoodAndAmount,
+     [](Game& g, Output& out, char* rest) {
+         return cmd_buy(g.ship, g.dock.current_market, out, rest);
+     }},
+    {"sell", Argument::GoodAndAmount,
+     [](Game& g, Output& out, char* rest) {
+         return cmd_sell(g.ship, g.dock.current_market, out, rest);
+     }},
+    {"fuel", Argument::Number,
+     [](Game& g, Output& out, char* rest) { return cmd_fuel(g.ship, out, rest); }},
+    {"jump", Argument::SystemName,
+     [](Game& g, Output& out, char* rest) {
+         return cmd_jump(*g.galaxy, g.ship.fuel, g.dock, g.generators, out, rest);
+     }},
+    {"cash", Argument::Number,
+     [](Game& g, Output& out, char* rest) { return cmd_cash(g.ship.cash, out, rest); }},
+    {"mkt", Argument::None,
+     [](Game& g, Output& out, char*) { return cmd_mkt(g.ship, g.dock.current_market, out); }},
+    {"help", Argument::None, [](Game&, Output& out, char*) { return cmd_help(out); }},
+    {"hold", Argument::Number,
+     [](Game& g, Output& out, char* rest) { return cmd_hold(g.ship, out, rest); }},
+    {"sneak", Argument::SystemName,
+     [](Game& g, Output& out, char* rest) {
+         return cmd_sneak(*g.galaxy, g.dock, g.generators, out, rest);
+     }},
+    {"local", Argument::None,
+     [](Game& g, Output& out, char*) {
+         return cmd_local(*g.galaxy, g.galaxy_number, g.dock.current_system, g.ship.fuel, out);
+     }},
+    {"info", Argument::SystemName,
+     [](Game& g, Output& out, char* rest) {
+         return cmd_info(*g.galaxy, g.dock.current_system, out, rest);
+     }},
+    {"galhyp", Argument::None,
+     [](Game& g, Output&, char*) { return cmd_galhyp(g.galaxy_number, g.galaxy); }},
+    {"quit", Argument::None, [](Game& g, Output&, char*) { return cmd_quit(g.quit_requested); }},
+    {"rand", Argument::None, [](Game& g, Output&, char*) { return cmd_rand(g.generators); }},
+};
+
+bool parse_command(Game& game, Output& out, char* line) {
+    char word[WORD_LEN];
+    char* const rest = split_word(line, word);
+    const std::uint16_t row = match_word(word, command_table, COMMAND_COUNT);
+    if (row == 0) {
+        out.print("\n Bad command (", word, ")");
+        return false;
+    }
+    return command_table[row - 1].handler(game, out, rest);
+}

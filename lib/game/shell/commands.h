@@ -1,0 +1,37 @@
+// The command table and the dispatcher that serves the player and the scripted set-up.
+#pragma once
+
+#include <cstdint>
+
+#include "io/words.h"
+#include "shell/game.h"
+
+class Output;
+
+inline constexpr std::uint16_t COMMAND_COUNT = 14;  // rows of the command table
+
+// What a command takes after its word: completion offers words by it.
+enum class Argument : std::uint8_t {
+    None,           // mkt, help, local, galhyp, quit, rand
+    GoodAndAmount,  // buy, sell: a trade good, then a number of units
+    SystemName,     // jump, sneak, info: the start of a system's name, the rest of the line
+    Number,         // fuel, cash, hold
+};
+
+// A command's handler gets the rest of the line after the command word, which it may take
+// further words off, and returns false only when it refuses its input with a message. It
+// hands the part of the game the command works on to the subsystem that carries it out.
+using Handler = bool (*)(Game& game, Output& out, char* rest);
+
+struct CommandEntry {
+    char word[WORD_LEN];
+    Argument argument;
+    Handler handler;
+};
+
+// In this order, which decides what an abbreviation means: 's' is sell, 'h' is help.
+extern const CommandEntry command_table[COMMAND_COUNT];
+
+// Takes the command word off `line`, runs the first command it is a prefix of with the rest,
+// and returns the handler's result; an unknown word is echoed back and gives false.
+bool parse_command(Game& game, Output& out, char* line);

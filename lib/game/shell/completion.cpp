@@ -1,0 +1,75 @@
+// Completion of the word being typed, by what the words before it ask for.
+#include "shell/completion.h"
+
+#include <cstring>
+
+#include "market/commodities.h"
+#include "shell/commands.h"
+
+namespace {
+
+// Adds `text` in small letters, up to its first space, when `prefix` (of `size`
+// characters) begins it; an empty prefix begins everything.
+void offer(Completions& found, const char* text, const char* prefix, std::size_t size) {
+    char word[WORD_LEN];
+    std::size_t n = 0;
+    for (; n < WORD_LEN - 1 && text[n] != '\0' && text[n] != ' '; ++n)
+        word[n] = lower_char(text[n]);
+    word[n] = '\0';
+    if (size > n) return;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (upper_char(prefix[i]) != upper_char(word[i])) return;
+    }
+    std::memcpy(found.words[found.count++], word, WORD_LEN);
+}
+
+}  // namespace
+
+void complete_word(const Galaxy& galaxy, const char* line, std::size_t length, Completions& found) {
+    found.count = 0;
+    found.ends_the_line = false;
+    // The word being typed begins after the last space; the words before it are counted.
+    std::size_t start = length;
+    while (start > 0 && line[start - 1] != ' ')
+        --start;
+    const char* prefix = line + start;
+    const std::size_t size = length - start;
+    if (size >= WORD_LEN) return;
+
+    char first[WORD_LEN] = "";
+    int words_before = 0;
+    for (std::size_t i = 0; i < start;) {
+        while (i < start && line[i] == ' ')
+            ++i;
+        if (i == start) break;
+        std::size_t n = 0;
+        for (; i < start && line[i] != ' '; ++i) {
+            if (words_before == 0 && n < WORD_LEN - 1) first[n++] = line[i];
+        }
+        if (words_before == 0) first[n] = '\0';
+        ++words_before;
+    }
+
+    if (words_before == 0) {
+        for (const CommandEntry& entry : command_table)
+            offer(found, entry.word, prefix, size);
+        return;
+    }
+    if (words_before != 1) return;
+    const std::uint16_t row = match_word(first, command_table, COMMAND_COUNT);
+    if (row == 0) return;
+    switch (command_table[row - 1].argument) {
+        case Argument::GoodAndAmount:
+            for (const Commodity& goods : goods_table)
+                offer(found, goods.name, prefix, size);
+            break;
+        case Argument::SystemName:
+            found.ends_the_line = true;
+            for (const StarSystem& sys : galaxy.systems)
+                offer(found, sys.name, prefix, size);
+            break;
+        case Argument::None:
+        case Argument::Number:
+            break;
+    }
+}

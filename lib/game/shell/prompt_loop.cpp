@@ -1,0 +1,60 @@
+// The line loop, and the prompt and the answer to a line that every front end shares.
+#include "shell/prompt_loop.h"
+
+#include <cstring>
+
+#include "io/format.h"
+#include "io/output.h"
+#include "shell/commands.h"
+#include "shell/game.h"
+
+namespace {
+
+constexpr char CASH_LABEL[] = "Cash :";
+constexpr std::size_t CASH_PROMPT_MOST = sizeof CASH_LABEL - 1 + TENTHS_TEXT_MOST + 1;
+
+// "Cash :100.0>", in `text`; returns its length.
+std::string_view cash_prompt(const Game& game, char (&text)[CASH_PROMPT_MOST]) {
+    std::memcpy(text, CASH_LABEL, sizeof CASH_LABEL - 1);
+    char* end = format_tenths(text + sizeof CASH_LABEL - 1, game.ship.cash);
+    *end++ = '>';
+    return std::string_view(text, static_cast<std::size_t>(end - text));
+}
+
+// Carries out what was read of one line: its command, or the refusal of a line too long.
+void answer_line(Game& game, Output& out, LineStatus status, char (&line)[WORD_LEN]) {
+    if (status == LineStatus::TooLong) {
+        out.write("\nLine too long (19 characters at most)");
+        return;
+    }
+    parse_command(game, out, line);
+}
+
+}  // namespace
+
+bool run_game(Game& game, LineSource& in, Output& out) {
+    while (!game_ended(game)) {
+        out.write(PROMPT_BREAK);
+        char text[CASH_PROMPT_MOST];
+        char line[WORD_LEN];
+        const LineStatus status = in.next_line(cash_prompt(game, text), line);
+        if (status == LineStatus::End) break;
+        answer_line(game, out, status, line);
+    }
+    return out.flush();
+}
+
+void write_prompt(const Game& game, Output& out) {
+    char text[CASH_PROMPT_MOST];
+    out.write(PROMPT_BREAK);
+    out.write_short(cash_prompt(game, text));
+}
+
+void play_line(Game& game, Output& out, LineStatus status, char (&line)[WORD_LEN]) {
+    answer_line(game, out, status, line);
+    if (!game_ended(game)) write_prompt(game, out);
+}
+
+bool game_ended(const Game& game) {
+    return game.quit_requested;
+}

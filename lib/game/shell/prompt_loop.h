@@ -1,0 +1,23 @@
+// The line loop: show the cash, read a command line, dispatch it, until quit or the end.
+#pragma once
+
+#include "io/line_reader.h"
+
+class Output;
+struct Game;
+
+// The prompt is a blank line, then the cash: "\n\nCash :100.0>". A line editor shows the
+// part after the blank line itself, so the two parts are apart.
+inline constexpr char PROMPT_BREAK[] = "\n\n";
+
+// Runs a started game on the lines of `in` until quit or the end of input; returns false
+// when output could not be written, true otherwise.
+bool run_game(Game& game, LineSource& in, Output& out);
+
+// For a front end that is handed one line at a time instead of reading them (the browser's):
+// the first prompt after the set-up, and each line's answer with the next prompt, which does
+// not come once the game has ended. The bytes are the line loop's.
+void write_prompt(const Game& game, Output& out);
+void play_line(Game& game, Output& out, LineStatus status, char (&line)[WORD_LEN]);
+
+bool game_ended(const Game& game);

@@ -1,0 +1,28 @@
+// Buying and selling goods at the docked market, and buying fuel.
+#pragma once
+
+#include <cstdint>
+
+#include "market/market.h"
+#include "ship/ship.h"
+
+class Output;
+
+inline constexpr std::uint16_t FUEL_PRICE = 2;  // tenths of a credit per tenth of a light year
+
+// The smaller of two counts, compared unsigned.
+constexpr std::uint16_t min_u16(std::uint16_t a, std::uint16_t b) {
+    return a < b ? a : b;
+}
+
+// Units of commodity i actually bought: limited by stock, hold room, cash and the cargo
+// counter's range.
+std::uint16_t buy_goods(Ship& ship, Market& market, std::uint16_t i, std::uint16_t amount);
+// Units actually sold: limited by the cargo, the market counter's range and the cash's.
+std::uint16_t sell_goods(Ship& ship, Market& market, std::uint16_t i, std::uint16_t amount);
+// Tenths of a light year actually bought: limited by the tank and the cash.
+std::uint16_t buy_fuel(Ship& ship, std::uint16_t amount);
+
+bool cmd_buy(Ship& ship, Market& market, Output& out, char* rest);
+bool cmd_sell(Ship& ship, Market& market, Output& out, char* rest);
+bool cmd_fuel(Ship& ship, Output& out, const char* rest);

@@ -1,0 +1,162 @@
+// The game as a process: whole games, odd input, closed and failing streams.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/terminal/run_game.h"
+#include "support/expected_texts.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+const std::string START = std::string(WELCOME_TEXT) + HELP_TEXT;
+const std::string PROMPT = "\n\nCash :100.0>";
+const std::string TOO_LONG = "\nLine too long (19 characters at most)";
+
+TEST(WholeGame, ScriptedGameWithTheOwnGenerator) {
+    const std::string dir = TEST_DATA_DIR;
+    const RunResult r = run_game(read_file(dir + "/own_generator_game.in"));
+    EXPECT_EQ(r.out, read_file(dir + "/own_generator_game.out"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_status, 0);
+}
+
+TEST(WholeGame, QuitAndTheEndOfInputBothEndWithZero) {
+    RunResult r = run_game("quit\nhelp\n");
+    EXPECT_EQ(r.out, START + PROMPT);
+    EXPECT_EQ(r.exit_status, 0);
+    r = run_game("");
+    EXPECT_EQ(r.out, START + PROMPT);
+    EXPECT_EQ(r.exit_status, 0);
+}
+
+// The options answer without a game; anything else on the command line is refused with
+// status 2, and nothing of a game is played.
+TEST(Options, HelpVersionAndBadArguments) {
+    const std::string usage = "Usage: quorvantix [--help] [--version]\n";
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out_start;  // what standard output begins with
+        std::string err;
+    } cases[] = {
+        {{"--help"}, 0, usage + "Quorvantix, a space-trading game", ""},
+        {{"--version"}, 0, "quorvantix 1.4.0\n", ""},
+        {{"--bogus"}, 2, "", "quorvantix: unrecognised argument '--bogus'\n" + usage},
+        {{"foo"}, 2, "", "quorvantix: unrecognised argument 'foo'\n" + usage},
+        {{"-x"}, 2, "", "quorvantix: unrecognised argument '-x'\n" + usage},
+        {{"--version=2"}, 2, "", "quorvantix: unrecognised argument '--version=2'\n" + usage},
+        {{"--", "quit"}, 2, "", "quorvantix: unrecognised argument 'quit'\n" + usage},
+    };
+    for (const auto& c : cases) {
+        RunOptions options;
+        options.arguments = c.arguments;
+        const RunResult r = run_game("mkt\n", options);
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(r.exit_status, c.status);
+        EXPECT_EQ(r.out.rfind(c.out_start, 0), 0u) << r.out;
+        EXPECT_EQ(r.out.find("Welcome"), std::string::npos);  // no game was played
+        EXPECT_EQ(r.err, c.err);
+    }
+    RunOptions version;
+    version.arguments = {"--version"};
+    EXPECT_EQ(run_game("", version).out, "quorvantix 1.4.0\n");  // the whole of it
+}
+
+// Without an argument the game is the same as ever: "--" alone ends the options.
+TEST(Options, NoArgumentsOrADoubleDashPlayTheGame) {
+    RunOptions dash;
+    dash.arguments = {"--"};
+    EXPECT_EQ(run_game("quit\n", dash).out, START + PROMPT);
+    EXPECT_EQ(run_game("quit\n").out, START + PROMPT);
+}
+
+TEST(OddInput, LineEndsNulsAndHighBytes) {
+    using namespace std::string_literals;
+    const struct {
+        std::string input;
+        std::string output;
+    } cases[] = {
+        // CR LF ends a line like LF.
+        {"hold 5\r\nxyz\r\n", PROMPT + PROMPT + "\n Bad command (xyz)" + PROMPT},
+        // A last line without a line feed is carried out, then its prompt, then the end.
+        {"cash 1", PROMPT + "\n\nCash :101.0>"},
+        // ... and keeps a final carriage return, which then belongs to the word.
+        {"xyz\r", PROMPT + "\n Bad command (xyz\r)" + PROMPT},
+        // A NUL ends what the command sees.
+        {"cash 1\0 junk\n"s, PROMPT + "\n\nCash :101.0>"},
+        {"\0\n"s, PROMPT + "\n Bad command ()" + PROMPT},
+        // Bytes from 0x80 up are only echoed.
+        {"\x80\xff\xc3\xa9\n", PROMPT + "\n Bad command (\x80\xff\xc3\xa9)" + PROMPT},
+        // The limit counts NUL bytes.
+        {std::string(20, '\0').append("\ncash 1\n"),
+         PROMPT + TOO_LONG + PROMPT + "\n\nCash :101.0>"},
+        {std::string(19, 'h').append("\n"),
+         PROMPT + "\n Bad command (" + std::string(19, 'h') + ")" + PROMPT},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run_game(c.input);
+        EXPECT_EQ(r.out, START + c.output) << testing::PrintToString(c.input);
+        EXPECT_EQ(r.exit_status, 0);
+    }
+}
+
+TEST(OddInput, ClosedOrUnreadableStdinIsTheEndOfInput) {
+    for (StdinMode mode : {StdinMode::Closed, StdinMode::WriteOnly}) {
+        RunOptions options;
+        options.stdin_mode = mode;
+        const RunResult r = run_game("", options);
+        EXPECT_EQ(r.out, START + PROMPT);
+        EXPECT_EQ(r.exit_status, 0);
+    }
+}
+
+TEST(OddInput, AGigabyteLineIsRefusedInLittleMemory) {
+    constexpr std::size_t GIGABYTE = std::size_t{1} << 30;
+    constexpr std::size_t PIECE = std::size_t{1} << 20;
+    std::size_t made = 0;
+    RunOptions options;
+    options.generate = [&](std::string& piece) {
+        if (made < GIGABYTE) {
+            piece.assign(PIECE, 'x');
+            made += PIECE;
+            return true;
+        }
+        piece = "\ncash 1\n";
+        return false;
+    };
+    const RunResult r = run_game("", options);
+    EXPECT_EQ(r.out, START + PROMPT + TOO_LONG + PROMPT + "\n\nCash :101.0>");
+    EXPECT_EQ(r.exit_status, 0);
+#ifndef QV_SANITIZED  // the sanitizers' own shadow memory is not the game's
+    EXPECT_LT(r.max_rss_kib, 16 * 1024);
+#endif
+    RecordProperty("max_rss_kib", static_cast<int>(r.max_rss_kib));
+}
+
+TEST(FailingOutput, AFullDeviceIsAWriteErrorWithStatusOne) {
+    RunOptions options;
+    options.stdout_mode = StdoutMode::DevFull;
+    const RunResult r = run_game("help\nhelp\n", options);
+    EXPECT_EQ(r.err, "quorvantix: write error: No space left on device\n");
+    EXPECT_EQ(r.exit_status, 1);
+}
+
+TEST(FailingOutput, AClosedPipeEndsTheGameBySigpipe) {
+    RunOptions options;
+    options.stdout_mode = StdoutMode::ClosedPipe;
+    const RunResult r = run_game("help\n", options);
+    EXPECT_EQ(r.signal, SIGPIPE);
+}
+
+}  // namespace

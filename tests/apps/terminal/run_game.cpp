@@ -1,0 +1,143 @@
+// Child-process runner for the executable tests.
+#include "apps/terminal/run_game.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+void must(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+void set_nonblocking(int fd) {
+    must(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) == 0, "fcntl");
+}
+
+}  // namespace
+
+RunResult run_game(const std::string& input, const RunOptions& options) {
+    signal(SIGPIPE, SIG_IGN);  // a game that stops reading must not end the test
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    must(pipe(in_pipe) == 0 && pipe(out_pipe) == 0 && pipe(err_pipe) == 0, "pipe");
+
+    const pid_t pid = fork();
+    must(pid >= 0, "fork");
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);  // as a console program starts, whatever the runner did
+        switch (options.stdin_mode) {
+            case StdinMode::Data:
+                dup2(in_pipe[0], 0);
+                break;
+            case StdinMode::Closed:
+                close(0);
+                break;
+            case StdinMode::WriteOnly:
+                dup2(in_pipe[1], 0);
+                break;  // reading it fails
+        }
+        if (options.stdout_mode == StdoutMode::DevFull) {
+            const int full = open("/dev/full", O_WRONLY);
+            if (full < 0) _exit(126);
+            dup2(full, 1);
+            close(full);
+        } else {
+            dup2(out_pipe[1], 1);
+        }
+        dup2(err_pipe[1], 2);
+        for (int fd :
+             {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+            close(fd);
+        }
+        std::vector<char*> argv = {const_cast<char*>("quorvantix")};
+        for (const std::string& a : options.arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(QUORVANTIX_BINARY, argv.data());
+        _exit(127);
+    }
+
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    int to_child = in_pipe[1];
+    if (options.stdin_mode != StdinMode::Data) {
+        close(to_child);
+        to_child = -1;
+    }
+    int from_child = out_pipe[0];
+    if (options.stdout_mode == StdoutMode::ClosedPipe) {
+        close(from_child);
+        from_child = -1;
+    }
+    int errors = err_pipe[0];
+    if (to_child >= 0) set_nonblocking(to_child);
+
+    RunResult result;
+    std::string pending = options.generate ? std::string() : input;
+    bool more = static_cast<bool>(options.generate);
+    std::size_t sent = 0;
+    char buffer[65536];
+    while (from_child >= 0 || errors >= 0 || to_child >= 0) {
+        if (to_child >= 0 && sent == pending.size()) {
+            pending.clear();
+            sent = 0;
+            if (more) more = options.generate(pending);
+            if (pending.empty()) {
+                if (!more) {
+                    close(to_child);  // the end of the game's input
+                    to_child = -1;
+                }
+                continue;
+            }
+        }
+        pollfd fds[3];
+        int n = 0;
+        if (to_child >= 0) fds[n++] = {to_child, POLLOUT, 0};
+        if (from_child >= 0) fds[n++] = {from_child, POLLIN, 0};
+        if (errors >= 0) fds[n++] = {errors, POLLIN, 0};
+        if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
+            if (errno == EINTR) continue;
+            must(false, "poll");
+        }
+        for (int k = 0; k < n; ++k) {
+            if (fds[k].revents == 0) continue;
+            const int fd = fds[k].fd;
+            if (fd == to_child) {
+                const ssize_t w = write(fd, pending.data() + sent, pending.size() - sent);
+                if (w > 0) {
+                    sent += static_cast<std::size_t>(w);
+                } else if (w < 0 && errno != EAGAIN) {  // the game stopped reading
+                    close(to_child);
+                    to_child = -1;
+                }
+            } else {
+                const ssize_t r = read(fd, buffer, sizeof buffer);
+                if (r > 0) {
+                    (fd == from_child ? result.out : result.err)
+                        .append(buffer, static_cast<std::size_t>(r));
+                } else if (r == 0 || errno != EAGAIN) {
+                    close(fd);
+                    (fd == from_child ? from_child : errors) = -1;
+                }
+            }
+        }
+    }
+
+    int status = 0;
+    rusage usage{};
+    must(wait4(pid, &status, 0, &usage) == pid, "wait4");
+    result.max_rss_kib = usage.ru_maxrss;
+    if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+}

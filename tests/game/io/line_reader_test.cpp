@@ -1,0 +1,158 @@
+#include "io/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/memory_sink.h"
+#include "support/string_source.h"
+
+namespace {
+
+// Every outcome of reading `input`, a line's text or a marker for a refused one.
+std::vector<std::string> read_all(std::string_view input, std::size_t chunk = 4096) {
+    StringSource source(input, chunk);
+    CapturedOutput captured;
+    LineReader reader(source, captured.out());
+    std::vector<std::string> got;
+    for (;;) {
+        char line[WORD_LEN];
+        const LineStatus status = reader.next_line("", line);
+        if (status == LineStatus::End) return got;
+        if (status == LineStatus::TooLong) {
+            got.push_back("<too long>");
+        } else {
+            got.emplace_back(line, std::strlen(line));
+        }
+    }
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(LineReader, SplitsAtLineFeeds) {
+    EXPECT_EQ(read_all(""), Lines{});
+    EXPECT_EQ(read_all("\n"), Lines{""});
+    EXPECT_EQ(read_all("mkt\nhelp\n"), (Lines{"mkt", "help"}));
+    EXPECT_EQ(read_all("mkt\n\nhelp"), (Lines{"mkt", "", "help"}));  // last line without feed
+}
+
+TEST(LineReader, DropsOneCarriageReturnBeforeTheFeed) {
+    EXPECT_EQ(read_all("mkt\r\nhelp\r\n"), (Lines{"mkt", "help"}));
+    EXPECT_EQ(read_all("mkt\r\r\n"), Lines{"mkt\r"});
+    EXPECT_EQ(read_all("mkt\r"), Lines{"mkt\r"});  // no feed: the return stays
+    EXPECT_EQ(read_all("\r\n"), Lines{""});
+}
+
+TEST(LineReader, RefusesTextOverNineteenBytesWhole) {
+    const std::string nineteen(19, 'a');
+    EXPECT_EQ(read_all(nineteen + "\n"), Lines{nineteen});
+    EXPECT_EQ(read_all(nineteen + "\r\n"), Lines{nineteen});  // the return is not text
+    EXPECT_EQ(read_all(nineteen), Lines{nineteen});
+    EXPECT_EQ(read_all(nineteen + "a\nmkt\n"), (Lines{"<too long>", "mkt"}));
+    EXPECT_EQ(read_all(nineteen + "\r"), Lines{"<too long>"});  // kept return counts
+    EXPECT_EQ(read_all(nineteen + "\r\r\n"), Lines{"<too long>"});
+    EXPECT_EQ(read_all(std::string(5000, 'x') + "\nhelp"), (Lines{"<too long>", "help"}));
+    EXPECT_EQ(read_all(std::string(100000, 'x')), Lines{"<too long>"});
+}
+
+TEST(LineReader, NulBytesCountTowardsTheLimitAndEndTheText) {
+    using namespace std::string_literals;
+    EXPECT_EQ(read_all("mkt\0xyz\n"s), Lines{"mkt"});
+    EXPECT_EQ(read_all(std::string(20, '\0') + "\n"), Lines{"<too long>"});
+    EXPECT_EQ(read_all(std::string(19, '\0') + "\n"), Lines{""});
+}
+
+TEST(LineReader, LinesSplitAcrossReadsAreWhole) {
+    const std::string input = "buy food 5\r\n" + std::string(30, 'y') + "\nsell food 2\nmkt";
+    const Lines expected = {"buy food 5", "<too long>", "sell food 2", "mkt"};
+    for (std::size_t chunk : {1, 2, 3, 7, 11, 4096}) {
+        EXPECT_EQ(read_all(input, chunk), expected) << "chunk " << chunk;
+    }
+}
+
+TEST(LineReader, BytesFromTheHighHalfPassThrough) {
+    EXPECT_EQ(read_all("\xff\x80\xe9\n"), Lines{"\xff\x80\xe9"});
+}
+
+// A source that fails after its first bytes behaves as the end of input.
+class FailingSource final : public Source {
+  public:
+    long read(char* buffer, std::size_t) override {
+        if (calls_++ > 0) return -1;
+        std::memcpy(buffer, "mkt\nhel", 7);
+        return 7;
+    }
+
+  private:
+    int calls_ = 0;
+};
+
+TEST(LineReader, ReadErrorIsTheEndOfInput) {
+    FailingSource source;
+    CapturedOutput captured;
+    LineReader reader(source, captured.out());
+    char line[WORD_LEN];
+    ASSERT_EQ(reader.next_line("", line), LineStatus::Line);
+    EXPECT_STREQ(line, "mkt");
+    ASSERT_EQ(reader.next_line("", line), LineStatus::Line);  // what came before the error
+    EXPECT_STREQ(line, "hel");
+    EXPECT_EQ(reader.next_line("", line), LineStatus::End);
+    EXPECT_EQ(reader.next_line("", line), LineStatus::End);
+}
+
+// Notes, at each read, what the player could see by then.
+class WatchingSource final : public Source {
+  public:
+    WatchingSource(const MemorySink& screen, std::vector<std::string> reads)
+        : screen_(screen), reads_(std::move(reads)) {}
+    long read(char* buffer, std::size_t) override {
+        seen.push_back(screen_.text);
+        if (next_ == reads_.size()) return 0;
+        const std::string& piece = reads_[next_++];
+        std::memcpy(buffer, piece.data(), piece.size());
+        return static_cast<long>(piece.size());
+    }
+    std::vector<std::string> seen;
+
+  private:
+    const MemorySink& screen_;
+    std::vector<std::string> reads_;
+    std::size_t next_ = 0;
+};
+
+// The prompt is on screen whenever the reader may wait, and only then is it flushed: lines
+// already read are answered without a write each.
+TEST(LineReader, FlushesTheOutputBeforeEachReadOnly) {
+    MemorySink screen;
+    Output out(screen);
+    WatchingSource source(screen, {"mkt\nhel", "p\n"});
+    LineReader reader(source, out);
+    char line[WORD_LEN];
+    out.write("first>");
+    ASSERT_EQ(reader.next_line("", line), LineStatus::Line);  // reads "mkt\nhel"
+    out.write("second>");
+    ASSERT_EQ(reader.next_line("", line), LineStatus::Line);  // "hel" is here; "p" needs a read
+    EXPECT_STREQ(line, "help");
+    out.write("third>");
+    EXPECT_EQ(reader.next_line("", line), LineStatus::End);
+    EXPECT_EQ(source.seen,
+              (std::vector<std::string>{"first>", "first>second>", "first>second>third>"}));
+    EXPECT_EQ(screen.writes, 3);
+}
+
+// Output that cannot be written ends the input: nobody could see the prompt.
+TEST(LineReader, AFailedFlushIsTheEndOfInput) {
+    MemorySink screen;
+    screen.fail = true;
+    Output out(screen);
+    StringSource source("mkt\n");
+    LineReader reader(source, out);
+    out.write("lost>");
+    char line[WORD_LEN];
+    EXPECT_EQ(reader.next_line("", line), LineStatus::End);
+    EXPECT_STREQ(line, "");
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "shell/commands.h"
+
+#include <gtest/gtest.h>
+
+#include "io/words.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using Dispatch = NewGame;
+
+TEST_F(Dispatch, UnknownWordsAreEchoedAsTyped) {
+    const struct {
+        const char* line;
+        const char* output;
+    } cases[] = {
+        {"", "\n Bad command ()"},
+        {"    ", "\n Bad command ()"},
+        {"XYZ", "\n Bad command (XYZ)"},
+        {"%s%n", "\n Bad command (%s%n)"},
+        {"buys food", "\n Bad command (buys)"},
+        {"mkt\t", "\n Bad command (mkt\t)"},
+        {"\xff\xfe", "\n Bad command (\xff\xfe)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.line), c.output) << c.line;
+        EXPECT_FALSE(last_result) << c.line;
+    }
+}
+
+TEST_F(Dispatch, HandlersGetTheRestInTheCaseTyped) {
+    EXPECT_EQ(run("BUY FOOD 5"), "\nBuying 5t of Food        ");
+    EXPECT_EQ(run("  help"), run("help"));
+    // Two spaces: the handler's own word split passes over the leading space.
+    EXPECT_EQ(run("buy  food 2"), "\nBuying 2t of Food        ");
+    EXPECT_EQ(game.ship.cargo[0], 7);
+}
+
+TEST_F(Dispatch, ReturnsTheHandlersResult) {
+    run("mkt");
+    EXPECT_TRUE(last_result);
+    run("hold 0");
+    EXPECT_TRUE(last_result);
+    run("buy xyz");
+    EXPECT_FALSE(last_result);
+}
+
+// What each abbreviation means, by the table's order.
+TEST(CommandTable, AbbreviationsResolveInTableOrder) {
+    const struct {
+        const char* typed;
+        const char* command;
+    } cases[] = {
+        {"b", "buy"},    {"bu", "buy"},     {"BUY", "buy"},       {"s", "sell"},
+        {"sel", "sell"}, {"sn", "sneak"},   {"sneak", "sneak"},   {"f", "fuel"},
+        {"j", "jump"},   {"c", "cash"},     {"m", "mkt"},         {"h", "help"},
+        {"hel", "help"}, {"ho", "hold"},    {"hold", "hold"},     {"l", "local"},
+        {"i", "info"},   {"g", "galhyp"},   {"GalHyp", "galhyp"}, {"q", "quit"},
+        {"r", "rand"},   {"buys", nullptr}, {"mkts", nullptr},    {"x", nullptr},
+        {"", nullptr},   {"hx", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::uint16_t row = match_word(c.typed, command_table, COMMAND_COUNT);
+        if (c.command == nullptr) {
+            EXPECT_EQ(row, 0) << c.typed;
+        } else {
+            ASSERT_NE(row, 0) << c.typed;
+            EXPECT_STREQ(command_table[row - 1].word, c.command) << c.typed;
+        }
+    }
+}
+
+TEST(CommandTable, HoldsTheFourteenWordsInOrder) {
+    const char* words[] = {"buy",  "sell",  "fuel",  "jump", "cash",   "mkt",  "help",
+                           "hold", "sneak", "local", "info", "galhyp", "quit", "rand"};
+    for (int i = 0; i < COMMAND_COUNT; ++i)
+        EXPECT_STREQ(command_table[i].word, words[i]);
+}
+
+}  // namespace
