@@ -45,13 +45,13 @@ bench-build:
 
 # Micro-benchmarks of the game's parts.
 bench: bench-build
-	./build/bench/bench/quorvantix_bench
+	./build/bench/quorvantix_bench
 
 # The whole game on a long script through a pipe, against cat; COMMANDS sets the length,
 # AGAINST=path/to/older/quorvantix measures an older build in the same run.
 COMMANDS ?= 1000000
 bench-game: bench-build
-	./build/bench/bench/quorvantix_game_bench ./build/bench/quorvantix --commands $(COMMANDS) \
+	./build/bench/quorvantix_game_bench ./build/bench/quorvantix --commands $(COMMANDS) \
 	    $(if $(AGAINST),--against $(AGAINST))
 
 # The browser edition in build/web, with Debian's Emscripten. Its JavaScript optimiser runs on

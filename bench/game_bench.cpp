@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "chart/star_chart.h"
 #include "describe/system_report.h"
 #include "galaxy/distance.h"
 #include "galaxy/galaxy.h"
@@ -110,5 +111,17 @@ void BM_MarketReport(benchmark::State& s) {
     }
 }
 BENCHMARK(BM_MarketReport);
+
+// The browser's chart after a jump: the galaxy alone, drawn from the ship's system.
+void BM_StarChart(benchmark::State& s) {
+    ChartOptions options;
+    options.mark_home = true;
+    std::uint16_t at = 0;
+    for (auto _ : s) {
+        options.home = at++ & 0xFF;
+        benchmark::DoNotOptimize(star_chart_svg(generate_galaxy(1), 1, options));
+    }
+}
+BENCHMARK(BM_StarChart);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "chart/star_chart.h"
 #include "formats/formats.h"
 #include "galaxy/galaxy.h"
+#include "output_file.h"
 #include "rows/atlas.h"
 
 namespace {
@@ -142,29 +143,6 @@ bool write_all(int fd, const std::string& text) {
     return true;
 }
 
-// Writes `text` to the file at `path` whole or not at all: into a new file beside it, which
-// then takes its name. 0, or the exit status of the failure.
-int write_file(const std::string& path, const std::string& text) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return refuse("cannot write '" + path + "': " + std::strerror(errno));
-    const bool written = write_all(fd, text) && fsync(fd) == 0;
-    const int saved = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        std::remove(temporary.c_str());
-        std::fprintf(stderr, "quorvantix-atlas: write error on '%s': %s\n", path.c_str(),
-                     std::strerror(written ? errno : saved));
-        return 1;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int why = errno;
-        std::remove(temporary.c_str());
-        return refuse("cannot write '" + path + "': " + std::strerror(why));
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,7 +179,12 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (s.output) return write_file(*s.output, text);
+    if (s.output) {
+        const std::string failure = write_output_file(*s.output, text);
+        if (failure.empty()) return 0;
+        std::fprintf(stderr, "quorvantix-atlas: %s\n", failure.c_str());
+        return 1;
+    }
     if (!write_all(STDOUT_FILENO, text)) {
         std::fprintf(stderr, "quorvantix-atlas: write error: %s\n", std::strerror(errno));
         return 1;

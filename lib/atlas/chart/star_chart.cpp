@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "describe/system_report.h"
 #include "galaxy/distance.h"
 #include "io/format.h"
 #include "rows/atlas.h"
@@ -55,15 +57,11 @@ constexpr std::array<const char*, 8> ECONOMY_COLOURS = {
     "#4fc3f7", "#5c7cff", "#9a7bff", "#d083ff", "#3fd6a0", "#7fdc4a", "#c9e04c", "#ffd75e",
 };
 
-// Dots and lines are placed in tenths of a pixel, written with at most one decimal.
-std::string px(int tenths) {
-    std::string text = tenths_text(tenths);
-    if (text.ends_with(".0")) text.resize(text.size() - 2);
-    return text;
-}
+// The chart is text appended to one string: a chart is some 60,000 characters in a thousand
+// pieces, and building each piece as a string of its own cost more than the rest.
 
-std::string escaped(const std::string& text) {
-    std::string out;
+// `text` with the five characters XML gives a meaning escaped.
+void append_escaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
             case '&':
@@ -85,15 +83,53 @@ std::string escaped(const std::string& text) {
                 out += c;
         }
     }
+}
+
+void append_attr(std::string& out, const char* name, std::string_view value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    append_escaped(out, value);
+    out += '"';
+}
+
+// Dots and lines are placed in tenths of a pixel, written with at most one decimal.
+void append_attr(std::string& out, const char* name, int tenths) {
+    char text[TENTHS_TEXT_MOST];
+    char* end = format_tenths(text, tenths);
+    if (end[-1] == '0') end -= 2;  // a whole pixel: no ".0"
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out.append(text, end);
+    out += '"';
+}
+
+void append_number(std::string& out, std::uint32_t value) {
+    char text[INT_TEXT_MOST];
+    out.append(text, format_uint(text, value));
+}
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    append_escaped(out, text);
     return out;
 }
 
-std::string attr(const char* name, const std::string& value) {
-    return std::string(" ") + name + "=\"" + escaped(value) + "\"";
+std::string attr(const char* name, std::string_view value) {
+    std::string out;
+    append_attr(out, name, value);
+    return out;
+}
+
+std::string attr(const char* name, const char* value) {
+    return attr(name, std::string_view(value));
 }
 
 std::string attr(const char* name, int tenths) {
-    return attr(name, px(tenths));
+    std::string out;
+    append_attr(out, name, tenths);
+    return out;
 }
 
 int dot_x(const StarSystem& s) {
@@ -109,7 +145,7 @@ int dot_radius(std::uint16_t tech_level) {
     return 20 + 3 * tech_level;
 }
 
-std::string economy_colour(std::uint16_t economy) {
+const char* economy_colour(std::uint16_t economy) {
     return ECONOMY_COLOURS[economy % ECONOMY_COLOURS.size()];
 }
 
@@ -178,6 +214,56 @@ Box label_box(const Label& l, int width) {
     return {left, l.y - CAPITAL_HEIGHT, left + width, l.y + 5};
 }
 
+// Boxes by the cells of a coarse grid over the chart: a label's cost then looks only at the
+// boxes near it instead of at every name and dot, which made the chart take 2.7 ms instead of
+// a fraction of one (see docs/performance.md). The sums are the same: boxes in no cell the
+// label touches cannot overlap it.
+class BoxGrid {
+  public:
+    BoxGrid() : cells_(COLUMNS * ROWS) {}
+    void add(const Box& box, int id) {
+        boxes_.push_back(box);
+        seen_.push_back(0);
+        for_cells(box, [&](std::vector<int>& cell) { cell.push_back(id); });
+    }
+    // The sum of `weight` times the overlap of `box` with every box added, but `skip`.
+    long cost(const Box& box, long weight, int skip) {
+        ++stamp_;
+        long sum = 0;
+        for_cells(box, [&](const std::vector<int>& cell) {
+            for (int id : cell) {
+                if (seen_[id] == stamp_) continue;
+                seen_[id] = stamp_;
+                if (id != skip) sum += weight * overlap(box, boxes_[id]);
+            }
+        });
+        return sum;
+    }
+
+  private:
+    static constexpr int CELL = 400;  // tenths of a pixel
+    static constexpr int COLUMNS = WIDTH * 10 / CELL + 1;
+    static constexpr int ROWS = HEIGHT * 10 / CELL + 1;
+
+    static int clamped(int v, int most) { return v < 0 ? 0 : v > most ? most : v; }
+    template <typename F>
+    void for_cells(const Box& box, F&& visit) {
+        const int left = clamped(box.left / CELL, COLUMNS - 1);
+        const int right = clamped(box.right / CELL, COLUMNS - 1);
+        const int top = clamped(box.top / CELL, ROWS - 1);
+        const int bottom = clamped(box.bottom / CELL, ROWS - 1);
+        for (int row = top; row <= bottom; ++row) {
+            for (int column = left; column <= right; ++column)
+                visit(cells_[static_cast<std::size_t>(row * COLUMNS + column)]);
+        }
+    }
+
+    std::vector<std::vector<int>> cells_;
+    std::vector<Box> boxes_;
+    std::vector<int> seen_;
+    int stamp_ = 0;
+};
+
 // Each name goes where it covers the fewest names already placed and dots, beside its dot
 // where it can: a crowded chart stays readable. The home system, -1 for none, keeps its
 // ring clear.
@@ -185,10 +271,10 @@ std::vector<Label> place_names(const Chart& atlas, int home) {
     const Box frame = {(PLOT_LEFT + 2) * 10, (PLOT_TOP + 2) * 10,
                        (PLOT_LEFT + PLOT_WIDTH + 2 * PAD - 2) * 10,
                        (PLOT_TOP + PLOT_HEIGHT + 2 * PAD - 2) * 10};
-    std::vector<Box> dots;
+    BoxGrid dots;
     for (const Entry& e : atlas.systems)
-        dots.push_back(dot_box(e, home));
-    std::vector<Box> placed;
+        dots.add(dot_box(e, home), e.index);
+    BoxGrid placed;
     std::vector<Label> labels;
     for (const Entry& e : atlas.systems) {
         const StarSystem& s = e.system;
@@ -216,33 +302,30 @@ std::vector<Label> place_names(const Chart& atlas, int home) {
             const long area = static_cast<long>(box.right - box.left) * (box.bottom - box.top);
             long cost = static_cast<long>(c) * 40;  // beside the dot, on its right, by choice
             cost += 4 * (area - overlap(box, frame));
-            for (const Box& other : placed)
-                cost += overlap(box, other);
-            for (std::size_t d = 0; d < dots.size(); ++d) {
-                if (d != e.index) cost += 2 * overlap(box, dots[d]);
-            }
+            cost += placed.cost(box, 1, -1);
+            cost += dots.cost(box, 2, e.index);
             if (best_cost < 0 || cost < best_cost) {
                 best_cost = cost;
                 best = choices[c];
             }
         }
-        placed.push_back(label_box(best, width));
+        placed.add(label_box(best, width), static_cast<int>(labels.size()));
         labels.push_back(best);
     }
     return labels;
 }
 
 // The name, or with `outline` its dark outline, in the colours its group gives.
-std::string name_text(const Entry& e, const Label& l, bool in_reach, bool outline) {
-    std::string extra = l.anchor < 0   ? attr("text-anchor", "end")
-                        : l.anchor > 0 ? attr("text-anchor", "middle")
-                                       : "";
-    if (in_reach) extra += attr("font-weight", "bold");
-    if (outline)
-        return "<text" + attr("x", l.x) + attr("y", l.y) + extra + ">" + escaped(name_of(e)) +
-               "</text>\n";
-    return "<text" + attr("x", l.x) + attr("y", l.y) + extra +
-           (in_reach ? attr("fill", HOME) : "") + ">" + escaped(name_of(e)) + "</text>\n";
+void append_name(std::string& svg, const Entry& e, const Label& l, bool in_reach, bool outline) {
+    svg += "<text";
+    append_attr(svg, "x", l.x);
+    append_attr(svg, "y", l.y);
+    if (l.anchor != 0) append_attr(svg, "text-anchor", l.anchor < 0 ? "end" : "middle");
+    if (in_reach) append_attr(svg, "font-weight", "bold");
+    if (!outline && in_reach) append_attr(svg, "fill", HOME);
+    svg += '>';
+    append_escaped(svg, e.system.name);
+    svg += "</text>\n";
 }
 
 std::string legend(const Chart& atlas, const ChartOptions& options, std::size_t reached) {
@@ -322,7 +405,9 @@ std::string star_chart_svg(const Galaxy& galaxy, std::uint16_t galaxy_number,
     }
     const std::string title = title_text(atlas, options, reach.size());
 
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    std::string svg;
+    svg.reserve(65536);
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"" + attr("width", WIDTH * 10) +
            attr("height", HEIGHT * 10) +
            attr("viewBox", "0 0 " + std::to_string(WIDTH) + " " + std::to_string(HEIGHT)) + ">\n";
@@ -361,16 +446,28 @@ std::string star_chart_svg(const Galaxy& galaxy, std::uint16_t galaxy_number,
 
     svg += "<g class=\"systems\">\n";
     for (const Entry& e : atlas.systems) {
-        const std::string name = name_of(e);
-        std::string tip = name + ": " + economy_name(e.system.economy) + ", tech level " +
-                          std::to_string(e.system.tech_level + 1);
-        if (options.mark_home) tip += ", " + tenths_text(e.distance) + " light years";
-        svg += "<circle class=\"system\"" + attr("data-index", std::to_string(e.index)) +
-               attr("id", std::string("s").append(std::to_string(e.index))) +
-               attr("data-name", name) + attr("cx", dot_x(e.system)) + attr("cy", dot_y(e.system)) +
-               attr("r", dot_radius(e.system.tech_level)) +
-               attr("fill", economy_colour(e.system.economy)) + "><title>" + escaped(tip) +
-               "</title></circle>\n";
+        svg += "<circle class=\"system\" data-index=\"";
+        append_number(svg, e.index);
+        svg += "\" id=\"s";
+        append_number(svg, e.index);
+        svg += '"';
+        append_attr(svg, "data-name", e.system.name);
+        append_attr(svg, "cx", dot_x(e.system));
+        append_attr(svg, "cy", dot_y(e.system));
+        append_attr(svg, "r", dot_radius(e.system.tech_level));
+        append_attr(svg, "fill", economy_colour(e.system.economy));
+        svg += "><title>";
+        append_escaped(svg, e.system.name);
+        svg += ": ";
+        svg += economy_names[e.system.economy];
+        svg += ", tech level ";
+        append_number(svg, e.system.tech_level + 1u);
+        if (options.mark_home) {
+            svg += ", ";
+            svg += tenths_text(e.distance);
+            svg += " light years";
+        }
+        svg += "</title></circle>\n";
     }
     svg += "</g>\n";
 
@@ -390,10 +487,10 @@ std::string star_chart_svg(const Galaxy& galaxy, std::uint16_t galaxy_number,
     svg += "<g" + attr("stroke", BACKGROUND) + attr("stroke-width", 30) +
            attr("stroke-linejoin", "round") + attr("fill", BACKGROUND) + ">\n";
     for (const Entry& e : atlas.systems)
-        svg += name_text(e, labels[e.index], in_reach[e.index] || e.index == home, true);
+        append_name(svg, e, labels[e.index], in_reach[e.index] || e.index == home, true);
     svg += "</g>\n";
     for (const Entry& e : atlas.systems)
-        svg += name_text(e, labels[e.index], in_reach[e.index] || e.index == home, false);
+        append_name(svg, e, labels[e.index], in_reach[e.index] || e.index == home, false);
     svg += "</g>\n";
 
     svg += legend(atlas, options, reach.size());

@@ -184,11 +184,6 @@ class Output {
     template <typename P>
     requires std::is_integral_v<P>
     static char* lay_out(char* to, P value) {
-        // Cargo and stocks are mostly single digits (see docs/performance.md).
-        if (value >= 0 && value < 10) {
-            *to = static_cast<char>('0' + value);
-            return to + 1;
-        }
         if constexpr (std::is_signed_v<P>) {
             return format_int(to, value);
         } else {

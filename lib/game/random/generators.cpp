@@ -1,15 +1,13 @@
-// The game's own linear congruential generator and the switch to the C library's.
+// The game's own linear congruential generator and the switch to the native one.
 #include "random/generators.h"
 
-#include <cstdlib>
-
 void seed_random(Generators& generators, std::uint16_t seed) {
-    std::srand(seed);
+    generators.native.seed(seed);
     generators.own_generator_state = static_cast<std::uint16_t>(seed - 1u);
 }
 
 std::int32_t draw_random(Generators& generators) {
-    if (generators.native_generator != 0) return std::rand();
+    if (generators.native_generator != 0) return generators.native.next();
     // Wraps modulo 65536; the state keeps the draw less one.
     const auto r = static_cast<std::uint16_t>(3677u * generators.own_generator_state + 3680u);
     generators.own_generator_state = static_cast<std::uint16_t>(r - 1u);

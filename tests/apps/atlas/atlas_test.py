@@ -691,17 +691,21 @@ def check_bad_arguments(scratch):
             clear(scratch)
 
         # Files that cannot be written: in a directory that does not exist, and over a directory.
+        # A write error, not a bad argument: status 1, one line naming the file and the
+        # system's reason, and no usage.
         nowhere = "/nonexistent-dir/file"
         r = run_atlas("-o", nowhere)
-        c.expect(r.returncode == 2, "-o %s: status %d, not 2" % (nowhere, r.returncode))
-        c.expect(nowhere in r.stderr.decode(errors="replace").split("\n")[0],
-                 "-o %s: the message does not name the file: %r" % (nowhere, r.stderr[:200]))
+        c.expect(r.returncode == 1, "-o %s: status %d, not 1" % (nowhere, r.returncode))
+        c.expect(r.stderr.decode(errors="replace") ==
+                 "quorvantix-atlas: cannot write '%s': No such file or directory\n" % nowhere,
+                 "-o %s: not the one line naming the file: %r" % (nowhere, r.stderr[:200]))
         c.expect(not r.stdout, "-o %s: wrote %d bytes to stdout" % (nowhere, len(r.stdout)))
         c.expect(not os.path.exists("/nonexistent-dir"), "-o %s: made the directory" % nowhere)
         folder = os.path.join(scratch, "folder")
         os.mkdir(folder)
         r = run_atlas("-o", folder)
-        c.expect(r.returncode == 2, "-o DIRECTORY: status %d, not 2" % r.returncode)
+        c.expect(r.returncode == 1, "-o DIRECTORY: status %d, not 1" % r.returncode)
+        c.expect(b"Usage" not in r.stderr, "-o DIRECTORY: the usage: %r" % r.stderr[:200])
         left = sorted(os.listdir(scratch))
         c.expect(left == ["folder"] and not os.listdir(folder),
                  "-o DIRECTORY: left behind %s" % left)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +31,48 @@ std::vector<std::string> read_all(std::string_view input, std::size_t chunk = 40
 }
 
 using Lines = std::vector<std::string>;
+
+// The rule itself, as a front end that is handed a line applies it: the first bytes in the
+// buffer (as many as fit), the whole line's length, and whether a line feed ended it.
+TEST(FinishLine, TheRuleEveryFrontEndShares) {
+    using namespace std::string_literals;
+    const std::string nineteen(19, 'a');
+    const struct {
+        std::string bytes;  // the whole line, before its line feed
+        bool ended_by_feed;
+        const char* text;  // what the dispatcher reads, or nullptr when the line is refused
+    } cases[] = {
+        {"", true, ""},
+        {"mkt", true, "mkt"},
+        {"mkt\r", true, "mkt"},
+        {"mkt\r", false, "mkt\r"},  // no feed: the return is text
+        {"mkt\r\r", true, "mkt\r"},
+        {nineteen, true, nineteen.c_str()},
+        {nineteen + "\r", true, nineteen.c_str()},
+        {nineteen + "\r", false, nullptr},
+        {nineteen + "a", true, nullptr},
+        {nineteen + "\r\r", true, nullptr},
+        {"mkt\0xyz"s, true, "mkt"},
+        {std::string(19, '\0'), true, ""},
+        {std::string(20, '\0'), true, nullptr},
+        {std::string(10000000, 'x'), true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes.substr(0, 24)) + " of " +
+                     std::to_string(c.bytes.size()));
+        char line[WORD_LEN];
+        std::memset(line, '#', sizeof line);
+        std::memcpy(line, c.bytes.data(), std::min(c.bytes.size(), sizeof line));
+        const LineStatus status = finish_line(line, c.bytes.size(), c.ended_by_feed);
+        if (c.text == nullptr) {
+            EXPECT_EQ(status, LineStatus::TooLong);
+            EXPECT_STREQ(line, "");
+        } else {
+            EXPECT_EQ(status, LineStatus::Line);
+            EXPECT_STREQ(line, c.text);
+        }
+    }
+}
 
 TEST(LineReader, SplitsAtLineFeeds) {
     EXPECT_EQ(read_all(""), Lines{});

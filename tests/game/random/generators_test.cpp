@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -43,18 +43,20 @@ TEST_F(GameRandom, ADrawOfZeroLeavesTheStateAt65535) {
     FAIL() << "no state draws 0";
 }
 
-TEST_F(GameRandom, NativeDrawsLeaveTheOwnGeneratorInPlace) {
+// Both generators seeded with 12345, the native one as the C library seeds its own: the two
+// streams run side by side, each where the other left it.
+TEST_F(GameRandom, EachGeneratorKeepsItsPlace) {
     seed_random(state, 12345);
     state.native_generator = 1;
-    std::srand(12345);
-    const int library_first = std::rand();
-    std::srand(12345);
-    EXPECT_EQ(draw_random(state), library_first);
-    for (int i = 0; i < 10; ++i)
-        draw_random(state);
+    EXPECT_EQ(draw_byte(state), 71);
+    EXPECT_EQ(draw_byte(state), 149);
     EXPECT_EQ(state.own_generator_state, 12344);
     state.native_generator = 0;
     EXPECT_EQ(draw_byte(state), 184);
+    state.native_generator = 1;
+    EXPECT_EQ(draw_byte(state), 237);
+    state.native_generator = 0;
+    EXPECT_EQ(draw_byte(state), 219);
 }
 
 TEST_F(GameRandom, OwnGeneratorRunsThroughEveryStateOnce) {

@@ -1,0 +1,805 @@
+// The atlas's -o FILE against every kind of target: files, links, devices, pipes, descriptors,
+// other users' files, errors and signals, each in a fresh scratch folder.
+#include "output_file.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view TEXT = "name,galaxy,x,y\nLave,1,20,173\nDiso,1,11,175\n";
+// Longer than TEXT, so that a file written in place without being emptied shows its tail.
+constexpr std::string_view OLD =
+    "name,galaxy,x,y,economy,government\nZaonce,1,16,185,2,3\nLeesti,1,6,168,1,7\n";
+
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it.
+class Scratch {
+  public:
+    Scratch() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/qv-output-XXXXXX";
+        if (!mkdtemp(pattern.data())) ADD_FAILURE() << pattern << ": " << std::strerror(errno);
+        path_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+    // Everything in the folder and its subfolders, links not followed: the proof that no
+    // temporary was left behind.
+    std::set<std::string> names() const {
+        std::set<std::string> out;
+        std::error_code error;  // a temporary may go while the folder is being read
+        for (fs::recursive_directory_iterator entry(path_, error), end; !error && entry != end;
+             entry.increment(error))
+            out.insert(entry->path().lexically_relative(path_).string());
+        return out;
+    }
+
+  private:
+    std::string path_;
+};
+
+std::string read_all(int fd) {
+    std::string out;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return out;
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// A child that is not done in this time is stuck: it is killed and the test fails, rather
+// than the whole run hanging on it.
+constexpr auto PATIENCE = std::chrono::seconds(20);
+
+// What a pipe carries until its writers close it, or until PATIENCE runs out.
+std::string read_pipe(int fd) {
+    const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    std::string out;
+    char buffer[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) == 0)
+            return out + "(no end to the pipe)";
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return out;
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// The child's wait status, or -1 when it had to be killed for taking longer than PATIENCE.
+int wait_for(pid_t child) {
+    const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int wait_status = 0;
+        if (::waitpid(child, &wait_status, WNOHANG) == child) return wait_status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return -1;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A file with exactly this text and mode, whatever the umask.
+void put(const std::string& path, std::string_view text, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0) << path << ": " << std::strerror(errno);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ASSERT_EQ(::fchmod(fd, mode), 0);
+    ::close(fd);
+}
+
+struct stat status(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) ADD_FAILURE() << path << ": " << std::strerror(errno);
+    return st;
+}
+
+std::string link_text(const std::string& path) {
+    char buffer[4096];
+    const ssize_t size = ::readlink(path.c_str(), buffer, sizeof buffer);
+    return size < 0 ? "(not a link)" : std::string(buffer, static_cast<std::size_t>(size));
+}
+
+std::string octal(mode_t mode) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0%o", static_cast<unsigned>(mode));
+    return text;
+}
+
+std::string cannot(const std::string& path, const char* reason) {
+    return "cannot write '" + path + "': " + reason;
+}
+
+class Umask {
+  public:
+    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+    ~Umask() { ::umask(old_); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+  private:
+    mode_t old_;
+};
+
+bool as_root() {
+    return ::geteuid() == 0;
+}
+
+// Runs `job` in a child and hands back the string it returns; "(child ...)" when the child
+// did not get that far.
+std::string in_child(const std::function<std::string()>& job) {
+    int channel[2];
+    if (::pipe(channel) != 0) return "(no pipe)";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const std::string answer = job();
+        const ssize_t sent = ::write(channel[1], answer.data(), answer.size());
+        ::_exit(sent == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    const std::string answer = read_pipe(channel[0]);
+    ::close(channel[0]);
+    const int wait_status = wait_for(child);
+    if (!WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0)
+        return "(child ended with status " + std::to_string(wait_status) + ")";
+    return answer;
+}
+
+// ---- Regular files and free names: replaced at once ----
+
+// Under each umask a new file gets 0666 less the mask, as open(O_CREAT) gives it:
+// 0666 & ~022 = 0644, 0666 & ~077 = 0600, 0666 & ~027 = 0640. An old file keeps its own mode
+// whatever the mask, and a new inode shows it was replaced rather than rewritten.
+TEST(RegularFiles, AreReplacedAtOnceKeepingTheirModeOrTakingTheUmask) {
+    const std::string longest = std::string(251, 'g') + ".csv";  // 255 bytes, NAME_MAX
+    const struct {
+        const char* what;
+        std::string name;
+        mode_t mask;
+        std::optional<mode_t> before;  // the old file's mode, if there is one
+        mode_t after;
+    } cases[] = {
+        {"new file, umask 022", "out.csv", 022, {}, 0644},
+        {"new file, umask 077", "out.csv", 077, {}, 0600},
+        {"new file, umask 027", "out.csv", 027, {}, 0640},
+        {"file of mode 0640, umask 077", "out.csv", 077, 0640, 0640},
+        {"file of mode 0604, umask 022", "out.csv", 022, 0604, 0604},
+        {"set-user and set-group file 06750", "out.csv", 022, 06750, 06750},
+        {"read-only file of ours 0444", "out.csv", 022, 0444, 0444},
+        {"new file with a 255-byte name", longest, 022, {}, 0644},
+        {"file with a 255-byte name", longest, 022, 0640, 0640},
+        {"new file with a one-letter name", "x", 022, {}, 0644},
+        {"file with a one-letter name", "x", 022, 0640, 0640},
+        {"file with a two-letter dot name", ".q", 022, 0640, 0640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch dir;
+        const std::string target = dir / c.name;
+        int old_fd = -1;
+        struct stat before {};
+        if (c.before) {
+            put(target, OLD, *c.before);
+            old_fd = ::open(target.c_str(), O_RDONLY);
+            ASSERT_GE(old_fd, 0);
+            ASSERT_EQ(::fstat(old_fd, &before), 0);
+        }
+        std::string message;
+        {
+            const Umask mask(c.mask);
+            message = write_output_file(target, TEXT);
+        }
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(read_file(target), TEXT);
+        const struct stat after = status(target);
+        EXPECT_TRUE(S_ISREG(after.st_mode));
+        EXPECT_EQ(octal(after.st_mode & 07777), octal(c.after));
+        EXPECT_EQ(after.st_uid, ::geteuid());
+        if (c.before) {
+            EXPECT_NE(after.st_ino, before.st_ino) << "rewritten in place, not replaced";
+            EXPECT_EQ(after.st_gid, before.st_gid);
+            EXPECT_EQ(read_all(old_fd), OLD) << "a reader of the old file saw it change";
+            ::close(old_fd);
+        }
+        EXPECT_EQ(dir.names(), std::set<std::string>{c.name});
+    }
+}
+
+// ---- Symbolic links: followed to the file they end at ----
+
+TEST(SymbolicLinks, AreFollowedToTheirTargetWhichIsReplacedOrCreated) {
+    const struct {
+        const char* what;
+        std::vector<std::string> folders;
+        std::vector<std::pair<std::string, std::string>> links;  // name, text ('@' = scratch)
+        std::string file;                                        // where the text must land
+        bool exists;  // the file is there before, mode 0640; else it is made under umask 022
+        mode_t after;
+    } cases[] = {
+        {"a link to a file beside it", {}, {{"out.csv", "data.csv"}}, "data.csv", true, 0640},
+        {"a chain of links",
+         {},
+         {{"out.csv", "one"}, {"one", "two"}, {"two", "data.csv"}},
+         "data.csv",
+         true,
+         0640},
+        {"a link into a folder",
+         {"charts"},
+         {{"out.csv", "charts/data.csv"}},
+         "charts/data.csv",
+         true,
+         0640},
+        // The second link is read from its own folder: "sub/../charts", not "../charts".
+        {"a relative link read from the link's own folder",
+         {"sub", "charts"},
+         {{"out.csv", "sub/link"}, {"sub/link", "../charts/data.csv"}},
+         "charts/data.csv",
+         true,
+         0640},
+        {"an absolute link",
+         {"charts"},
+         {{"out.csv", "@/charts/data.csv"}},
+         "charts/data.csv",
+         true,
+         0640},
+        {"a dangling link makes its target", {}, {{"out.csv", "new.csv"}}, "new.csv", false, 0644},
+        {"a dangling chain into a folder",
+         {"charts"},
+         {{"out.csv", "next"}, {"next", "charts/new.csv"}},
+         "charts/new.csv",
+         false,
+         0644},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch dir;
+        std::set<std::string> expected{c.file};
+        for (const std::string& folder : c.folders) {
+            ASSERT_EQ(::mkdir((dir / folder).c_str(), 0755), 0);
+            expected.insert(folder);
+        }
+        std::vector<std::pair<std::string, std::string>> links;
+        for (auto [name, text] : c.links) {
+            if (text[0] == '@') text = dir.path() + text.substr(1);
+            ASSERT_EQ(::symlink(text.c_str(), (dir / name).c_str()), 0);
+            links.emplace_back(name, text);
+            expected.insert(name);
+        }
+        struct stat before {};
+        if (c.exists) {
+            put(dir / c.file, OLD, 0640);
+            before = status(dir / c.file);
+        }
+        std::string message;
+        {
+            const Umask mask(022);
+            message = write_output_file(dir / "out.csv", TEXT);
+        }
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(read_file(dir / c.file), TEXT);
+        const struct stat after = status(dir / c.file);
+        EXPECT_TRUE(S_ISREG(after.st_mode));
+        EXPECT_EQ(octal(after.st_mode & 07777), octal(c.after));
+        if (c.exists) {
+            EXPECT_NE(after.st_ino, before.st_ino) << "rewritten in place";
+        }
+        for (const auto& [name, text] : links) {
+            EXPECT_TRUE(S_ISLNK(status(dir / name).st_mode)) << name << " is no longer a link";
+            EXPECT_EQ(link_text(dir / name), text) << name;
+        }
+        EXPECT_EQ(dir.names(), expected);
+    }
+}
+
+// ---- What renaming would break: written in place ----
+
+// Renaming over one name of a file with two would leave the other name with the old text.
+TEST(HardLinks, AFileWithTwoNamesIsWrittenInPlaceSoBothSeeTheText) {
+    const struct {
+        const char* what;
+        std::string written;
+        bool link;  // out.csv is a symbolic link to a.csv
+    } cases[] = {
+        {"written through its first name", "a.csv", false},
+        {"written through its second name", "b.csv", false},
+        {"written through a symbolic link to it", "out.csv", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch dir;
+        put(dir / "a.csv", OLD, 0640);
+        ASSERT_EQ(::link((dir / "a.csv").c_str(), (dir / "b.csv").c_str()), 0);
+        std::set<std::string> expected{"a.csv", "b.csv"};
+        if (c.link) {
+            ASSERT_EQ(::symlink("a.csv", (dir / "out.csv").c_str()), 0);
+            expected.insert("out.csv");
+        }
+        const ino_t inode = status(dir / "a.csv").st_ino;
+
+        EXPECT_EQ(write_output_file(dir / c.written, TEXT), "");
+        for (const char* name : {"a.csv", "b.csv"}) {
+            EXPECT_EQ(read_file(dir / name), TEXT) << name;  // emptied first: no tail of OLD
+            EXPECT_EQ(status(dir / name).st_ino, inode) << name;
+        }
+        EXPECT_EQ(octal(status(dir / "a.csv").st_mode & 07777), octal(0640));
+        if (c.link) {
+            EXPECT_EQ(link_text(dir / "out.csv"), "a.csv");
+        }
+        EXPECT_EQ(dir.names(), expected);
+    }
+}
+
+TEST(Devices, DevNullTakesTheTextAndStaysTheDeviceItWas) {
+    const struct stat before = status("/dev/null");
+    EXPECT_EQ(write_output_file("/dev/null", TEXT), "");
+    const struct stat after = status("/dev/null");
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+
+    Scratch dir;  // and through a link, which stays a link
+    ASSERT_EQ(::symlink("/dev/null", (dir / "out.csv").c_str()), 0);
+    EXPECT_EQ(write_output_file(dir / "out.csv", TEXT), "");
+    EXPECT_EQ(link_text(dir / "out.csv"), "/dev/null");
+    EXPECT_EQ(dir.names(), std::set<std::string>{"out.csv"});
+}
+
+// The reader is there first, as a `cat pipe &` would be, so the write does not wait for one;
+// the text is smaller than a pipe holds.
+TEST(Devices, AFifoHandsTheTextToItsReader) {
+    Scratch dir;
+    const std::string fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(write_output_file(fifo, TEXT), "");
+    EXPECT_EQ(read_all(reader), TEXT);
+    ::close(reader);
+    EXPECT_TRUE(S_ISFIFO(status(fifo).st_mode));
+    EXPECT_EQ(dir.names(), std::set<std::string>{"pipe"});
+}
+
+// /dev/fd/N is the descriptor as it stands: an appending file is appended to, not emptied,
+// and the file is the same file afterwards.
+TEST(Descriptors, AreWrittenAsTheyStand) {
+    const struct {
+        const char* prefix;
+        bool appending_file;  // else a pipe
+    } cases[] = {
+        {"/dev/fd/", false},
+        {"/dev/fd/", true},
+        {"/proc/self/fd/", false},
+        {"/proc/self/fd/", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) +
+                     (c.appending_file ? " to an appending file" : " to a pipe"));
+        Scratch dir;
+        if (c.appending_file) {
+            put(dir / "log.csv", "old\n", 0644);
+            const ino_t inode = status(dir / "log.csv").st_ino;
+            const int fd = ::open((dir / "log.csv").c_str(), O_WRONLY | O_APPEND);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(write_output_file(c.prefix + std::to_string(fd), TEXT), "");
+            ::close(fd);
+            EXPECT_EQ(read_file(dir / "log.csv"), "old\n" + std::string(TEXT));
+            EXPECT_EQ(status(dir / "log.csv").st_ino, inode);
+            EXPECT_EQ(dir.names(), std::set<std::string>{"log.csv"});
+        } else {
+            int ends[2];
+            ASSERT_EQ(::pipe(ends), 0);
+            EXPECT_EQ(write_output_file(c.prefix + std::to_string(ends[1]), TEXT), "");
+            ::close(ends[1]);
+            EXPECT_EQ(read_all(ends[0]), TEXT);
+            ::close(ends[0]);
+        }
+    }
+}
+
+TEST(Descriptors, DevStdoutIsTheStandardOutput) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        ::_exit(write_output_file("/dev/stdout", TEXT).empty() ? 0 : 1);
+    }
+    ::close(ends[1]);
+    EXPECT_EQ(read_pipe(ends[0]), TEXT);
+    ::close(ends[0]);
+    const int wait_status = wait_for(child);
+    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0) << wait_status;
+}
+
+// ---- Errors: the file and the system's reason, and nothing changed ----
+
+TEST(Errors, NameTheFileAndTheReasonAndChangeNothing) {
+    const std::string too_long = std::string(252, 'g') + ".csv";  // 256 bytes, over NAME_MAX
+    const struct {
+        const char* what;
+        std::string path;  // '@' = the scratch folder
+        const char* reason;
+    } cases[] = {
+        {"a full device", "/dev/full", "No space left on device"},
+        {"a folder", "@/charts", "Is a directory"},
+        {"a link to a folder", "@/to-charts", "Is a directory"},
+        {"a free name ending in a slash", "@/new.csv/", "Is a directory"},
+        {"a file used as a folder", "@/data.csv/out.csv", "Not a directory"},
+        {"a missing folder", "@/nowhere/out.csv", "No such file or directory"},
+        {"a link into a missing folder", "@/dangling", "No such file or directory"},
+        {"a loop of links", "@/loop-a", "Too many levels of symbolic links"},
+        {"a socket", "@/socket", "No such device or address"},
+        {"a name over 255 bytes", "@/" + too_long, "File name too long"},
+        {"an empty name", "", "No such file or directory"},
+        {"a descriptor that is not open", "/dev/fd/987", "Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch dir;
+        ASSERT_EQ(::mkdir((dir / "charts").c_str(), 0755), 0);
+        put(dir / "data.csv", OLD, 0644);
+        ASSERT_EQ(::symlink("charts", (dir / "to-charts").c_str()), 0);
+        ASSERT_EQ(::symlink("nowhere/new.csv", (dir / "dangling").c_str()), 0);
+        ASSERT_EQ(::symlink("loop-b", (dir / "loop-a").c_str()), 0);
+        ASSERT_EQ(::symlink("loop-a", (dir / "loop-b").c_str()), 0);
+        {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const std::string socket_path = dir / "socket";
+            ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+            std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+            ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ::close(fd);
+        }
+        const std::set<std::string> before = dir.names();
+        const std::string path = c.path[0] == '@' ? dir.path() + c.path.substr(1) : c.path;
+
+        EXPECT_EQ(write_output_file(path, TEXT), cannot(path, c.reason));
+        EXPECT_EQ(dir.names(), before);
+        EXPECT_EQ(read_file(dir / "data.csv"), OLD);
+        EXPECT_TRUE(S_ISSOCK(status(dir / "socket").st_mode));
+    }
+}
+
+// A file-size limit of 30 bytes stops the 44-byte text in its second half (22 bytes each),
+// as a full disk would: the old file stays whole, and the temporary goes.
+TEST(Errors, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "over an old file" : "under a free name");
+        Scratch dir;
+        const std::string target = dir / "out.csv";
+        if (exists) put(target, OLD, 0644);
+        const std::string message = in_child([&] {
+            ::signal(SIGXFSZ, SIG_IGN);  // so that write() says EFBIG instead
+            const rlimit limit{30, 30};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            return write_output_file(target, TEXT);
+        });
+        EXPECT_EQ(message, cannot(target, "File too large"));
+        EXPECT_EQ(dir.names(), exists ? std::set<std::string>{"out.csv"} : std::set<std::string>{});
+        if (exists) {
+            EXPECT_EQ(read_file(target), OLD);
+        }
+    }
+}
+
+// ---- As root: device nodes, other owners, and the user nobody ----
+
+TEST(AsRoot, ScratchDeviceNodesAreWrittenInPlace) {
+    if (!as_root()) GTEST_SKIP() << "mknod needs root";
+    const struct {
+        const char* what;
+        mode_t kind;
+        unsigned major, minor;
+        std::optional<const char*> reason;  // none: written
+    } cases[] = {
+        {"a character device like /dev/null (1:3)", S_IFCHR, 1, 3, {}},
+        {"a character device like /dev/zero (1:5)", S_IFCHR, 1, 5, {}},
+        {"a character device like /dev/full (1:7)", S_IFCHR, 1, 7, "No space left on device"},
+        // Major 0 has no block driver: opening it fails, and the node must stay.
+        {"a block device without a driver (0:0)", S_IFBLK, 0, 0, "No such device or address"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch dir;
+        const std::string node = dir / "device";
+        ASSERT_EQ(::mknod(node.c_str(), c.kind | 0666, makedev(c.major, c.minor)), 0)
+            << std::strerror(errno);
+        const ino_t inode = status(node).st_ino;
+        EXPECT_EQ(write_output_file(node, TEXT), c.reason ? cannot(node, *c.reason) : "");
+        const struct stat after = status(node);
+        EXPECT_EQ(after.st_mode & S_IFMT, c.kind);
+        EXPECT_EQ(after.st_rdev, makedev(c.major, c.minor));
+        EXPECT_EQ(after.st_ino, inode);
+        EXPECT_EQ(dir.names(), std::set<std::string>{"device"});
+    }
+}
+
+// The owner goes first and the mode after it: a change of owner clears the set-id bits.
+TEST(AsRoot, AReplacedFileKeepsItsOwnerAndGroup) {
+    if (!as_root()) GTEST_SKIP() << "giving a file to another user needs root";
+    const struct {
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+    } cases[] = {
+        {12345, 23456, 0640},
+        {12345, 23456, 06750},
+        {0, 23456, 0604},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.uid) + ":" + std::to_string(c.gid) + " " + octal(c.mode));
+        Scratch dir;
+        const std::string target = dir / "out.csv";
+        put(target, OLD, 0600);
+        ASSERT_EQ(::chown(target.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        const ino_t inode = status(target).st_ino;
+
+        EXPECT_EQ(write_output_file(target, TEXT), "");
+        const struct stat after = status(target);
+        EXPECT_EQ(read_file(target), TEXT);
+        EXPECT_NE(after.st_ino, inode);
+        EXPECT_EQ(after.st_uid, c.uid);
+        EXPECT_EQ(after.st_gid, c.gid);
+        EXPECT_EQ(octal(after.st_mode & 07777), octal(c.mode));
+        EXPECT_EQ(dir.names(), std::set<std::string>{"out.csv"});
+    }
+}
+
+// The user nobody, in a child, writing to files of root's and of its own. A file nobody may
+// write but whose owner it cannot keep is written in place; a replacement needs the folder.
+TEST(AsRoot, TheUserNobodyWritesInPlaceWhatItCannotReplace) {
+    if (!as_root()) GTEST_SKIP() << "becoming nobody needs root";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "no user nobody";
+    const uid_t nobody_uid = nobody->pw_uid;
+    const gid_t nobody_gid = nobody->pw_gid;
+
+    enum Owner { NONE, ROOT, NOBODY, NOBODY_IN_ROOTS_GROUP };
+    const struct {
+        const char* what;
+        mode_t folder;
+        Owner owner;
+        mode_t mode;
+        const char* reason;  // null: written
+        bool replaced;       // else in place
+    } cases[] = {
+        {"root's file open to all, folder open to all", 0777, ROOT, 0666, nullptr, false},
+        {"root's file open to all, folder closed to nobody", 0755, ROOT, 0666, nullptr, false},
+        {"root's file open to all, sticky folder like /tmp", 01777, ROOT, 0666, nullptr, false},
+        {"nobody's file in root's group, folder open to all", 0777, NOBODY_IN_ROOTS_GROUP, 0664,
+         nullptr, false},
+        {"root's file closed to nobody", 0777, ROOT, 0644, "Permission denied", false},
+        {"a new file, folder closed to nobody", 0755, NONE, 0, "Permission denied", false},
+        {"nobody's file, folder closed to nobody", 0755, NOBODY, 0644, "Permission denied", false},
+        {"nobody's file, folder open to all", 0777, NOBODY, 0640, nullptr, true},
+        {"nobody's set-id file, folder open to all", 0777, NOBODY, 06750, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch dir;
+        const std::string target = dir / "out.csv";
+        struct stat before {};
+        if (c.owner != NONE) {
+            put(target, OLD, c.mode);
+            const uid_t uid = c.owner == ROOT ? 0 : nobody_uid;
+            const gid_t gid = c.owner == NOBODY ? nobody_gid : 0;
+            ASSERT_EQ(::chown(target.c_str(), uid, gid), 0);
+            ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+            before = status(target);
+        }
+        ASSERT_EQ(::chmod(dir.path().c_str(), c.folder), 0);
+
+        const std::string message = in_child([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody_gid) != 0 ||
+                ::setuid(nobody_uid) != 0)
+                return std::string("(could not become nobody)");
+            ::umask(022);
+            return write_output_file(target, TEXT);
+        });
+
+        EXPECT_EQ(message, c.reason ? cannot(target, c.reason) : "");
+        if (c.owner == NONE) {
+            EXPECT_EQ(dir.names(), std::set<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(dir.names(), std::set<std::string>{"out.csv"});
+        const struct stat after = status(target);
+        EXPECT_EQ(read_file(target), c.reason ? OLD : TEXT);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(octal(after.st_mode & 07777), octal(c.mode));
+        if (c.replaced)
+            EXPECT_NE(after.st_ino, before.st_ino);
+        else
+            EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+}
+
+// ---- Signals: no temporary left, and the atlas still dies by the signal ----
+
+int g_midway_report = -1;  // the child tells the test, through this pipe, that it is midway
+
+void report_and_wait(const char*) {
+    const ssize_t sent = ::write(g_midway_report, "m", 1);
+    (void)sent;
+    for (;;)
+        ::pause();
+}
+
+void hang_up_on_self(const char*) {
+    ::raise(SIGHUP);
+}
+
+void callers_own_handler(int) {}
+
+// Waits for the child's word that it is midway through a temporary; false after ten seconds.
+bool midway(int report) {
+    pollfd ready{report, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&ready, 1, 10000) == 1 && ::read(report, &byte, 1) == 1;
+}
+
+TEST(Signals, DuringAWriteTakeTheTemporaryWithThem) {
+    const struct {
+        int signal_number;
+        bool exists;  // out.csv is there before the write
+    } cases[] = {
+        {SIGTERM, true}, {SIGINT, true}, {SIGHUP, true}, {SIGTERM, false}, {SIGHUP, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.exists ? ", old file" : ""));
+        Scratch dir;
+        const std::string target = dir / "out.csv";
+        if (c.exists) put(target, OLD, 0644);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(report[0]);
+            g_midway_report = report[1];
+            set_output_file_midway_hook(report_and_wait);
+            write_output_file(target, TEXT);
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        const bool reached = midway(report[0]);
+        ::close(report[0]);
+        if (reached) {
+            // The temporary is there, beside the file, and no longer than its name.
+            const std::set<std::string> names = dir.names();
+            EXPECT_EQ(names.size(), c.exists ? 2u : 1u);
+            for (const std::string& name : names)
+                EXPECT_LE(name.size(), 7u) << name;
+        }
+        ::kill(child, reached ? c.signal_number : SIGKILL);
+        const int wait_status = wait_for(child);
+        ASSERT_TRUE(reached) << "the child never got midway";
+        EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == c.signal_number)
+            << "wait status " << wait_status;
+        EXPECT_EQ(dir.names(),
+                  c.exists ? std::set<std::string>{"out.csv"} : std::set<std::string>{});
+        if (c.exists) {
+            EXPECT_EQ(read_file(target), OLD);
+        }
+    }
+}
+
+// No hook this time: a text big enough to take a while, and the signal sent as soon as its
+// temporary shows in the folder.
+TEST(Signals, DuringALargeWriteTakeTheTemporaryWithThem) {
+    Scratch dir;
+    const std::string target = dir / "out.csv";
+    put(target, OLD, 0644);
+    const std::string large(std::size_t{64} << 20, 'x');
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(write_output_file(target, large).empty() ? 0 : 1);
+    bool seen = false;
+    bool ended = false;
+    int wait_status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    while (!seen && !ended && std::chrono::steady_clock::now() < deadline) {
+        ended = ::waitpid(child, &wait_status, WNOHANG) == child;
+        if (!ended) seen = dir.names().size() > 1;
+    }
+    if (!ended) {
+        ::kill(child, SIGTERM);
+        wait_status = wait_for(child);
+    }
+    ASSERT_TRUE(seen) << "the write ended before its temporary was seen";
+    EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGTERM) << wait_status;
+    EXPECT_EQ(dir.names(), std::set<std::string>{"out.csv"});
+    EXPECT_EQ(read_file(target), OLD);
+}
+
+// A caller that ignores SIGHUP (nohup) keeps ignoring it, and the write goes through.
+TEST(Signals, AnIgnoredHangUpStaysIgnored) {
+    Scratch dir;
+    const std::string target = dir / "out.csv";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGHUP, SIG_IGN);
+        set_output_file_midway_hook(hang_up_on_self);
+        ::_exit(write_output_file(target, TEXT).empty() ? 0 : 1);
+    }
+    const int wait_status = wait_for(child);
+    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0) << wait_status;
+    EXPECT_EQ(read_file(target), TEXT);
+    EXPECT_EQ(dir.names(), std::set<std::string>{"out.csv"});
+}
+
+// After the write the three signals do what they did before it.
+TEST(Signals, AreAsBeforeOnceTheFileIsWritten) {
+    Scratch dir;
+    const std::string answer = in_child([&] {
+        ::signal(SIGHUP, SIG_IGN);
+        ::signal(SIGINT, callers_own_handler);
+        ::signal(SIGTERM, SIG_DFL);
+        const std::string message = write_output_file(dir / "out.csv", TEXT);
+        struct sigaction hup {
+        }, interrupt{}, term{};
+        ::sigaction(SIGHUP, nullptr, &hup);
+        ::sigaction(SIGINT, nullptr, &interrupt);
+        ::sigaction(SIGTERM, nullptr, &term);
+        return message + (hup.sa_handler == SIG_IGN ? "hup ignored," : "hup changed,") +
+               (interrupt.sa_handler == callers_own_handler ? "int ours," : "int changed,") +
+               (term.sa_handler == SIG_DFL ? "term default" : "term changed");
+    });
+    EXPECT_EQ(answer, "hup ignored,int ours,term default");
+}
+
+}  // namespace
