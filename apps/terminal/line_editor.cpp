@@ -7,6 +7,8 @@
 
 #include <editline/readline.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,18 +39,73 @@ char** complete(const char* text, int, int end) {
     return rl_completion_matches(text, next_candidate);
 }
 
+// The editor's own signal handling is off: on SIGINT, SIGTERM and SIGHUP it would pass the
+// signal on to the whole process group (the shell script or supervisor that started the game
+// with it). These handlers put the terminal back as it was and end the game alone, by the
+// same signal, so its status still tells how it ended; Ctrl-Z stops it with the terminal
+// restored and draws the line again on `fg`; a resized window redraws it.
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+volatile std::sig_atomic_t terminal_prepared = 0;  // the editor has the terminal in its mode
+
+void end_by_signal(int signal_number) {
+    if (terminal_prepared) rl_deprep_terminal();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);  // delivered when this handler returns: the game ends here
+}
+
+void stop_by_signal(int) {
+    const int saved = errno;
+    if (terminal_prepared) rl_deprep_terminal();
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    std::raise(SIGTSTP);  // stopped here until SIGCONT
+    std::signal(SIGTSTP, stop_by_signal);
+    if (terminal_prepared) {
+        rl_prep_terminal(0);
+        rl_forced_update_display();
+    }
+    errno = saved;
+}
+
+void resize(int) {
+    const int saved = errno;
+    if (terminal_prepared) rl_resize_terminal();
+    errno = saved;
+}
+
+void handle(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal_number, &action, nullptr);
+}
+
 class LineEditor final : public LineSource {
   public:
     LineEditor(const Game& game, Output& out) : out_(out) {
         playing = &game;
+        rl_catch_signals = 0;
+        rl_catch_sigwinch = 0;
         rl_readline_name = "quorvantix";
         rl_attempted_completion_function = complete;
         // Only a space ends a word, as the dispatcher reads them: "liquor/wines" is one.
         static char word_breaks[] = " ";
         rl_basic_word_break_characters = word_breaks;
         using_history();
+        for (int signal_number : ENDING_SIGNALS)
+            handle(signal_number, end_by_signal);
+        handle(SIGTSTP, stop_by_signal);
+        handle(SIGWINCH, resize);
     }
     ~LineEditor() override {
+        for (int signal_number : ENDING_SIGNALS)
+            std::signal(signal_number, SIG_DFL);
+        std::signal(SIGTSTP, SIG_DFL);
+        std::signal(SIGWINCH, SIG_DFL);
         clear_history();
         playing = nullptr;
     }
@@ -62,7 +119,15 @@ class LineEditor final : public LineSource {
         const std::size_t n = prompt.size() < PROMPT_MOST - 1 ? prompt.size() : PROMPT_MOST - 1;
         std::memcpy(shown, prompt.data(), n);
         shown[n] = '\0';
+        terminal_prepared = 1;
+        errno = 0;
         char* typed = readline(shown);
+        const int why = errno;
+        terminal_prepared = 0;
+        if (typed == nullptr && why == EIO) {
+            error_ = why;  // the terminal has gone: a hang-up
+            return LineStatus::Failed;
+        }
         if (typed == nullptr) {
             // Ctrl-D at an empty line, which the editor has drawn as "^D": rubbed out, and
             // the prompt line ended.
@@ -75,10 +140,12 @@ class LineEditor final : public LineSource {
         std::free(typed);
         return finish_line(line, length, true);
     }
+    int error() const override { return error_; }
 
   private:
     static constexpr std::size_t PROMPT_MOST = 64;  // "Cash :" and any cash there can be
     Output& out_;
+    int error_ = 0;
 };
 
 }  // namespace

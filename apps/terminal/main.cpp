@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -75,6 +76,8 @@ std::optional<int> answer_options(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (const std::optional<int> status = answer_options(argc, argv)) return *status;
 
+    // Asked first: a terminal that has hung up no longer says it is one.
+    const bool at_terminal = isatty(STDIN_FILENO) == 1;
     Game game{};  // zeroed before the set-up runs; lives for the whole game
     FdSink sink(STDOUT_FILENO);
     Output out(sink);
@@ -83,8 +86,22 @@ int main(int argc, char** argv) {
     LineReader reader(input, out);
     const std::unique_ptr<LineSource> editor =
         line_editing_available() ? make_line_editor(game, out) : nullptr;
-    if (run_game(game, editor ? *editor : static_cast<LineSource&>(reader), out)) return 0;
-    // A lost transcript is a failure, not a quiet success.
-    std::fprintf(stderr, "quorvantix: write error: %s\n", std::strerror(sink.error()));
+    LineSource& lines = editor ? *editor : static_cast<LineSource&>(reader);
+    switch (run_game(game, lines, out)) {
+        case RunEnd::Played:
+            return 0;
+        case RunEnd::WriteFailed:
+            // A lost transcript is a failure, not a quiet success.
+            std::fprintf(stderr, "quorvantix: write error: %s\n", std::strerror(sink.error()));
+            return 1;
+        case RunEnd::ReadFailed:
+            break;
+    }
+    // A terminal that has gone away (EIO) is a hang-up: the game ends as SIGHUP ends it.
+    if (lines.error() == EIO && at_terminal) {
+        std::signal(SIGHUP, SIG_DFL);
+        std::raise(SIGHUP);
+    }
+    std::fprintf(stderr, "quorvantix: read error: %s\n", std::strerror(lines.error()));
     return 1;
 }

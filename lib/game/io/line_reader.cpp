@@ -35,7 +35,8 @@ bool LineReader::fill() {
     }
     const long got = source_.read(chunk_, CHUNK_SIZE);
     if (got <= 0) {
-        at_end_ = true;  // a read error counts as the end of input
+        at_end_ = true;
+        if (got < 0) error_ = errno != 0 ? errno : EIO;
         return false;
     }
     start_ = 0;
@@ -73,6 +74,11 @@ LineStatus LineReader::next_line(std::string_view prompt, char (&line)[WORD_LEN]
             ended_by_feed = true;
             break;
         }
+    }
+    // A line cut off by a failed read is not played: it may not be what was sent.
+    if (!ended_by_feed && error_ != 0) {
+        line[0] = '\0';
+        return LineStatus::Failed;
     }
     if (!any) {
         line[0] = '\0';

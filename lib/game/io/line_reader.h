@@ -11,7 +11,8 @@
 enum class LineStatus {
     Line,     // a line was read into the caller's buffer
     TooLong,  // the line's text was over WORD_LEN - 1 bytes; all of it has been dropped
-    End,      // the input has ended, or reading failed
+    End,      // the input has ended
+    Failed,   // reading failed: the source's error() says why
 };
 
 // The line rule, for every front end. `line` holds the first bytes of a line of `length`
@@ -28,9 +29,12 @@ class LineSource {
     // Shows `prompt` to the player, then reads the next line into `line`, always
     // terminated.
     virtual LineStatus next_line(std::string_view prompt, char (&line)[WORD_LEN]) = 0;
+    // The system's error number of the read that failed, once next_line() has said Failed.
+    virtual int error() const = 0;
 };
 
-// Where input bytes come from. read() returns the count read, 0 at the end, -1 on error.
+// Where input bytes come from. read() returns the count read, 0 at the end, -1 on error with
+// errno set.
 class Source {
   public:
     virtual ~Source() = default;
@@ -58,8 +62,10 @@ class LineReader final : public LineSource {
         : source_(source), out_(shown_before_reading) {}
 
     // A last line without a line feed is a line too (and keeps a final carriage return).
-    // Output that cannot be written ends the input: no player could see the prompt.
+    // Output that cannot be written ends the input: no player could see the prompt. A read
+    // that fails is Failed, not the end; the lines read before it are still lines.
     LineStatus next_line(std::string_view prompt, char (&line)[WORD_LEN]) override;
+    int error() const override { return error_; }
 
   private:
     bool fill();
@@ -74,4 +80,5 @@ class LineReader final : public LineSource {
     std::size_t start_ = 0;
     std::size_t end_ = 0;
     bool at_end_ = false;
+    int error_ = 0;  // of the read that failed; every later line fails the same way
 };

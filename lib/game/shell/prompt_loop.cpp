@@ -32,16 +32,22 @@ void answer_line(Game& game, Output& out, LineStatus status, char (&line)[WORD_L
 
 }  // namespace
 
-bool run_game(Game& game, LineSource& in, Output& out) {
+RunEnd run_game(Game& game, LineSource& in, Output& out) {
+    bool read_failed = false;
     while (!game_ended(game)) {
         out.write(PROMPT_BREAK);
         char text[CASH_PROMPT_MOST];
         char line[WORD_LEN];
         const LineStatus status = in.next_line(cash_prompt(game, text), line);
         if (status == LineStatus::End) break;
+        if (status == LineStatus::Failed) {
+            read_failed = true;
+            break;
+        }
         answer_line(game, out, status, line);
     }
-    return out.flush();
+    if (!out.flush()) return RunEnd::WriteFailed;
+    return read_failed ? RunEnd::ReadFailed : RunEnd::Played;
 }
 
 void write_prompt(const Game& game, Output& out) {

@@ -10,9 +10,16 @@ struct Game;
 // part after the blank line itself, so the two parts are apart.
 inline constexpr char PROMPT_BREAK[] = "\n\n";
 
-// Runs a started game on the lines of `in` until quit or the end of input; returns false
-// when output could not be written, true otherwise.
-bool run_game(Game& game, LineSource& in, Output& out);
+// How a run of the line loop ended: by quit or the end of the input, or by a failure, after
+// which everything the game wrote before it has been handed to the output's sink.
+enum class RunEnd {
+    Played,
+    WriteFailed,  // the output's sink refused a write
+    ReadFailed,   // the line source's read failed: its error() says why
+};
+
+// Runs a started game on the lines of `in` until quit, the end of input or a failure.
+RunEnd run_game(Game& game, LineSource& in, Output& out);
 
 // For a front end that is handed one line at a time instead of reading them (the browser's):
 // the first prompt after the set-up, and each line's answer with the next prompt, which does

@@ -111,13 +111,32 @@ TEST(OddInput, LineEndsNulsAndHighBytes) {
     }
 }
 
-TEST(OddInput, ClosedOrUnreadableStdinIsTheEndOfInput) {
-    for (StdinMode mode : {StdinMode::Closed, StdinMode::WriteOnly}) {
+// A standard input that cannot be read is a failure, not the end of a game: the start is
+// written, then one line on standard error says why, and the status is 1. A terminal that
+// has gone away is a hang-up: the game ends as SIGHUP ends it.
+TEST(OddInput, UnreadableStdinIsAReadError) {
+    const struct {
+        StdinMode mode;
+        const char* error;  // on standard error, or nullptr for death by SIGHUP
+    } cases[] = {
+        {StdinMode::Closed, "quorvantix: read error: Bad file descriptor\n"},
+        {StdinMode::WriteOnly, "quorvantix: read error: Bad file descriptor\n"},
+        {StdinMode::Directory, "quorvantix: read error: Is a directory\n"},
+        {StdinMode::HungUpTerminal, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
         RunOptions options;
-        options.stdin_mode = mode;
+        options.stdin_mode = c.mode;
         const RunResult r = run_game("", options);
         EXPECT_EQ(r.out, START + PROMPT);
-        EXPECT_EQ(r.exit_status, 0);
+        if (c.error != nullptr) {
+            EXPECT_EQ(r.err, c.error);
+            EXPECT_EQ(r.exit_status, 1);
+        } else {
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.signal, SIGHUP) << "status " << r.exit_status << " " << r.timed_out;
+        }
     }
 }
 

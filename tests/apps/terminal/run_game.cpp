@@ -9,9 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -23,12 +26,35 @@ void set_nonblocking(int fd) {
     must(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) == 0, "fcntl");
 }
 
+// Waits (a few seconds at most) until `pid` is blocked reading its standard input: a
+// terminal that hangs up under a waiting read fails it with EIO, where one that hangs up
+// before the read begins ends it as an end of input.
+void wait_until_reading(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+    for (int tries = 0; tries < 300; ++tries) {
+        std::ifstream in(path);
+        std::string number, fd;
+        in >> number >> fd;
+        if (number == "0" && fd == "0x0") return;  // read(0, ...) on x86-64
+        usleep(10000);
+    }
+}
+
 }  // namespace
 
 RunResult run_game(const std::string& input, const RunOptions& options) {
     signal(SIGPIPE, SIG_IGN);  // a game that stops reading must not end the test
     int in_pipe[2], out_pipe[2], err_pipe[2];
     must(pipe(in_pipe) == 0 && pipe(out_pipe) == 0 && pipe(err_pipe) == 0, "pipe");
+    // A terminal's other end, closed once the game runs: its reads then fail with EIO.
+    int terminal = -1;
+    int terminal_end = -1;  // the game's end, open before the other end closes
+    if (options.stdin_mode == StdinMode::HungUpTerminal) {
+        terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        must(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0, "openpt");
+        terminal_end = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+        must(terminal_end >= 0, "open the terminal");
+    }
 
     const pid_t pid = fork();
     must(pid >= 0, "fork");
@@ -44,6 +70,18 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
             case StdinMode::WriteOnly:
                 dup2(in_pipe[1], 0);
                 break;  // reading it fails
+            case StdinMode::Directory: {
+                const int directory = open("/", O_RDONLY | O_DIRECTORY);
+                if (directory < 0) _exit(126);
+                dup2(directory, 0);
+                close(directory);
+                break;
+            }
+            case StdinMode::HungUpTerminal:
+                dup2(terminal_end, 0);
+                close(terminal_end);
+                close(terminal);
+                break;
         }
         if (options.stdout_mode == StdoutMode::DevFull) {
             const int full = open("/dev/full", O_WRONLY);
@@ -69,6 +107,7 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
+    if (terminal_end >= 0) close(terminal_end);  // the game's end is the game's alone
     int to_child = in_pipe[1];
     if (options.stdin_mode != StdinMode::Data) {
         close(to_child);
@@ -83,6 +122,8 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
     if (to_child >= 0) set_nonblocking(to_child);
 
     RunResult result;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
     std::string pending = options.generate ? std::string() : input;
     bool more = static_cast<bool>(options.generate);
     std::size_t sent = 0;
@@ -105,7 +146,16 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
         if (to_child >= 0) fds[n++] = {to_child, POLLOUT, 0};
         if (from_child >= 0) fds[n++] = {from_child, POLLIN, 0};
         if (errors >= 0) fds[n++] = {errors, POLLIN, 0};
-        if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            kill(pid, SIGKILL);
+            result.timed_out = true;
+            break;
+        }
+        const int ready = poll(fds, static_cast<nfds_t>(n), static_cast<int>(left));
+        if (ready < 0) {
             if (errno == EINTR) continue;
             must(false, "poll");
         }
@@ -125,6 +175,12 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
                 if (r > 0) {
                     (fd == from_child ? result.out : result.err)
                         .append(buffer, static_cast<std::size_t>(r));
+                    // The terminal hangs up once the game waits at its first prompt.
+                    if (terminal >= 0 && fd == from_child && result.out.back() == '>') {
+                        wait_until_reading(pid);
+                        close(terminal);
+                        terminal = -1;
+                    }
                 } else if (r == 0 || errno != EAGAIN) {
                     close(fd);
                     (fd == from_child ? from_child : errors) = -1;
@@ -133,6 +189,9 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
         }
     }
 
+    for (int fd : {to_child, from_child, errors, terminal}) {
+        if (fd >= 0) close(fd);
+    }
     int status = 0;
     rusage usage{};
     must(wait4(pid, &status, 0, &usage) == pid, "wait4");

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-enum class StdinMode { Data, Closed, WriteOnly };
+// What the game's standard input is: the test's data, or something reading cannot use: a
+// closed descriptor, one open only for writing, a directory, or a terminal that has hung up.
+enum class StdinMode { Data, Closed, WriteOnly, Directory, HungUpTerminal };
 enum class StdoutMode { Capture, DevFull, ClosedPipe };
 
 struct RunOptions {
@@ -17,6 +19,8 @@ struct RunOptions {
     std::function<bool(std::string& piece)> generate;
     // The command-line arguments after the program's name.
     std::vector<std::string> arguments;
+    // The game is killed when it has not ended by then, so that a hang fails in seconds.
+    int timeout_seconds = 60;
 };
 
 struct RunResult {
@@ -25,6 +29,7 @@ struct RunResult {
     int exit_status = -1;  // -1 when ended by a signal
     int signal = 0;
     long max_rss_kib = 0;  // peak resident memory of the child
+    bool timed_out = false;
 };
 
 RunResult run_game(const std::string& input, const RunOptions& options = {});

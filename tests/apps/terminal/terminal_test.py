@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Plays the game in a real terminal: a detached tmux pane running a plain shell, typed at with
-send-keys and read back with capture-pane. Usage: terminal_test.py GAME_BINARY
+send-keys and read back with capture-pane. Usage: terminal_test.py GAME_BINARY [--check NAME]
 
 Each check starts a tmux server of its own (its own socket, in a scratch directory that is
 also the shell's HOME, so no ~/.editrc is read), waits for the text it expects by polling the
@@ -357,6 +357,122 @@ def check_ctrl_d_ends_the_game_and_the_line(pane, game):
                   "prompt alone")
 
 
+def game_pid(pane):
+    """The game's process among the pane's: the one running the game's program."""
+    shell = int(pane.tmux("display-message", "-p", "#{pane_pid}").strip())
+    found = []
+    todo = [shell]
+    while todo:
+        pid = todo.pop()
+        try:
+            with open(f"/proc/{pid}/task/{pid}/children") as children:
+                todo += [int(child) for child in children.read().split()]
+            if os.path.basename(os.readlink(f"/proc/{pid}/exe")).startswith("quorvantix"):
+                found.append(pid)
+        except OSError:
+            pass
+    if len(found) != 1:
+        pane.fail(f"not one game among the pane's processes: {found}")
+    return found[0]
+
+
+def terminal_modes(pane, marker):
+    """The modes `stty -a` shows on the line after `marker`, as a set of words."""
+    lines = pane.everything()
+    at = max(i for i, line in enumerate(lines) if line.startswith(marker))
+    return set(" ".join(lines[at + 1:]).replace(";", " ").split())
+
+
+def check_a_signal_ends_the_game_alone(pane, game):
+    # A wrapper shell that goes on after the game: the signal must not reach it, and the
+    # terminal must be as the game found it.
+    pane.type("sh -c './quorvantix; echo \"inner=$?\"; stty -a'; echo \"outer=$?\"")
+    pane.press("Enter")
+    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+    pane.type("mk")
+    pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+    os.kill(game_pid(pane), signal.SIGTERM)
+    pane.wait("the wrapper's echo 'outer=0' and the shell's prompt after it",
+              lambda: any(line == "outer=0" for line in pane.visible()) and
+              pane.cursor_line() == "$")
+    lines = pane.everything()
+    if "inner=143" not in lines:
+        pane.fail("the wrapper did not go on to echo 'inner=143' (death by SIGTERM)")
+    modes = terminal_modes(pane, "inner=")
+    for mode in ("icanon", "echo", "isig", "icrnl", "opost"):
+        if mode not in modes:
+            pane.fail(f"the terminal is left without {mode!r} after the game was killed: "
+                      f"{sorted(modes)}")
+
+
+def check_ctrl_z_and_fg_draw_the_line_again(pane, game):
+    pane.start_game()
+    pane.type("mk")
+    pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+    pane.press("C-z")
+    pane.wait("the shell's prompt '$' after the game is stopped",
+              lambda: pane.cursor_line() == "$")
+    pane.type("stty -a; echo stopped-modes")
+    pane.press("Enter")
+    pane.wait("stty's answer", lambda: any(line == "stopped-modes" for line in pane.visible()))
+    lines = pane.everything()
+    at = max(i for i, line in enumerate(lines) if line == "stopped-modes")
+    before = " ".join(lines[:at]).replace(";", " ").split()
+    for mode in ("icanon", "echo"):
+        if mode not in before:
+            pane.fail(f"the stopped game left the terminal without {mode!r}")
+    pane.type("fg")
+    pane.press("Enter")
+    pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+    pane.type("t")
+    pane.press("Enter")
+    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+    if "Fuel :7.0      Holdspace :20t" not in pane.everything():
+        pane.fail("'mk', stopped, resumed and ended with 't' did not show the market")
+
+
+def check_a_resized_window_draws_the_line_again(pane, game):
+    pane.start_game()
+    pane.type("jump le")
+    pane.wait_for_line(START_PROMPT + "jump le", len(START_PROMPT) + 7)
+    pane.tmux("resize-window", "-x", str(WIDTH - 30), "-y", str(HEIGHT - 10))
+    pane.wait_for_line(START_PROMPT + "jump le", len(START_PROMPT) + 7)
+    pane.type("esti")
+    pane.press("Enter")
+    pane.wait_for_line("Cash :100.0>", len(START_PROMPT))
+    if "System:  LEESTI" not in pane.everything():
+        pane.fail("the line typed across the resize did not jump to LEESTI")
+
+
+def check_the_line_rules_hold_at_a_terminal(pane, game):
+    pane.start_game()
+    # Nineteen characters are a line; twenty are refused whole, as on a pipe.
+    for typed, answer in (("cash 12345.67890123", None),
+                          ("cash 12345.678901234", "Line too long (19 characters at most)")):
+        prompt = pane.cursor_line()
+        pane.type(typed)
+        pane.press("Enter")
+        pane.wait("the next prompt", lambda: pane.cursor_line() != prompt + typed and
+                  PROMPT.fullmatch(pane.cursor_line()) is not None)
+        lines = pane.everything()
+        after = lines[max(i for i, line in enumerate(lines) if line == prompt + typed) + 1:]
+        if answer is None and pane.cursor_line() != "Cash :12445.6>":
+            pane.fail(f"{typed!r} ({len(typed)} characters) was not carried out")
+        if answer is not None and (answer not in after or pane.cursor_line() != prompt):
+            pane.fail(f"{typed!r} ({len(typed)} characters) was not refused whole")
+    # An empty line is answered, and does not go into the history: Up gives the line before.
+    pane.press("Enter")
+    pane.wait("the bad command's answer", lambda: " Bad command ()" in pane.everything())
+    pane.press("Up")
+    pane.wait_for_line(pane.cursor_line().split(">")[0] + ">cash 12345.678901234")
+    # quit ends the editor's loop and the game, with status 0.
+    pane.press("C-u")
+    pane.type("quit")
+    pane.press("Enter")
+    pane.wait("the game to end with 'status=0' and the shell's prompt",
+              lambda: pane.cursor_line() == "$" and "status=0" in pane.everything())
+
+
 CHECKS = [
     ("WelcomeAndHelpBeforeTyping", check_welcome_and_help_before_typing),
     ("AbbreviatedCommandsAnswerAsOnAPipe", check_abbreviated_commands_answer_as_on_a_pipe),
@@ -364,6 +480,10 @@ CHECKS = [
     ("TabCompletesWordsAndNames", check_tab_completes_words_and_names),
     ("CursorKeysLeaveNothingStray", check_cursor_keys_leave_nothing_stray),
     ("CtrlDEndsTheGameAndTheLine", check_ctrl_d_ends_the_game_and_the_line),
+    ("ASignalEndsTheGameAlone", check_a_signal_ends_the_game_alone),
+    ("CtrlZAndFgDrawTheLineAgain", check_ctrl_z_and_fg_draw_the_line_again),
+    ("AResizedWindowDrawsTheLineAgain", check_a_resized_window_draws_the_line_again),
+    ("TheLineRulesHoldAtATerminal", check_the_line_rules_hold_at_a_terminal),
 ]
 
 
@@ -380,10 +500,17 @@ def links_libedit(game):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: terminal_test.py GAME_BINARY", file=sys.stderr)
+    args = sys.argv[1:]
+    only = None
+    if len(args) == 3 and args[1] == "--check":
+        only = args[2]
+        args = args[:1]
+    names = [name for name, _ in CHECKS]
+    if len(args) != 1 or (only is not None and only not in names):
+        print("usage: terminal_test.py GAME_BINARY [--check NAME]\nchecks: " + " ".join(names),
+              file=sys.stderr)
         return 2
-    game = os.path.abspath(sys.argv[1])
+    game = os.path.abspath(args[0])
     if not os.access(game, os.X_OK):
         print(f"the game {game} is not an executable file", file=sys.stderr)
         return 1
@@ -405,7 +532,8 @@ def main():
         signal.signal(signum, clean_up)
 
     failed = []
-    for name, check in CHECKS:
+    chosen = [(name, check) for name, check in CHECKS if only is None or name == only]
+    for name, check in chosen:
         print(f"[ RUN      ] Terminal.{name}", flush=True)
         began = time.monotonic()
         pane = None
@@ -429,9 +557,9 @@ def main():
         verdict = "  FAILED  " if failed and failed[-1] == name else "       OK "
         print(f"[{verdict}] Terminal.{name} ({took} ms)", flush=True)
     if failed:
-        print(f"{len(failed)} of {len(CHECKS)} terminal checks failed: {', '.join(failed)}")
+        print(f"{len(failed)} of {len(chosen)} terminal checks failed: {', '.join(failed)}")
         return 1
-    print(f"all {len(CHECKS)} terminal checks passed")
+    print(f"all {len(chosen)} terminal checks passed")
     return 0
 
 

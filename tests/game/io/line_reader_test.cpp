@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -120,29 +121,52 @@ TEST(LineReader, BytesFromTheHighHalfPassThrough) {
 }
 
 // A source that fails after its first bytes behaves as the end of input.
+// Hands out `first` (when there is any), then fails with `error` on every later read.
 class FailingSource final : public Source {
   public:
+    FailingSource(std::string first, int error) : first_(std::move(first)), error_(error) {}
     long read(char* buffer, std::size_t) override {
-        if (calls_++ > 0) return -1;
-        std::memcpy(buffer, "mkt\nhel", 7);
-        return 7;
+        if (calls_++ > 0 || first_.empty()) {
+            errno = error_;
+            return -1;
+        }
+        std::memcpy(buffer, first_.data(), first_.size());
+        return static_cast<long>(first_.size());
     }
 
   private:
+    std::string first_;
+    int error_;
     int calls_ = 0;
 };
 
-TEST(LineReader, ReadErrorIsTheEndOfInput) {
-    FailingSource source;
-    CapturedOutput captured;
-    LineReader reader(source, captured.out());
-    char line[WORD_LEN];
-    ASSERT_EQ(reader.next_line("", line), LineStatus::Line);
-    EXPECT_STREQ(line, "mkt");
-    ASSERT_EQ(reader.next_line("", line), LineStatus::Line);  // what came before the error
-    EXPECT_STREQ(line, "hel");
-    EXPECT_EQ(reader.next_line("", line), LineStatus::End);
-    EXPECT_EQ(reader.next_line("", line), LineStatus::End);
+// A failed read is not the end of the input: the lines before it are played, a line it cut
+// off is not, and the reader says why it stopped.
+TEST(LineReader, AReadErrorIsAFailureNotTheEnd) {
+    const struct {
+        const char* first;
+        int error;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"mkt\nhel", EISDIR, {"mkt"}},
+        {"mkt\n", EIO, {"mkt"}},
+        {"", EBADF, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        FailingSource source(c.first, c.error);
+        CapturedOutput captured;
+        LineReader reader(source, captured.out());
+        char line[WORD_LEN];
+        for (const std::string& expected : c.lines) {
+            ASSERT_EQ(reader.next_line("", line), LineStatus::Line);
+            EXPECT_EQ(line, expected);
+        }
+        EXPECT_EQ(reader.next_line("", line), LineStatus::Failed);
+        EXPECT_STREQ(line, "");
+        EXPECT_EQ(reader.error(), c.error);
+        EXPECT_EQ(reader.next_line("", line), LineStatus::Failed);  // and stays failed
+    }
 }
 
 // Notes, at each read, what the player could see by then.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ class PromptLoop : public ::testing::Test {
     std::string play(std::string_view input, std::size_t chunk = 4096) {
         StringSource source(input, chunk);
         LineReader reader(source, captured.out());
-        loop_ok = run_game(game, reader, captured.out());
+        loop_ok = run_game(game, reader, captured.out()) == RunEnd::Played;
         const std::string shown = captured.take();
         EXPECT_EQ(shown.substr(0, PROMPT.size()), PROMPT);
         return shown.substr(std::min(shown.size(), PROMPT.size()));
@@ -138,7 +139,7 @@ class PromptLoopScreen : public ::testing::Test {
 TEST_F(PromptLoopScreen, ThePromptIsOnScreenBeforeEveryWait) {
     TypingSource typing(screen, {"mkt\n", "local\n", "he", "lp\n", "quit\n"});
     LineReader reader(typing, out);
-    EXPECT_TRUE(run_game(game, reader, out));
+    EXPECT_EQ(run_game(game, reader, out), RunEnd::Played);
     // Four prompts, and a second read for the line typed in two pieces.
     ASSERT_EQ(typing.prompt_shown.size(), 5u);
     for (bool shown : typing.prompt_shown)
@@ -151,7 +152,7 @@ TEST_F(PromptLoopScreen, APipedScriptIsAnsweredWithoutAWritePerCommand) {
         script += "cash 1\n";
     StringSource source(script, 1 << 20);
     LineReader reader(source, out);
-    EXPECT_TRUE(run_game(game, reader, out));
+    EXPECT_EQ(run_game(game, reader, out), RunEnd::Played);
     // Once before the script is read, once when it has all been answered.
     EXPECT_EQ(screen.writes, 2);
     EXPECT_EQ(game.ship.cash, 1000 + 1000 * 10);
@@ -161,8 +162,33 @@ TEST_F(PromptLoopScreen, AFailedWriteEndsTheLoopAsAFailure) {
     screen.fail = true;
     StringSource source("help\nhelp\n");
     LineReader reader(source, out);
-    EXPECT_FALSE(run_game(game, reader, out));
+    EXPECT_EQ(run_game(game, reader, out), RunEnd::WriteFailed);
     EXPECT_EQ(screen.writes, 1);  // the first flush failed; nothing more was tried
+}
+
+// A read that fails ends the loop as a failure, after what was answered before it is written.
+class BrokenSource final : public Source {
+  public:
+    long read(char* buffer, std::size_t) override {
+        if (reads_++ > 0) {
+            errno = EIO;
+            return -1;
+        }
+        std::memcpy(buffer, "cash 1\n", 7);
+        return 7;
+    }
+
+  private:
+    int reads_ = 0;
+};
+
+TEST_F(PromptLoopScreen, AFailedReadEndsTheLoopAsAFailure) {
+    BrokenSource source;
+    LineReader reader(source, out);
+    EXPECT_EQ(run_game(game, reader, out), RunEnd::ReadFailed);
+    EXPECT_EQ(reader.error(), EIO);
+    EXPECT_EQ(game.ship.cash, 1010);
+    EXPECT_EQ(screen.text.substr(screen.text.size() - 14), "\n\nCash :101.0>");
 }
 
 }  // namespace
