@@ -10,7 +10,7 @@ CMAKE_ARGS ?=
 CONFIGURE = cmake $(CMAKE_ARGS) --preset
 QUIET = | { grep -v -e '^-- ' -e '^$$' -e '^Preset CMake variables:' -e '^  [A-Z_]*=' || true; }
 
-.PHONY: play game build test sanitize fuzz bench-build bench bench-game web serve-web format clean
+.PHONY: play game build test test-tools sanitize fuzz bench-build bench bench-game web serve-web format clean
 
 # The game alone: a compiler and CMake are all it needs.
 play: game
@@ -24,8 +24,16 @@ build:
 	$(CONFIGURE) default $(QUIET)
 	cmake --build --preset default -j $(JOBS)
 
-test: build
+# The whole suite: first what the tests use and this machine lacks (tools/install-test-tools
+# says what it installs, or the command that would), then the game, the atlas and, where
+# Emscripten is, the browser edition; tests whose tools are missing are skipped and named.
+test: test-tools build
+	@if command -v emcc >/dev/null 2>&1; then $(MAKE) --no-print-directory web; \
+	else echo "no Emscripten: the browser edition is not built, its tests are skipped"; fi
 	ctest --preset default -j $(JOBS)
+
+test-tools:
+	@tools/install-test-tools
 
 sanitize:
 	$(CONFIGURE) sanitize $(QUIET)
@@ -36,7 +44,7 @@ sanitize:
 FUZZ_SECONDS ?= 60
 fuzz:
 	$(CONFIGURE) fuzz $(QUIET)
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_targets
 	./fuzz/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
 bench-build:
@@ -54,16 +62,20 @@ bench-game: bench-build
 	./build/bench/quorvantix_game_bench ./build/bench/quorvantix --commands $(COMMANDS) \
 	    $(if $(AGAINST),--against $(AGAINST))
 
-# The browser edition in build/web, with Debian's Emscripten. Its JavaScript optimiser runs on
-# the machine's node, which finds Debian's packages for it only under NODE_PATH.
+# The browser edition in build/web, with Debian's Emscripten, warnings as errors. Its JavaScript
+# optimiser runs on the machine's node, which finds Debian's packages for it only under
+# NODE_PATH.
 WEB_PORT ?= 8000
+WEB_FILES = index.html app.js chart.js style.css icon.svg
 web: export NODE_PATH := /usr/share/nodejs
 web:
-	emcmake cmake -S . -B build/web-engine -DCMAKE_BUILD_TYPE=Release $(QUIET)
+	emcmake cmake -S . -B build/web-engine -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON $(CMAKE_ARGS) $(QUIET)
 	cmake --build build/web-engine -j $(JOBS)
+	rm -rf build/web
 	mkdir -p build/web
 	cp build/web-engine/quorvantix.js build/web-engine/quorvantix.wasm \
-	    apps/web/index.html apps/web/app.js apps/web/style.css build/web/
+	    $(addprefix apps/web/,$(WEB_FILES)) build/web/
 
 serve-web: web
 	@echo "The game is at http://127.0.0.1:$(WEB_PORT)/"

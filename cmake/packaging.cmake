@@ -19,6 +19,10 @@
 
 include(GNUInstallDirs)
 
+# Installing and packaging copy what is built, and never build it: a package made while the
+# tests run must not relink the programs they are running.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 # A STRING, not a PATH: CMake would turn a relative PATH given with -D into an absolute one.
 set(QV_INSTALL_GAMESDIR "games" CACHE STRING
     "Where the game's program is installed, relative to the install prefix (Debian: games, for /usr/games)")

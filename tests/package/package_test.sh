@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# The game as installed and as packaged for Debian.
+# The game as installed and as packaged for Debian, in steps that CTest runs one by one.
 #
-#   package_test.sh deb     OPTIONS   cpack -G DEB, then the package unpacked, read and played
-#   package_test.sh install OPTIONS   cmake --install into a scratch prefix, then the result read
+#   package_test.sh make-deb OPTIONS      cpack -G DEB into the scratch directory, unpacked there
+#   package_test.sh make-install OPTIONS  cmake --install into a prefix in the scratch directory
+#   package_test.sh CHECK OPTIONS         one check of what the step before made:
+#                                         deb-control deb-contents deb-plays deb-manual
+#                                         deb-changelog deb-lintian install-files install-runs
+#                                         install-docs install-manual
+#   package_test.sh clean OPTIONS         removes the scratch directory
 #
-# OPTIONS (all needed): --build DIR (the build directory), --game FILE (the build's game),
-# --source DIR (the project's sources), --version X.Y.Z (the project's version),
-# --libedit ON|OFF (whether the game links libedit), --atlas ON|OFF (whether the build has
-# the atlas, quorvantix-atlas, which then comes with the game), --cmake FILE, --cpack FILE.
+# OPTIONS (all needed): --scratch DIR (where the package or the prefix is made and kept for
+# the checks), --build DIR (the build directory), --game FILE (the build's game), --source DIR
+# (the project's sources), --version X.Y.Z (the project's version), --libedit ON|OFF (whether
+# the game uses libedit), --atlas ON|OFF (whether the build has the atlas, quorvantix-atlas,
+# which then comes with the game), --cmake FILE, --cpack FILE.
 #
-# Exit status: 0 passed, 1 failed (each fault printed), 2 bad use, 77 a tool that the check
-# needs is not installed (CTest's skip).
+# Nothing here builds: the programs must be built first (cpack and cmake --install only copy
+# them). Exit status: 0 passed, 1 failed (each fault printed), 2 bad use, 77 skipped: a tool
+# the check needs is not installed, or the step it checks was skipped.
 set -u
 
 usage() {
-    echo "usage: $0 deb|install --build DIR --game FILE --source DIR --version X.Y.Z" \
+    echo "usage: $0 STEP --scratch DIR --build DIR --game FILE --source DIR --version X.Y.Z" \
          "--libedit ON|OFF --atlas ON|OFF --cmake FILE --cpack FILE" >&2
     exit 2
 }
@@ -22,10 +29,11 @@ usage() {
 [[ $# -ge 1 ]] || usage
 mode=$1
 shift
-build='' game='' source='' version='' libedit='' atlas='' cmake='' cpack=''
+scratch='' build='' game='' source='' version='' libedit='' atlas='' cmake='' cpack=''
 while [[ $# -gt 0 ]]; do
     [[ $# -ge 2 ]] || usage
     case $1 in
+        --scratch) scratch=$2 ;;
         --build) build=$2 ;;
         --game) game=$2 ;;
         --source) source=$2 ;;
@@ -38,10 +46,10 @@ while [[ $# -gt 0 ]]; do
     esac
     shift 2
 done
-for value in "$build" "$game" "$source" "$version" "$libedit" "$atlas" "$cmake" "$cpack"; do
+for value in "$scratch" "$build" "$game" "$source" "$version" "$libedit" "$atlas" "$cmake" \
+    "$cpack"; do
     [[ -n $value ]] || usage
 done
-[[ $mode == deb || $mode == install ]] || usage
 [[ $atlas == ON || $atlas == OFF ]] || usage
 
 failures=0
@@ -53,8 +61,34 @@ pass() {
     echo "ok: $*"
 }
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvantix-package.XXXXXX") || exit 1
-trap 'rm -rf "$scratch"' EXIT
+# The programs the package and the prefix are made of must be there: nothing here builds.
+need_programs() {
+    local program
+    for program in "$game" ${atlas_program:+"$atlas_program"}; do
+        if [[ ! -x $program ]]; then
+            echo "FAILED: $program is not built: build first (make build), then run the tests"
+            exit 1
+        fi
+    done
+}
+atlas_program=''
+[[ $atlas == ON ]] && atlas_program=$(dirname "$game")/quorvantix-atlas
+
+# A step that was skipped leaves a note; the checks of what it would have made skip too.
+skipped_step() {
+    echo "skipped: $1" | tee "$scratch/$2.skipped"
+    exit 77
+}
+check_step_made() {
+    if [[ -f $scratch/$1.skipped ]]; then
+        cat "$scratch/$1.skipped"
+        exit 77
+    fi
+    if [[ ! -f $scratch/$1.made ]]; then
+        echo "FAILED: the $1 step did not make what this check reads"
+        exit 1
+    fi
+}
 
 # A short game: the market, a purchase, the chart, a report, a jump and the market there.
 play_script() {
@@ -190,32 +224,44 @@ check_same_game() {
     fi
 }
 
-check_deb() {
+make_deb() {
     local tool
+    rm -rf "$scratch/deb" "$scratch/deb.made" "$scratch/deb.skipped" && mkdir -p "$scratch/deb"
     for tool in dpkg-deb "$cpack"; do
-        if ! command -v "$tool" >/dev/null 2>&1; then
-            echo "skipped: $tool is not installed"
-            exit 77
-        fi
+        command -v "$tool" >/dev/null 2>&1 || skipped_step "$tool is not installed" deb
     done
-
+    need_programs
     # The package goes to the scratch directory, with cpack's work files, so that a run
     # leaves nothing in the build directory.
-    if ! (cd "$build" && "$cpack" -G DEB -B "$scratch/out") >"$scratch/cpack.log" 2>&1; then
+    if ! (cd "$build" && "$cpack" -G DEB -B "$scratch/deb/out") >"$scratch/deb/cpack.log" 2>&1; then
         fail "cpack -G DEB failed"
-        cat "$scratch/cpack.log"
+        cat "$scratch/deb/cpack.log"
         return
     fi
     local -a debs
-    mapfile -t debs < <(find "$scratch/out" -maxdepth 1 -name '*.deb' -printf '%f\n')
-    local arch='*'  # any, when dpkg cannot say
-    command -v dpkg >/dev/null 2>&1 && arch=$(dpkg --print-architecture)
+    mapfile -t debs < <(find "$scratch/deb/out" -maxdepth 1 -name '*.deb' -printf '%f\n')
     if [[ ${#debs[@]} -ne 1 ]]; then
         fail "cpack made ${#debs[@]} packages, not one: ${debs[*]}"
-        cat "$scratch/cpack.log"
+        cat "$scratch/deb/cpack.log"
         return
     fi
-    local name=${debs[0]} deb=$scratch/out/${debs[0]}
+    ln -s "out/${debs[0]}" "$scratch/deb/package.deb"
+    mkdir -p "$scratch/deb/root"
+    if ! dpkg-deb -x "$scratch/deb/package.deb" "$scratch/deb/root"; then
+        fail "dpkg-deb -x could not unpack ${debs[0]}"
+        return
+    fi
+    touch "$scratch/deb.made"
+    pass "the package ${debs[0]} is made and unpacked"
+}
+
+check_deb_control() {
+    check_step_made deb
+    local deb=$scratch/deb/package.deb root=$scratch/deb/root
+    local name
+    name=$(basename "$(readlink "$deb")")
+    local arch='*'  # any, when dpkg cannot say
+    command -v dpkg >/dev/null 2>&1 && arch=$(dpkg --print-architecture)
     # shellcheck disable=SC2053  # a pattern only when dpkg is missing
     if [[ $name == quorvantix_${version}_$arch.deb ]]; then
         pass "the package is named $name"
@@ -253,14 +299,12 @@ check_deb() {
     if [[ $libedit != ON && $depends == *libedit* ]]; then
         fail "Depends '$depends' names libedit, which the game does not link"
     fi
+}
 
+check_deb_contents() {
+    check_step_made deb
+    local deb=$scratch/deb/package.deb root=$scratch/deb/root
     # What is in it, with its modes and owners.
-    local root=$scratch/root
-    mkdir -p "$root"
-    if ! dpkg-deb -x "$deb" "$root"; then
-        fail "dpkg-deb -x could not unpack $name"
-        return
-    fi
     local -a packaged_files=(
         usr/games/quorvantix
         usr/share/man/man6/quorvantix.6.gz
@@ -283,7 +327,11 @@ check_deb() {
         [[ $owner == root/root ]] || { fail "$path is owned by $owner"; bad=1; }
     done < <(dpkg-deb -c "$deb")
     [[ $bad -eq 0 ]] && pass "directories 0755, programs 0755, other files 0644, all root's"
+}
 
+check_deb_plays() {
+    check_step_made deb
+    local deb=$scratch/deb/package.deb root=$scratch/deb/root
     local packaged=$root/usr/games/quorvantix
     if [[ ! -x $packaged ]]; then
         fail "the package has no program usr/games/quorvantix: it is not played"
@@ -306,7 +354,11 @@ check_deb() {
         fi
         check_atlas_runs "$packaged_atlas" "the package"
     fi
+}
 
+check_deb_manual() {
+    check_step_made deb
+    local deb=$scratch/deb/package.deb root=$scratch/deb/root
     # The manual page, the changelog and the copyright file.
     local page=$root/usr/share/man/man6/quorvantix.6.gz
     check_gzip_n "$page"
@@ -331,7 +383,11 @@ check_deb() {
         fi
         check_man_page "$atlas_page" quorvantix-atlas
     fi
+}
 
+check_deb_changelog() {
+    check_step_made deb
+    local deb=$scratch/deb/package.deb root=$scratch/deb/root
     local changelog=$root/usr/share/doc/quorvantix/changelog.gz
     check_gzip_n "$changelog"
     local first
@@ -344,39 +400,53 @@ check_deb() {
     zcat "$changelog" | cmp -s - "$source/cmake/debian/changelog" ||
         fail "the packaged changelog differs from cmake/debian/changelog"
     check_copyright "$root/usr/share/doc/quorvantix/copyright"
+}
 
+check_deb_lintian() {
+    check_step_made deb
+    local deb=$scratch/deb/package.deb root=$scratch/deb/root
     # Lintian, when there: no error, and no binary without its manual page.
     if ! command -v lintian >/dev/null 2>&1; then
         echo "skipped: lintian is not installed, the package is not linted"
-        return
+        exit 77
     fi
     local limit=--no-tag-display-limit
     lintian --help 2>&1 | grep -q -- '--tag-display-limit' && limit='--tag-display-limit 0'
     # shellcheck disable=SC2086  # the option and its number are two words
-    lintian $limit "$deb" >"$scratch/lintian.out" 2>"$scratch/lintian.err"
+    lintian $limit "$deb" >"$scratch/deb/lintian.out" 2>"$scratch/deb/lintian.err"
     local lintian_status=$?
     echo "lintian (exit status $lintian_status) says:"
-    sed 's/^/  /' "$scratch/lintian.out"
-    if grep -q '^E: ' "$scratch/lintian.out"; then
+    sed 's/^/  /' "$scratch/deb/lintian.out"
+    if grep -q '^E: ' "$scratch/deb/lintian.out"; then
         fail "lintian reports errors"
     elif [[ $lintian_status -ne 0 ]]; then
         fail "lintian failed (exit status $lintian_status)"
-        cat "$scratch/lintian.err"
+        cat "$scratch/deb/lintian.err"
     else
         pass "lintian reports no error"
     fi
-    if grep -q 'binary-without-manpage' "$scratch/lintian.out"; then
+    if grep -q 'binary-without-manpage' "$scratch/deb/lintian.out"; then
         fail "lintian finds a program without its manual page"
     fi
 }
 
-check_install() {
-    local prefix=$scratch/prefix
-    if ! "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
+make_install() {
+    local prefix=$scratch/install/prefix
+    rm -rf "$scratch/install" "$scratch/install.made" "$scratch/install.skipped"
+    mkdir -p "$scratch/install"
+    need_programs
+    if ! "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install/install.log" 2>&1; then
         fail "cmake --install failed"
-        cat "$scratch/install.log"
+        cat "$scratch/install/install.log"
         return
     fi
+    touch "$scratch/install.made"
+    pass "installed into $prefix"
+}
+
+check_install_files() {
+    check_step_made install
+    local prefix=$scratch/install/prefix
     local -a installed_files=(
         games/quorvantix
         share/man/man6/quorvantix.6.gz
@@ -388,6 +458,11 @@ check_install() {
         share/man/man6/quorvantix-atlas.6.gz
     )
     check_file_list "$prefix" "the install prefix" "${installed_files[@]}"
+}
+
+check_install_runs() {
+    check_step_made install
+    local prefix=$scratch/install/prefix
     local installed=$prefix/games/quorvantix
     if [[ -x $installed ]]; then
         local said
@@ -400,6 +475,12 @@ check_install() {
     else
         fail "$installed is not an executable"
     fi
+    [[ $atlas == ON ]] && check_atlas_runs "$prefix/games/quorvantix-atlas" "the install prefix"
+}
+
+check_install_docs() {
+    check_step_made install
+    local prefix=$scratch/install/prefix
     local doc
     for doc in README.md LICENSE; do
         if cmp -s "$source/$doc" "$prefix/share/doc/quorvantix/$doc"; then
@@ -408,13 +489,17 @@ check_install() {
             fail "share/doc/quorvantix/$doc differs from the project's $doc"
         fi
     done
+}
+
+check_install_manual() {
+    check_step_made install
+    local prefix=$scratch/install/prefix
     local page=$prefix/share/man/man6/quorvantix.6.gz
     if [[ -f $page ]]; then
         check_gzip_n "$page"
         check_man_page "$page"
     fi
     if [[ $atlas == ON ]]; then
-        check_atlas_runs "$prefix/games/quorvantix-atlas" "the install prefix"
         local atlas_page=$prefix/share/man/man6/quorvantix-atlas.6.gz
         if [[ -f $atlas_page ]]; then
             check_gzip_n "$atlas_page"
@@ -423,9 +508,22 @@ check_install() {
     fi
 }
 
+mkdir -p "$scratch" || exit 1
 case $mode in
-    deb) check_deb ;;
-    install) check_install ;;
+    make-deb) make_deb ;;
+    make-install) make_install ;;
+    deb-control) check_deb_control ;;
+    deb-contents) check_deb_contents ;;
+    deb-plays) check_deb_plays ;;
+    deb-manual) check_deb_manual ;;
+    deb-changelog) check_deb_changelog ;;
+    deb-lintian) check_deb_lintian ;;
+    install-files) check_install_files ;;
+    install-runs) check_install_runs ;;
+    install-docs) check_install_docs ;;
+    install-manual) check_install_manual ;;
+    clean) rm -rf "$scratch" ;;
+    *) usage ;;
 esac
 
 if [[ $failures -ne 0 ]]; then

@@ -501,6 +501,9 @@ def links_libedit(game):
 
 def main():
     args = sys.argv[1:]
+    if args == ["--list"]:
+        print("\n".join(name for name, _ in CHECKS))
+        return 0
     only = None
     if len(args) == 3 and args[1] == "--check":
         only = args[2]

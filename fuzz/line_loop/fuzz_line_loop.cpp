@@ -1,5 +1,9 @@
-// Fuzz target: arbitrary bytes as a whole input stream, line after line through the real line
-// reader and dispatcher of a fresh game, with the game's invariants checked after every command.
+// Fuzz target: arbitrary bytes as the whole of a game's input, read by the real line reader
+// in pieces of every size and played by the game's own line loop, with the game's
+// invariants checked after every command and its output checked as it is written.
+//
+// The first input byte chooses the size of the reader's pieces (1 to 256 bytes, as a pipe
+// or a terminal may hand them over); the rest is the input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +18,10 @@
 #include "shell/commands.h"
 #include "shell/game.h"
 #include "shell/new_game.h"
+#include "shell/prompt_loop.h"
 #include "ship/ship.h"
-#include "support/memory_sink.h"
 #include "support/string_source.h"
+#include "trade/trading.h"
 
 namespace {
 
@@ -48,13 +53,14 @@ const char* command_of(const char* line) {
     return row == 0 ? "" : command_table[row - 1].word;
 }
 
+// What one command may and may not have changed.
 void check_command(const Game& before_game, const Game& after_game, const char* command,
-                   bool result, const char* typed) {
+                   const char* typed) {
+    auto named = [&](const char* w) { return std::strcmp(command, w) == 0; };
     const Ship& before = before_game.ship;
     const Ship& after = after_game.ship;
     const Market& market_before = before_game.dock.current_market;
     const Market& market_after = after_game.dock.current_market;
-    auto named = [&](const char* w) { return std::strcmp(command, w) == 0; };
 
     CHECK(after.fuel <= TANK_SIZE, "fuel within the tank");
     CHECK(after_game.dock.current_system < SYSTEM_COUNT, "current system is a system");
@@ -69,8 +75,10 @@ void check_command(const Game& before_game, const Game& after_game, const char* 
               "hold size kept between hold commands");
     }
 
-    // Goods: cargo plus stock changes only by an arrival, and no counter wraps.
-    const bool arrived = (named("jump") || named("sneak")) && result;
+    // Goods: cargo plus stock changes only by an arrival, and no counter wraps. An arrival
+    // is a jump or a sneak that moved the ship.
+    const bool arrived = (named("jump") || named("sneak")) &&
+                         after_game.dock.current_system != before_game.dock.current_system;
     if (!arrived) {
         for (int i = 0; i < GOODS_COUNT; ++i) {
             const std::uint32_t was = before.cargo[i] + market_before.quantity[i];
@@ -105,32 +113,90 @@ void check_command(const Game& before_game, const Game& after_game, const char* 
     }
 }
 
+// The reader's lines, handed to the loop as they are: each line is remembered with the game
+// as it stood, and checked against the game when the loop asks for the next one, when the
+// command has been carried out.
+class CheckedLines final : public LineSource {
+  public:
+    CheckedLines(LineReader& reader, Game& game) : reader_(reader), game_(game) {}
+
+    LineStatus next_line(std::string_view prompt, char (&line)[WORD_LEN]) override {
+        check_last();
+        const LineStatus status = reader_.next_line(prompt, line);
+        pending_ = status == LineStatus::Line;
+        if (pending_) {
+            std::memcpy(last_, line, WORD_LEN);
+            command_ = command_of(line);
+            before_ = game_;
+        }
+        return status;
+    }
+    int error() const override { return reader_.error(); }
+
+    void check_last() {
+        if (pending_) check_command(before_, game_, command_, last_);
+        pending_ = false;
+    }
+
+  private:
+    LineReader& reader_;
+    Game& game_;
+    Game before_{};
+    char last_[WORD_LEN] = "";
+    const char* command_ = "";
+    bool pending_ = false;
+};
+
+// Keeps only the end of the output: it ends with the last prompt, unless the game quit.
+class TailSink final : public Sink {
+  public:
+    bool write(const char* data, std::size_t size) override {
+        if (size >= sizeof tail_) {
+            std::memcpy(tail_, data + size - sizeof tail_, sizeof tail_);
+        } else {
+            std::memmove(tail_, tail_ + size, sizeof tail_ - size);
+            std::memcpy(tail_ + sizeof tail_ - size, data, size);
+        }
+        total_ += size;
+        return true;
+    }
+    bool ends_with(std::string_view text) const {
+        return text.size() <= sizeof tail_ &&
+               std::string_view(tail_ + sizeof tail_ - text.size(), text.size()) == text;
+    }
+    std::size_t total() const { return total_; }
+
+  private:
+    char tail_[32] = {};
+    std::size_t total_ = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Game state;
-    static Game before;
-    state = Game{};
-    MemorySink sink;
-    sink.keep = false;
+    static Game game;
+    game = Game{};
+    TailSink sink;
     Output out(sink);
-    start_new_game(state, out);
+    start_new_game(game, out);
 
-    StringSource source(std::string_view(reinterpret_cast<const char*>(data), size), 977);
+    const std::size_t piece = size > 0 ? std::size_t{data[0]} + 1 : 1;
+    const std::string_view input =
+        size > 0 ? std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1) : "";
+    StringSource source(input, piece);
     LineReader reader(source, out);
-    char line[WORD_LEN];
-    for (;;) {
-        const LineStatus status = reader.next_line("", line);
-        if (status == LineStatus::End) break;
-        if (status == LineStatus::TooLong) continue;
-        char typed[WORD_LEN];
-        std::memcpy(typed, line, WORD_LEN);
-        const char* command = command_of(line);
-        before = state;
-        const bool result = parse_command(state, out, line);
-        check_command(before, state, command, result, typed);
-        if (!out.flush()) breach("output lost", typed);
-        if (state.quit_requested) break;
+    CheckedLines lines(reader, game);
+    const RunEnd end = run_game(game, lines, out);
+    lines.check_last();
+    const char* typed = "(the end)";
+    CHECK(end == RunEnd::Played, "a string source never fails");
+    CHECK(sink.total() > 0, "the start was written");
+    if (!game.quit_requested) {
+        // The last prompt shows the cash as printf's "%.1f" shows it: the only place where the
+        // game prints a negative number.
+        char prompt[32];
+        std::snprintf(prompt, sizeof prompt, "\n\nCash :%.1f>", game.ship.cash / 10.0);
+        CHECK(sink.ends_with(prompt), "the output ends with the prompt of the cash");
     }
     return 0;
 }
