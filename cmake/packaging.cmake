@@ -140,7 +140,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QV_MAINTAINER}")
+# Depends: what the programs link, as dpkg-shlibdeps finds it. The game opens libedit only
+# at a terminal, so line editing is a Recommends; without it the game reads lines plainly.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(QV_LINE_EDITING AND LIBEDIT_FOUND)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libedit2")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

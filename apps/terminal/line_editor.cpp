@@ -1,11 +1,14 @@
-// Line editing at a terminal through libedit's readline interface.
+// Line editing at a terminal through libedit's readline interface, opened only when the
+// game is played at a terminal: a piped game never loads libedit and the libraries it needs
+// (see docs/performance.md).
 #include "line_editor.h"
 
 #include <unistd.h>
 
 #ifdef QV_HAVE_LIBEDIT
 
-#include <editline/readline.h>
+#include <dlfcn.h>
+#include <editline/readline.h>  // what libedit holds; the library itself is opened here
 
 #include <cerrno>
 #include <csignal>
@@ -17,6 +20,73 @@
 #include "shell/game.h"
 
 namespace {
+
+// What the editor uses of libedit, found when the library is opened: its functions, and the
+// addresses of its settings.
+struct Libedit {
+    decltype(&::readline) readline;
+    decltype(&::add_history) add_history;
+    decltype(&::using_history) using_history;
+    decltype(&::clear_history) clear_history;
+    decltype(&::rl_completion_matches) rl_completion_matches;
+    decltype(&::rl_prep_terminal) rl_prep_terminal;
+    decltype(&::rl_deprep_terminal) rl_deprep_terminal;
+    decltype(&::rl_forced_update_display) rl_forced_update_display;
+    decltype(&::rl_resize_terminal) rl_resize_terminal;
+    decltype(&::rl_readline_name) rl_readline_name;
+    decltype(&::rl_line_buffer) rl_line_buffer;
+    decltype(&::rl_attempted_completion_function) rl_attempted_completion_function;
+    decltype(&::rl_attempted_completion_over) rl_attempted_completion_over;
+    decltype(&::rl_completion_append_character) rl_completion_append_character;
+    decltype(&::rl_basic_word_break_characters) rl_basic_word_break_characters;
+    decltype(&::rl_catch_signals) rl_catch_signals;
+    decltype(&::rl_catch_sigwinch) rl_catch_sigwinch;
+};
+
+// The library as the package's libedit2 installs it; null when it is not there, or lacks
+// anything the editor uses.
+const Libedit* open_libedit() {
+    static Libedit found;
+    static bool tried = false;
+    static bool opened = false;
+    if (tried) return opened ? &found : nullptr;
+    tried = true;
+    void* library = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    bool all = true;
+    auto find = [&](auto& entry, const char* name) {
+        void* address = dlsym(library, name);
+        all = all && address != nullptr;
+        static_assert(sizeof entry == sizeof address);
+        std::memcpy(&entry, &address, sizeof entry);  // a function's address, as dlsym gives it
+    };
+    find(found.readline, "readline");
+    find(found.add_history, "add_history");
+    find(found.using_history, "using_history");
+    find(found.clear_history, "clear_history");
+    find(found.rl_completion_matches, "rl_completion_matches");
+    find(found.rl_prep_terminal, "rl_prep_terminal");
+    find(found.rl_deprep_terminal, "rl_deprep_terminal");
+    find(found.rl_forced_update_display, "rl_forced_update_display");
+    find(found.rl_resize_terminal, "rl_resize_terminal");
+    find(found.rl_readline_name, "rl_readline_name");
+    find(found.rl_line_buffer, "rl_line_buffer");
+    find(found.rl_attempted_completion_function, "rl_attempted_completion_function");
+    find(found.rl_attempted_completion_over, "rl_attempted_completion_over");
+    find(found.rl_completion_append_character, "rl_completion_append_character");
+    find(found.rl_basic_word_break_characters, "rl_basic_word_break_characters");
+    find(found.rl_catch_signals, "rl_catch_signals");
+    find(found.rl_catch_sigwinch, "rl_catch_sigwinch");
+    if (!all) {
+        dlclose(library);
+        return nullptr;
+    }
+    opened = true;
+    return &found;
+}
+
+// The library while an editor runs: the completion hooks and the signal handlers use it.
+const Libedit* edit = nullptr;
 
 // readline's completion hooks take no context of their own: the game being played, and the
 // candidates for the word, are kept here while the editor runs.
@@ -31,12 +101,13 @@ char* next_candidate(const char*, int state) {
 }
 
 char** complete(const char* text, int, int end) {
-    rl_attempted_completion_over = 1;  // never names of files
+    *edit->rl_attempted_completion_over = 1;  // never names of files
     if (playing == nullptr || end < 0) return nullptr;
-    complete_word(*playing->galaxy, rl_line_buffer, static_cast<std::size_t>(end), candidates);
-    rl_completion_append_character = candidates.ends_the_line ? '\0' : ' ';
+    complete_word(*playing->galaxy, *edit->rl_line_buffer, static_cast<std::size_t>(end),
+                  candidates);
+    *edit->rl_completion_append_character = candidates.ends_the_line ? '\0' : ' ';
     if (candidates.count == 0) return nullptr;
-    return rl_completion_matches(text, next_candidate);
+    return edit->rl_completion_matches(text, next_candidate);
 }
 
 // The editor's own signal handling is off: on SIGINT, SIGTERM and SIGHUP it would pass the
@@ -48,14 +119,14 @@ constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 volatile std::sig_atomic_t terminal_prepared = 0;  // the editor has the terminal in its mode
 
 void end_by_signal(int signal_number) {
-    if (terminal_prepared) rl_deprep_terminal();
+    if (terminal_prepared) edit->rl_deprep_terminal();
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);  // delivered when this handler returns: the game ends here
 }
 
 void stop_by_signal(int) {
     const int saved = errno;
-    if (terminal_prepared) rl_deprep_terminal();
+    if (terminal_prepared) edit->rl_deprep_terminal();
     std::signal(SIGTSTP, SIG_DFL);
     sigset_t stop;
     sigemptyset(&stop);
@@ -64,15 +135,15 @@ void stop_by_signal(int) {
     std::raise(SIGTSTP);  // stopped here until SIGCONT
     std::signal(SIGTSTP, stop_by_signal);
     if (terminal_prepared) {
-        rl_prep_terminal(0);
-        rl_forced_update_display();
+        edit->rl_prep_terminal(0);
+        edit->rl_forced_update_display();
     }
     errno = saved;
 }
 
 void resize(int) {
     const int saved = errno;
-    if (terminal_prepared) rl_resize_terminal();
+    if (terminal_prepared) edit->rl_resize_terminal();
     errno = saved;
 }
 
@@ -86,16 +157,17 @@ void handle(int signal_number, void (*handler)(int)) {
 
 class LineEditor final : public LineSource {
   public:
-    LineEditor(const Game& game, Output& out) : out_(out) {
+    LineEditor(const Libedit& library, const Game& game, Output& out) : out_(out) {
+        edit = &library;
         playing = &game;
-        rl_catch_signals = 0;
-        rl_catch_sigwinch = 0;
-        rl_readline_name = "quorvantix";
-        rl_attempted_completion_function = complete;
+        *edit->rl_catch_signals = 0;
+        *edit->rl_catch_sigwinch = 0;
+        *edit->rl_readline_name = "quorvantix";
+        *edit->rl_attempted_completion_function = complete;
         // Only a space ends a word, as the dispatcher reads them: "liquor/wines" is one.
         static char word_breaks[] = " ";
-        rl_basic_word_break_characters = word_breaks;
-        using_history();
+        *edit->rl_basic_word_break_characters = word_breaks;
+        edit->using_history();
         for (int signal_number : ENDING_SIGNALS)
             handle(signal_number, end_by_signal);
         handle(SIGTSTP, stop_by_signal);
@@ -106,7 +178,7 @@ class LineEditor final : public LineSource {
             std::signal(signal_number, SIG_DFL);
         std::signal(SIGTSTP, SIG_DFL);
         std::signal(SIGWINCH, SIG_DFL);
-        clear_history();
+        edit->clear_history();
         playing = nullptr;
     }
     LineEditor(const LineEditor&) = delete;
@@ -121,7 +193,7 @@ class LineEditor final : public LineSource {
         shown[n] = '\0';
         terminal_prepared = 1;
         errno = 0;
-        char* typed = readline(shown);
+        char* typed = edit->readline(shown);
         const int why = errno;
         terminal_prepared = 0;
         if (typed == nullptr && why == EIO) {
@@ -134,7 +206,7 @@ class LineEditor final : public LineSource {
             out_.write("\b\b  \b\b\n");
             return LineStatus::End;
         }
-        if (typed[0] != '\0') add_history(typed);
+        if (typed[0] != '\0') edit->add_history(typed);
         const std::size_t length = std::strlen(typed);
         std::memcpy(line, typed, length < WORD_LEN ? length : WORD_LEN);
         std::free(typed);
@@ -151,11 +223,13 @@ class LineEditor final : public LineSource {
 }  // namespace
 
 bool line_editing_available() {
-    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 && open_libedit() != nullptr;
 }
 
 std::unique_ptr<LineSource> make_line_editor(const Game& game, Output& out) {
-    return std::make_unique<LineEditor>(game, out);
+    const Libedit* library = open_libedit();
+    if (library == nullptr) return nullptr;
+    return std::make_unique<LineEditor>(*library, game, out);
 }
 
 #else  // built without libedit: lines are never edited

@@ -1,5 +1,5 @@
 // Lines typed at a terminal, read through libedit with history and completion, where the
-// build has libedit and both standard streams are terminals.
+// build knows libedit, both standard streams are terminals and libedit is installed.
 #pragma once
 
 #include <memory>
@@ -9,8 +9,8 @@
 class Output;
 struct Game;
 
-// True when lines can be edited here: the build has libedit, and standard input and
-// standard output are both terminals.
+// True when lines can be edited here: the build knows libedit, standard input and standard
+// output are both terminals, and libedit can be opened (it is loaded only then).
 bool line_editing_available();
 
 // The editor as the line loop's source: it shows the prompt itself, after what the game has

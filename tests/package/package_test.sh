@@ -285,10 +285,13 @@ check_deb_control() {
     [[ $value =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer '$value' is not 'Name <address>'"
     value=$(dpkg-deb -f "$deb" Description)
     [[ $(printf '%s\n' "$value" | wc -l) -ge 2 ]] || fail "Description has no long description: '$value'"
-    local depends needed
+    local depends needed recommends
     depends=$(dpkg-deb -f "$deb" Depends)
-    local -a needs=(libc6 libstdc++6)
-    [[ $libedit == ON ]] && needs+=(libedit2)
+    recommends=$(dpkg-deb -f "$deb" Recommends)
+    # The game links the C library alone (the C++ runtime is in it); the atlas links the
+    # C++ runtime too. libedit is opened at a terminal only: recommended, not depended on.
+    local -a needs=(libc6)
+    [[ $atlas == ON ]] && needs+=(libstdc++6)
     for needed in "${needs[@]}"; do
         if [[ ", $depends," =~ ,\ ${needed//+/\\+}[\ ,] ]]; then
             pass "Depends names $needed"
@@ -296,8 +299,20 @@ check_deb_control() {
             fail "Depends '$depends' does not name $needed"
         fi
     done
-    if [[ $libedit != ON && $depends == *libedit* ]]; then
-        fail "Depends '$depends' names libedit, which the game does not link"
+    if [[ $atlas == OFF && $depends == *libstdc++* ]]; then
+        fail "Depends '$depends' names libstdc++, which the game has linked in"
+    fi
+    if [[ $libedit == ON ]]; then
+        if [[ $recommends == libedit2 ]]; then
+            pass "Recommends: libedit2"
+        else
+            fail "Recommends is '$recommends', not libedit2"
+        fi
+    elif [[ $recommends == *libedit* ]]; then
+        fail "Recommends '$recommends' names libedit, which the game does not open"
+    fi
+    if [[ $depends == *libedit* ]]; then
+        fail "Depends '$depends' names libedit, which the game only opens at a terminal"
     fi
 }
 

@@ -6,6 +6,7 @@ Each check starts a tmux server of its own (its own socket, in a scratch directo
 also the shell's HOME, so no ~/.editrc is read), waits for the text it expects by polling the
 screen, and kills that server when it is done. Exits 0 when every check passes, 1 when one
 fails, and 77 (skipped) when tmux is missing or the game was built without line editing."""
+import ctypes
 import os
 import re
 import shlex
@@ -487,16 +488,17 @@ CHECKS = [
 ]
 
 
-def links_libedit(game):
+def edits_lines(game):
+    """Whether the game edits lines at a terminal: it was built knowing libedit (it names the
+    library it opens), and the library is installed here."""
+    with open(game, "rb") as binary:
+        if b"libedit.so.2" not in binary.read():
+            return False
     try:
-        done = subprocess.run(["ldd", game], capture_output=True, text=True, timeout=WAIT,
-                              check=False)
-        if done.returncode == 0:
-            return "libedit" in done.stdout
+        ctypes.CDLL("libedit.so.2")
     except OSError:
-        pass
-    with open(game, "rb") as binary:  # no ldd: the library's name among the binary's bytes
-        return b"libedit.so" in binary.read()
+        return False
+    return True
 
 
 def main():
@@ -520,9 +522,9 @@ def main():
     if shutil.which("tmux") is None:
         print("tmux not found: the real-terminal checks are skipped")
         return SKIP
-    if not links_libedit(game):
-        print(f"{game} does not link libedit (built without line editing): the line-editing "
-              "checks are skipped")
+    if not edits_lines(game):
+        print(f"{game} does not edit lines here (built without libedit, or libedit2 is not "
+              "installed): the line-editing checks are skipped")
         return SKIP
 
     panes = []
