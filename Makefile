@@ -60,7 +60,7 @@ bench: bench-build
 COMMANDS ?= 1000000
 bench-game: bench-build
 	./build/bench/quorvantix_game_bench ./build/bench/quorvantix --commands $(COMMANDS) \
-	    $(if $(AGAINST),--against $(AGAINST))
+	    --startup ./build/bench/startup_reference $(if $(AGAINST),--against $(AGAINST))
 
 # The browser edition in build/web, with Debian's Emscripten, warnings as errors. Its JavaScript
 # optimiser runs on the machine's node, which finds Debian's packages for it only under

@@ -1,15 +1,20 @@
 // Whole-program benchmark: a long deterministic mixed script through the real executable,
 // its output through a pipe, against cat passing the same bytes through the same pipe.
 //
-// Usage: quorvantix_game_bench GAME [--against OLD_GAME] [--commands N] [--repeat K]
+// Usage: quorvantix_game_bench GAME [--against OLD_GAME] [--startup REFERENCE]
+//                              [--commands N] [--repeat K]
 //        quorvantix_game_bench --print-script [--commands N]
 // With --against, an older build takes its turn between the game's and cat's, so that both
-// builds are measured in the same run.
+// builds are measured in the same run. With --startup, the game's start-up is measured
+// against REFERENCE, a plain C program that writes the same start-up: 30 pairs of
+// `printf 'q\n' | PROGRAM >/dev/null` taking turns, the medians compared. The last two lines
+// printed are the start-up ratio and the ratio to cat.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -147,6 +152,39 @@ void record_output(const char* game, const std::string& script_path, const std::
     if (std::system(command.c_str()) != 0) std::exit(2);
 }
 
+// The wall time of `printf 'q\n' | PROGRAM >/dev/null`: a game quit at once.
+double startup_seconds(const char* program) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) std::exit(2);
+    if (write(pipe_fds[1], "q\n", 2) != 2) std::exit(2);
+    close(pipe_fds[1]);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null < 0) _exit(126);
+        dup2(pipe_fds[0], 0);
+        dup2(null, 1);
+        close(pipe_fds[0]);
+        close(null);
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipe_fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(2);
+    return seconds;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void keep_best(Run& best, const Run& run, int round) {
     if (round == 0 || run.seconds < best.seconds) best = run;
 }
@@ -156,6 +194,7 @@ void keep_best(Run& best, const Run& run, int round) {
 int main(int argc, char** argv) {
     const char* game = nullptr;
     const char* old_game = nullptr;
+    const char* reference = nullptr;
     long commands = 1000000;
     int repeat = 7;
     bool print_script = false;
@@ -166,6 +205,8 @@ int main(int argc, char** argv) {
             repeat = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--against") == 0 && i + 1 < argc)
             old_game = argv[++i];
+        else if (std::strcmp(argv[i], "--startup") == 0 && i + 1 < argc)
+            reference = argv[++i];
         else if (std::strcmp(argv[i], "--print-script") == 0)
             print_script = true;
         else
@@ -173,7 +214,8 @@ int main(int argc, char** argv) {
     }
     if (game == nullptr && !print_script) {
         std::fprintf(stderr,
-                     "usage: %s GAME [--against OLD_GAME] [--commands N] [--repeat K]\n"
+                     "usage: %s GAME [--against OLD_GAME] [--startup REFERENCE] [--commands N]"
+                     " [--repeat K]\n"
                      "       %s --print-script [--commands N]\n",
                      argv[0], argv[0]);
         return 2;
@@ -216,7 +258,6 @@ int main(int argc, char** argv) {
     std::printf("output MB per second:  %.1f\n", game_run.bytes / game_run.seconds / 1e6);
     std::printf("cat, same bytes:       %.3f s (%llu bytes)\n", cat_run.seconds,
                 static_cast<unsigned long long>(cat_run.bytes));
-    std::printf("game / cat:            %.2f\n", game_run.seconds / cat_run.seconds);
     if (old_game != nullptr) {
         std::printf("older build:           %.3f s (%llu bytes), %.2f of cat\n", old_run.seconds,
                     static_cast<unsigned long long>(old_run.bytes),
@@ -225,6 +266,21 @@ int main(int argc, char** argv) {
     }
     std::printf("peak RSS, %ld commands: %ld KiB\n", commands, game_run.max_rss_kib);
     std::printf("peak RSS, 1000 commands: %ld KiB\n", small.max_rss_kib);
+    if (reference != nullptr) {
+        constexpr int PAIRS = 30;
+        std::vector<double> game_starts, reference_starts;
+        for (int pair = 0; pair < PAIRS; ++pair) {
+            game_starts.push_back(startup_seconds(game));
+            reference_starts.push_back(startup_seconds(reference));
+        }
+        const double game_start = median(game_starts);
+        const double reference_start = median(reference_starts);
+        std::printf("start-up, game:        %.3f ms (median of %d)\n", game_start * 1e3, PAIRS);
+        std::printf("start-up, plain C:     %.3f ms (median of %d)\n", reference_start * 1e3,
+                    PAIRS);
+        std::printf("start-up / plain C:    %.3f\n", game_start / reference_start);
+    }
+    std::printf("game / cat:            %.2f\n", game_run.seconds / cat_run.seconds);
 
     std::remove(script_path.c_str());
     std::remove(small_path.c_str());

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "io/output.h"
 #include "shell/completion.h"
@@ -220,16 +221,21 @@ class LineEditor final : public LineSource {
     int error_ = 0;
 };
 
+std::optional<LineEditor> the_editor;
+
 }  // namespace
 
 bool line_editing_available() {
     return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 && open_libedit() != nullptr;
 }
 
-std::unique_ptr<LineSource> make_line_editor(const Game& game, Output& out) {
-    const Libedit* library = open_libedit();
-    if (library == nullptr) return nullptr;
-    return std::make_unique<LineEditor>(*library, game, out);
+LineEditing::LineEditing(const Game& game, Output& out) {
+    if (!line_editing_available()) return;
+    source_ = &the_editor.emplace(*open_libedit(), game, out);
+}
+
+LineEditing::~LineEditing() {
+    if (source_ != nullptr) the_editor.reset();
 }
 
 #else  // built without libedit: lines are never edited
@@ -238,8 +244,8 @@ bool line_editing_available() {
     return false;
 }
 
-std::unique_ptr<LineSource> make_line_editor(const Game&, Output&) {
-    return nullptr;
-}
+LineEditing::LineEditing(const Game&, Output&) {}
+
+LineEditing::~LineEditing() = default;
 
 #endif

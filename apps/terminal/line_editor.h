@@ -2,8 +2,6 @@
 // build knows libedit, both standard streams are terminals and libedit is installed.
 #pragma once
 
-#include <memory>
-
 #include "io/line_reader.h"
 
 class Output;
@@ -13,8 +11,22 @@ struct Game;
 // output are both terminals, and libedit can be opened (it is loaded only then).
 bool line_editing_available();
 
-// The editor as the line loop's source: it shows the prompt itself, after what the game has
-// written so far, and completes words from the game being played. Ctrl-D at an empty line
-// ends the input, and the prompt line is ended, so that the shell's prompt starts on a line
-// of its own. One editor at a time: libedit's readline interface is global.
-std::unique_ptr<LineSource> make_line_editor(const Game& game, Output& out);
+// The editor as the line loop's source, while this lives: it shows the prompt itself, after
+// what the game has written so far, and completes words from the game being played. Ctrl-D
+// at an empty line ends the input, and the prompt line is ended, so that the shell's prompt
+// starts on a line of its own. One at a time: libedit's readline interface is global. (No
+// heap: a game that allocates nothing needs none of the C++ runtime's start-up.)
+class LineEditing {
+  public:
+    // Opens the editor where line_editing_available() says so.
+    LineEditing(const Game& game, Output& out);
+    ~LineEditing();
+    LineEditing(const LineEditing&) = delete;
+    LineEditing& operator=(const LineEditing&) = delete;
+
+    // The editor, or null when lines are not edited here.
+    LineSource* source() const { return source_; }
+
+  private:
+    LineSource* source_ = nullptr;
+};

@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 #include "io/line_reader.h"
@@ -84,9 +83,8 @@ int main(int argc, char** argv) {
     start_new_game(game, out);
     FdSource input(STDIN_FILENO);
     LineReader reader(input, out);
-    const std::unique_ptr<LineSource> editor =
-        line_editing_available() ? make_line_editor(game, out) : nullptr;
-    LineSource& lines = editor ? *editor : static_cast<LineSource&>(reader);
+    const LineEditing editing(game, out);
+    LineSource& lines = editing.source() != nullptr ? *editing.source() : reader;
     switch (run_game(game, lines, out)) {
         case RunEnd::Played:
             return 0;

@@ -1,13 +1,7 @@
 // Distances between systems, and finding a system by name.
 #include "galaxy/distance.h"
 
-#include <cmath>
-
 #include "io/words.h"
-
-std::uint16_t distance_from_sum(std::int32_t sum) {
-    return static_cast<std::uint16_t>(round_to_int(4.0 * std::sqrt(static_cast<double>(sum))));
-}
 
 std::uint16_t system_distance(const StarSystem& a, const StarSystem& b) {
     return distance_from_sum(distance_sum(a, b));

@@ -1,23 +1,14 @@
 // Distances between systems, and finding a system by the start of its name.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "galaxy/galaxy.h"
 #include "galaxy/star_system.h"
 
-// floor(v + 0.5): halves go up.
-inline std::int16_t round_to_int(double v) {
-    return static_cast<std::int16_t>(std::floor(v + 0.5));
-}
-
 // The distance rule, in tenths of a light year: round(4 * sqrt(s)) with the integer sum
 // s = dx * dx + (dy * dy) / 4, so that a vertical step counts half a horizontal one.
 std::uint16_t system_distance(const StarSystem& a, const StarSystem& b);
-
-// The distance for a sum s of the distance rule.
-std::uint16_t distance_from_sum(std::int32_t sum);
 
 // The sum s of the distance rule. The distance grows with it, so comparing sums compares
 // distances without a square root.
@@ -28,19 +19,37 @@ constexpr std::int32_t distance_sum(const StarSystem& a, const StarSystem& b) {
 }
 
 // The largest sum whose distance is at most `limit`: round(4 * sqrt(s)) <= limit exactly
-// when 64 * s < (2 * limit + 1)^2, an odd square that no multiple of 64 equals.
+// when 4 * sqrt(s) < limit + 1/2, that is when 64 * s < (2 * limit + 1)^2, an odd square that
+// no multiple of 64 equals (so no sum puts 4 * sqrt(s) on a half).
 constexpr std::int32_t largest_sum_within(std::uint16_t limit) {
     const std::int32_t bound = 2 * limit + 1;
     return (bound * bound - 1) / 64;
 }
 
-// The same distance in integers, for tables worked out while compiling: the smallest d with
-// 64 * s < (2 * d + 1)^2, by the reasoning above.
-constexpr std::uint16_t distance_by_counting(std::int32_t sum) {
-    std::int32_t d = 0;
-    while (64 * sum >= (2 * d + 1) * (2 * d + 1))
-        ++d;
-    return static_cast<std::uint16_t>(d);
+// The whole square root of n, rounded down.
+constexpr std::uint32_t whole_square_root(std::uint32_t n) {
+    std::uint32_t root = 0;
+    std::uint32_t bit = 1u << 30;
+    while (bit > n)
+        bit >>= 2;
+    for (; bit != 0; bit >>= 2) {
+        if (n >= root + bit) {
+            n -= root + bit;
+            root = (root >> 1) + bit;
+        } else {
+            root >>= 1;
+        }
+    }
+    return root;
+}
+
+// The distance for a sum s of the distance rule, in integers: round(4 * sqrt(s)) is the
+// smallest d with 64 * s < (2 * d + 1)^2, as above, and that is (r + 1) / 2 for r the whole
+// square root of 64 * s. No floating point: the game loads no maths library before its first
+// prompt (see docs/performance.md), and tables of distances are worked out while compiling.
+constexpr std::uint16_t distance_from_sum(std::int32_t sum) {
+    const std::uint32_t r = whole_square_root(64u * static_cast<std::uint32_t>(sum));
+    return static_cast<std::uint16_t>((r + 1) / 2);
 }
 
 // The largest step d along one axis with d * d / `divisor` <= `sum`: the half-width of the

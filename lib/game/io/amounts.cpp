@@ -58,6 +58,13 @@ std::int32_t clamp_to_int32(double value) {
     return static_cast<std::int32_t>(value);  // truncates toward zero
 }
 
+std::int32_t floor_to_int32(double value) {
+    const std::int32_t whole = clamp_to_int32(value);
+    // Truncation went up for a negative fraction; the saturated ends stay where they are.
+    const bool rounded_up = value < whole && whole != std::numeric_limits<std::int32_t>::min();
+    return rounded_up ? whole - 1 : whole;
+}
+
 std::int32_t saturating_add(std::int32_t a, std::int32_t b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
     if (sum > std::numeric_limits<std::int32_t>::max())

@@ -12,8 +12,12 @@ std::uint16_t read_integer_amount(const char* text);
 // hexadecimal, infinities and NaN are not numbers here. A huge exponent gives an infinity.
 double read_decimal_amount(const char* text);
 
-// `value` truncated toward zero into the signed 32-bit range, saturating at its ends.
+// `value` truncated toward zero into the signed 32-bit range, saturating at its ends; NaN
+// is 0.
 std::int32_t clamp_to_int32(double value);
+
+// `value` rounded down (floor) into the signed 32-bit range, saturating at its ends; NaN is 0.
+std::int32_t floor_to_int32(double value);
 
 // a + b, saturating at the ends of the signed 32-bit range instead of wrapping.
 std::int32_t saturating_add(std::int32_t a, std::int32_t b);

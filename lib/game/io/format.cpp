@@ -38,8 +38,3 @@ char* format_hex(char* to, std::uint32_t value) {
     }
     return end;
 }
-
-std::string tenths_text(std::int32_t tenths) {
-    char text[TENTHS_TEXT_MOST];
-    return std::string(text, format_tenths(text, tenths));
-}

@@ -20,5 +20,9 @@ char* format_tenths(char* to, std::int32_t tenths);
 // "%X": capitals, no leading zeros.
 char* format_hex(char* to, std::uint32_t value);
 
-// The same as a string, for front ends that build text rather than stream it.
-std::string tenths_text(std::int32_t tenths);
+// The same as a string, for front ends that build text rather than stream it. In the header:
+// the game itself builds no strings, and needs none of what they need from the C++ runtime.
+inline std::string tenths_text(std::int32_t tenths) {
+    char text[TENTHS_TEXT_MOST];
+    return std::string(text, format_tenths(text, tenths));
+}

@@ -18,7 +18,7 @@ constexpr std::int32_t CHART_SUM = largest_sum_within(TANK_SIZE);
 constexpr auto CHART_DISTANCES = [] {
     std::array<std::uint16_t, CHART_SUM + 1> distances{};
     for (std::int32_t s = 0; s <= CHART_SUM; ++s)
-        distances[static_cast<std::size_t>(s)] = distance_by_counting(s);
+        distances[static_cast<std::size_t>(s)] = distance_from_sum(s);
     return distances;
 }();
 

@@ -1,7 +1,6 @@
 // Trading: the three transactions and their commands.
 #include "trade/trading.h"
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -103,7 +102,7 @@ bool cmd_sell(Ship& ship, Market& market, Output& out, char* rest) {
 }
 
 bool cmd_fuel(Ship& ship, Output& out, const char* rest) {
-    const std::int32_t tenths = clamp_to_int32(std::floor(10.0 * read_decimal_amount(rest)));
+    const std::int32_t tenths = floor_to_int32(10.0 * read_decimal_amount(rest));
     const std::uint16_t count = buy_fuel(ship, static_cast<std::uint16_t>(tenths));  // modulo 65536
     if (count == 0) out.write("\nCan't buy any fuel");
     out.print("\nBuying ", Tenths{count}, "LY fuel");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -9,15 +10,6 @@
 #include "io/words.h"
 
 namespace {
-
-TEST(RoundToInt, HalvesGoUp) {
-    EXPECT_EQ(round_to_int(180.93), 181);
-    EXPECT_EQ(round_to_int(2.5), 3);
-    EXPECT_EQ(round_to_int(2.4999), 2);
-    EXPECT_EQ(round_to_int(-0.5), 0);
-    EXPECT_EQ(round_to_int(-1.5), -1);
-    EXPECT_EQ(round_to_int(-2.5), -2);
-}
 
 StarSystem at(std::uint16_t x, std::uint16_t y) {
     StarSystem s{};
@@ -55,12 +47,20 @@ TEST(DistanceSum, DecidesEveryLimitExactly) {
     EXPECT_EQ(largest_sum_within(70), 310);  // 4 * sqrt(310) = 70.43, 4 * sqrt(311) = 70.54
 }
 
-// The integer form of the distance rule, which tables are built with, gives the square
-// root's distance for every sum two systems can have.
-TEST(DistanceSum, CountingGivesTheSquareRootsDistance) {
+// The distance rule is floor(4 * sqrt(s) + 0.5) in double precision; the game works it in
+// integers. The two agree on every sum two systems can have, and on the whole square root
+// either side of every square up to there.
+TEST(DistanceSum, TheIntegersGiveTheSquareRootsDistance) {
     constexpr std::int32_t largest = 255 * 255 + 255 * 255 / 4;
-    for (std::int32_t s = 0; s <= largest; ++s)
-        ASSERT_EQ(distance_by_counting(s), distance_from_sum(s)) << s;
+    for (std::int32_t s = 0; s <= largest; ++s) {
+        ASSERT_EQ(distance_from_sum(s), std::floor(4.0 * std::sqrt(static_cast<double>(s)) + 0.5))
+            << s;
+    }
+    for (std::uint32_t r = 1; r * r <= 64u * largest; ++r) {
+        ASSERT_EQ(whole_square_root(r * r), r);
+        ASSERT_EQ(whole_square_root(r * r - 1), r - 1);
+    }
+    static_assert(distance_from_sum(0) == 0 && distance_from_sum(310) == 70);
 }
 
 // The box around a tank's range: every system inside the range lies inside the box, and

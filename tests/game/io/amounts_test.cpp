@@ -72,6 +72,38 @@ TEST(ClampToInt32, TruncatesTowardZeroAndSaturates) {
     EXPECT_EQ(clamp_to_int32(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
+// Fuel is bought by the floor of ten times the amount: down for every fraction, negative
+// ones included, and saturating at the ends.
+TEST(FloorToInt32, RoundsDownAndSaturates) {
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        double value;
+        std::int32_t floor;
+    } cases[] = {
+        {12.5, 12},
+        {12.0, 12},
+        {-12.5, -13},
+        {-12.0, -12},
+        {-0.5, -1},
+        {-0.0, 0},
+        {0.25, 0},
+        {69.99999, 69},
+        {2147483646.5, 2147483646},
+        {2147483647.9, hi},
+        {1e30, hi},
+        {-2147483647.5, lo},
+        {-2147483648.0, lo},
+        {-2147483648.9, lo},
+        {-1e30, lo},
+        {std::numeric_limits<double>::infinity(), hi},
+        {-std::numeric_limits<double>::infinity(), lo},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(floor_to_int32(c.value), c.floor) << c.value;
+}
+
 TEST(SaturatingAdd, StopsAtTheEndsInsteadOfWrapping) {
     constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
