@@ -26,19 +26,16 @@ constexpr std::int32_t largest_sum_within(std::uint16_t limit) {
     return (bound * bound - 1) / 64;
 }
 
-// The whole square root of n, rounded down.
+// The whole square root of n, rounded down, for n below 2^24: a digit of the root a step,
+// without a branch that depends on n (a mispredicted one a step cost more than a hardware
+// square root; see docs/performance.md).
 constexpr std::uint32_t whole_square_root(std::uint32_t n) {
     std::uint32_t root = 0;
-    std::uint32_t bit = 1u << 30;
-    while (bit > n)
-        bit >>= 2;
-    for (; bit != 0; bit >>= 2) {
-        if (n >= root + bit) {
-            n -= root + bit;
-            root = (root >> 1) + bit;
-        } else {
-            root >>= 1;
-        }
+    for (std::uint32_t bit = 1u << 22; bit != 0; bit >>= 2) {
+        const std::uint32_t trial = root + bit;
+        const std::uint32_t fits = 0u - static_cast<std::uint32_t>(n >= trial);  // all ones or 0
+        n -= trial & fits;
+        root = (root >> 1) + (bit & fits);
     }
     return root;
 }

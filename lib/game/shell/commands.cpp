@@ -1,6 +1,8 @@
 // The command table and the dispatcher.
 #include "shell/commands.h"
 
+#include <array>
+
 #include "io/output.h"
 #include "navigation/charts.h"
 #include "navigation/travel.h"
@@ -50,10 +52,41 @@ constexpr CommandEntry command_table[COMMAND_COUNT] = {
     {"rand", Argument::None, [](Game& g, Output&, char*) { return cmd_rand(g.generators); }},
 };
 
+namespace {
+
+// The rows whose words begin with each letter, in table order, and how many there are: a
+// lookup tries only those, at most two, instead of every row in turn (the lookup was 8 % of
+// a scripted game's instructions; see docs/performance.md).
+struct LetterRows {
+    std::uint8_t count = 0;
+    std::uint8_t rows[COMMAND_COUNT] = {};
+};
+constexpr auto ROWS_BY_LETTER = [] {
+    std::array<LetterRows, 26> letters{};
+    for (std::uint8_t row = 0; row < COMMAND_COUNT; ++row) {
+        LetterRows& letter = letters[static_cast<std::size_t>(command_table[row].word[0] - 'a')];
+        letter.rows[letter.count++] = row;
+    }
+    return letters;
+}();
+
+}  // namespace
+
+std::uint16_t find_command(const char* word) {
+    const char first = lower_char(word[0]);
+    if (first < 'a' || first > 'z') return 0;
+    const LetterRows& letter = ROWS_BY_LETTER[static_cast<std::size_t>(first - 'a')];
+    for (std::uint8_t k = 0; k < letter.count; ++k) {
+        if (is_prefix(word, command_table[letter.rows[k]].word))
+            return static_cast<std::uint16_t>(letter.rows[k] + 1);
+    }
+    return 0;
+}
+
 bool parse_command(Game& game, Output& out, char* line) {
     char word[WORD_LEN];
     char* const rest = split_word(line, word);
-    const std::uint16_t row = match_word(word, command_table, COMMAND_COUNT);
+    const std::uint16_t row = find_command(word);
     if (row == 0) {
         out.print("\n Bad command (", word, ")");
         return false;

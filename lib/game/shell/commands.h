@@ -32,6 +32,10 @@ struct CommandEntry {
 // In this order, which decides what an abbreviation means: 's' is sell, 'h' is help.
 extern const CommandEntry command_table[COMMAND_COUNT];
 
+// The number, from 1, of the first row of the table that `word` is a prefix of (any case); 0
+// for none. The same as match_word over the table.
+std::uint16_t find_command(const char* word);
+
 // Takes the command word off `line`, runs the first command it is a prefix of with the rest,
 // and returns the handler's result; an unknown word is echoed back and gives false.
 bool parse_command(Game& game, Output& out, char* line);
