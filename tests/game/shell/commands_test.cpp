@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "io/words.h"
 #include "support/game_fixture.h"
 
@@ -68,6 +73,31 @@ TEST(CommandTable, AbbreviationsResolveInTableOrder) {
             EXPECT_STREQ(command_table[row - 1].word, c.command) << c.typed;
         }
     }
+}
+
+// The dispatcher's lookup by first letter finds what a plain walk down the table finds, for
+// every word of up to three characters over letters of both cases and a few others, and for
+// every start of every command word.
+TEST(CommandTable, TheLookupByLetterIsTheWalkDownTheTable) {
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{ 1\xe9";
+    std::vector<std::string> words = {""};
+    for (int length = 1; length <= 3; ++length) {
+        const std::size_t before = words.size();
+        for (std::size_t w = 0; w < before; ++w) {
+            if (words[w].size() != static_cast<std::size_t>(length - 1)) continue;
+            for (char c : alphabet)
+                words.push_back(words[w] + c);
+        }
+    }
+    for (const CommandEntry& entry : command_table) {
+        for (std::size_t n = 1; n <= std::strlen(entry.word) + 1; ++n)
+            words.push_back(std::string(entry.word, std::min(n, std::strlen(entry.word))) + "x");
+        words.push_back(entry.word);
+    }
+    for (const std::string& word : words)
+        ASSERT_EQ(find_command(word.c_str()),
+                  match_word(word.c_str(), command_table, COMMAND_COUNT))
+            << word;
 }
 
 TEST(CommandTable, HoldsTheFourteenWordsInOrder) {
