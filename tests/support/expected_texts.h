@@ -32,3 +32,19 @@ inline constexpr const char LAVE_REPORT[] =
     "\nRadius: 4116"
     "\nPopulation: 3 Billion"
     "\nLave is most famous for its vast rain forests and the Lavian tree grub.";
+
+// The full report of DISO, system 147 of galaxy 1, 3.6 light years from the start. Its
+// numbers worked from its record: economy 6 and government 6 give tech level 7 (shown 8),
+// population 4 * 7 + 6 + 6 + 1 = 41 eighths (5 billion) and turnover (6 ^ 7 + 3) * (6 + 4) *
+// 41 * 8 = 13120. The sentence is the independent reference model's (tests/model).
+inline constexpr const char DISO_REPORT[] =
+    "\n\nSystem:  DISO"
+    "\nPosition (11,174)"
+    "\nEconomy: (6) Average Agri"
+    "\nGovernment: (6) Democracy"
+    "\nTech Level:  8"
+    "\nTurnover: 13120"
+    "\nRadius: 6155"
+    "\nPopulation: 5 Billion"
+    "\nThis planet is mildly noted for its ancient R corn plantations but beset by frequent "
+    "solar activity.";

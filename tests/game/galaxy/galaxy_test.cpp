@@ -44,12 +44,12 @@ TEST(GenerateSystem, KnownSystemsOfGalaxyOneFieldByField) {
         int steps;  // from the base seed: four a system
         KnownSystem known;
     } cases[] = {
-        // System 0: long name of four pairs, TI BE DI ED.
-        {0,
-         {2, 90, 2, 1, 8, 36, 8 * 5 * 36 * 8, 256 * 18 + 2, {0x48, 0x02, 0x53, 0xB7}, "TIBEDIED"}},
-        // System 7, the start: short name whose third pair is the two full stops.
-        {28,
-         {20, 173, 5, 3, 4, 25, 5 * 7 * 25 * 8, 256 * 16 + 20, {0x9C, 0x14, 0x1D, 0x15}, "LAVE"}},
+        // System 0: long name of four pairs, TI BE DI ED. Turnover (2 ^ 7 + 3) * (1 + 4) *
+        // 36 * 8 = 8 * 5 * 288 = 11520; radius 256 * (7 + 11) + 2 = 4610.
+        {0, {2, 90, 2, 1, 8, 36, 11520, 4610, {0x48, 0x02, 0x53, 0xB7}, "TIBEDIED"}},
+        // System 7, the start: short name whose third pair is the two full stops. Turnover
+        // (5 ^ 7 + 3) * (3 + 4) * 25 * 8 = 5 * 7 * 200 = 7000; radius 256 * (5 + 11) + 20 = 4116.
+        {28, {20, 173, 5, 3, 4, 25, 7000, 4116, {0x9C, 0x14, 0x1D, 0x15}, "LAVE"}},
     };
     for (const auto& c : cases) {
         SystemSeed seed = seed_after_steps(c.steps);
@@ -121,7 +121,8 @@ TEST(Galaxies, EachGalaxyIsItsSeedsBuiltAtRunTime) {
 // The first system of each galaxy after the first, field by field: the galaxy seed is the
 // base seed with every byte rotated left once a galaxy.
 // The turnover is ((economy ^ 7) + 3) * (government + 4) * population * 8, the radius
-// 256 * (bits 8..11 of s2 + 11) + x.
+// 256 * (bits 8..11 of s2 + 11) + x: for AUSIS (4 ^ 7 + 3) * (2 + 4) * 23 * 8 = 6624 and
+// 256 * (15 + 11) + 4 = 6660, and so on down the rows.
 TEST(Galaxies, KnownFirstSystemOfEveryOtherGalaxy) {
     const struct {
         std::uint16_t galaxy;
@@ -130,13 +131,13 @@ TEST(Galaxies, KnownFirstSystemOfEveryOtherGalaxy) {
         // Seed 0xB494 0x0490 0x6FA6: x and y are the high bytes of s1 and s0. One system
         // a line:
         // clang-format off
-        {2, {4, 180, 4, 2, 4, 23, 6 * 6 * 23 * 8, 256 * 26 + 4, {0x90, 0x04, 0xA6, 0x6F}, "AUSIS"}},
-        {3, {8, 105, 1, 4, 8, 38, 9 * 8 * 38 * 8, 256 * 25 + 8, {0x21, 0x08, 0x4D, 0xDE}, "RIAVE"}},
-        {4, {16, 210, 2, 0, 5, 23, 8 * 4 * 23 * 8, 256 * 24 + 16, {0x42, 0x10, 0x9A, 0xBD}, "ISREMA"}},
-        {5, {32, 165, 7, 0, 0, 8, 3 * 4 * 8 * 8, 256 * 22 + 32, {0x84, 0x20, 0x35, 0x7B}, "ANLEIS"}},
-        {6, {64, 75, 3, 1, 5, 25, 7 * 5 * 25 * 8, 256 * 17 + 64, {0x09, 0x40, 0x6A, 0xF6}, "VELEEDER"}},
-        {7, {128, 150, 6, 2, 2, 17, 4 * 6 * 17 * 8, 256 * 24 + 128, {0x12, 0x80, 0xD4, 0xED}, "DIZAEN"}},
-        {8, {1, 45, 5, 4, 5, 30, 5 * 8 * 30 * 8, 256 * 22 + 1, {0x24, 0x01, 0xA9, 0xDB}, "ANESBI"}},
+        {2, {4, 180, 4, 2, 4, 23, 6624, 6660, {0x90, 0x04, 0xA6, 0x6F}, "AUSIS"}},
+        {3, {8, 105, 1, 4, 8, 38, 21888, 6408, {0x21, 0x08, 0x4D, 0xDE}, "RIAVE"}},
+        {4, {16, 210, 2, 0, 5, 23, 5888, 6160, {0x42, 0x10, 0x9A, 0xBD}, "ISREMA"}},
+        {5, {32, 165, 7, 0, 0, 8, 768, 5664, {0x84, 0x20, 0x35, 0x7B}, "ANLEIS"}},
+        {6, {64, 75, 3, 1, 5, 25, 7000, 4416, {0x09, 0x40, 0x6A, 0xF6}, "VELEEDER"}},
+        {7, {128, 150, 6, 2, 2, 17, 3264, 6272, {0x12, 0x80, 0xD4, 0xED}, "DIZAEN"}},
+        {8, {1, 45, 5, 4, 5, 30, 9600, 5633, {0x24, 0x01, 0xA9, 0xDB}, "ANESBI"}},
         // clang-format on
     };
     for (const auto& c : cases) {
@@ -174,8 +175,6 @@ TEST(Galaxies, TheIndexDescribesItsGalaxy) {
 TEST(Galaxies, EverySystemStaysWithinItsFieldRanges) {
     for (std::uint16_t n = 1; n <= 8; ++n) {
         for (const StarSystem& s : generate_galaxy(n).systems) {
-            EXPECT_LE(s.x, 255);
-            EXPECT_LE(s.y, 255);
             EXPECT_LE(s.economy, 7);
             EXPECT_LE(s.government, 7);
             EXPECT_LE(s.tech_level, 14);

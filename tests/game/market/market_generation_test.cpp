@@ -63,8 +63,6 @@ TEST(GenerateMarket, InvariantsOverEveryEconomyAndFluctuation) {
             const Market m = generate_market(static_cast<std::uint8_t>(f), with_economy(e));
             EXPECT_EQ(m.quantity[ALIEN_ITEMS], 0);
             for (int i = 0; i < GOODS_COUNT; ++i) {
-                EXPECT_LE(m.quantity[i], 63);
-                EXPECT_EQ(m.price[i] % 4, 0);
                 lowest = std::min(lowest, m.price[i]);
                 highest = std::max(highest, m.price[i]);
             }

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "describe/system_report.h"
 #include "galaxy/distance.h"
 #include "market/market_generation.h"
+#include "support/expected_texts.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -37,15 +37,24 @@ class Travel : public NewGame {
 constexpr std::uint16_t LAVE = 7, LEESTI = 55, DISO = 147;
 
 TEST_F(Travel, JumpSpendsFuelAndReportsTheArrival) {
-    const std::string report = run("jump leesti");
+    EXPECT_EQ(run("jump diso"), DISO_REPORT);
     EXPECT_TRUE(last_result);
-    EXPECT_EQ(game.dock.current_system, LEESTI);
-    EXPECT_EQ(game.ship.fuel, 70 - 38);
-    report_system(captured.out(), game.galaxy->systems[LEESTI], false);
-    EXPECT_EQ(report, captured.take());
-    // 38 back with 32 in the tank.
+    EXPECT_EQ(game.dock.current_system, DISO);
+    EXPECT_EQ(game.ship.fuel, 70 - 36);
+    // 36 back with 34 in the tank.
     EXPECT_EQ(run("j lave"), "\nJump to far");
     EXPECT_FALSE(last_result);
+    EXPECT_EQ(game.dock.current_system, DISO);
+    EXPECT_EQ(game.ship.fuel, 34);
+}
+
+// A full tank to a system 38 away leaves 32, too little to come straight back.
+TEST_F(Travel, ThereButNotBackOnOneTank) {
+    run("jump leesti");
+    EXPECT_TRUE(last_result);
+    EXPECT_EQ(game.dock.current_system, LEESTI);
+    EXPECT_EQ(game.ship.fuel, 32);
+    EXPECT_EQ(run("j lave"), "\nJump to far");
     EXPECT_EQ(game.dock.current_system, LEESTI);
     EXPECT_EQ(game.ship.fuel, 32);
 }
@@ -77,14 +86,14 @@ TEST_F(Travel, OneDrawPerSuccessfulJumpAndNonePerRefusedOne) {
     EXPECT_EQ(game.generators.own_generator_state, 12344);  // refused: no draw
     game.ship.fuel = 70;
     run("jump leesti");
-    // The first own draw after seeding, whose low byte is 184, makes the market.
-    const std::uint16_t first = static_cast<std::uint16_t>(3677u * 12344u + 3680u);
-    EXPECT_EQ(game.generators.own_generator_state, first - 1);
+    // The first own draw after seeding, 3677 * 12344 + 3680 = 45392568, is 41656 modulo
+    // 65536 (low byte 184); the state keeps it less one.
+    EXPECT_EQ(game.generators.own_generator_state, 41655);
     const Market expected = generate_market(184, game.galaxy->systems[LEESTI]);
     EXPECT_EQ(std::memcmp(&expected, &game.dock.current_market, sizeof expected), 0);
+    // The second: 3677 * 41655 + 3680 = 153169115, 11483 modulo 65536 (low byte 219).
     run("sneak lave");
-    EXPECT_EQ(game.generators.own_generator_state,
-              static_cast<std::uint16_t>(3677u * (first - 1u) + 3680u - 1u));
+    EXPECT_EQ(game.generators.own_generator_state, 11482);
 }
 
 TEST_F(Travel, SneakReachesSixtySixPointSixAndLeavesTheTank) {

@@ -100,11 +100,48 @@ TEST(CommandTable, TheLookupByLetterIsTheWalkDownTheTable) {
             << word;
 }
 
-TEST(CommandTable, HoldsTheFourteenWordsInOrder) {
-    const char* words[] = {"buy",  "sell",  "fuel",  "jump", "cash",   "mkt",  "help",
-                           "hold", "sneak", "local", "info", "galhyp", "quit", "rand"};
-    for (int i = 0; i < COMMAND_COUNT; ++i)
-        EXPECT_STREQ(command_table[i].word, words[i]);
+// Each of the fourteen words, typed whole on a new game, runs its own command: what it prints
+// and what it changes tell which one ran.
+TEST_F(Dispatch, EveryWordRunsItsCommand) {
+    const struct {
+        const char* line;
+        const char* output_start;  // the start of what it prints
+        bool result;
+    } cases[] = {
+        {"buy food", "\nBuying 1t of Food        ", true},
+        {"sell food", "Cannot sell any Food        ", true},
+        {"fuel 1", "\nCan't buy any fuel\nBuying 0.0LY fuel", true},
+        {"jump", "\nBad jump", false},
+        {"cash 0", "Number not understood", false},
+        {"mkt", "\nFood           3.6   16t   0", true},
+        {"help", "\nCommands are:", true},
+        {"hold 1", "", true},
+        {"sneak", "\nBad jump", false},
+        {"local", "Galaxy number 1\n *       LAVE", true},
+        {"info", "\n\nSystem:  LAVE", true},
+        {"galhyp", "", true},
+        {"quit", "", true},
+        {"rand", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        game = Game{};  // a new game each: none of them sees another's effect
+        SetUp();
+        const std::string said = run(c.line);
+        EXPECT_EQ(said.substr(0, std::strlen(c.output_start)), c.output_start);
+        EXPECT_EQ(last_result, c.result);
+    }
+    // The four that print nothing, by what they change.
+    game = Game{};
+    SetUp();
+    run("hold 1");
+    EXPECT_EQ(game.ship.holdspace, 1);
+    run("galhyp");
+    EXPECT_EQ(game.galaxy_number, 2);
+    run("quit");
+    EXPECT_TRUE(game.quit_requested);
+    run("rand");
+    EXPECT_EQ(game.generators.native_generator, 0);
 }
 
 }  // namespace
