@@ -145,4 +145,32 @@ TEST(Describe, EverySystemOfEveryGalaxyGetsAPlainSentence) {
     }
 }
 
+// Whole sentences of a few systems, as the independent reference model (tests/model) writes
+// them: the grammar's own words, "wierd" and "gargle blasters" among them, and its spaces
+// where an option is empty.
+TEST(Describe, SentencesOfKnownSystems) {
+    const struct {
+        std::uint16_t galaxy;
+        std::uint16_t index;
+        const char* sentence;
+    } cases[] = {
+        {1, 53, "This world is very fabled for its wierd volcanoes."},
+        {1, 121, "The planet Atbevete is mildly well known for killer O gargle blasters."},
+        {1, 76, "This world is  fabled for its fabulous  vicious OEGEZ gargle blasters ."},
+        {1, 147,
+         "This planet is mildly noted for its ancient R corn plantations but beset by frequent "
+         "solar activity."},
+        {2, 89,
+         "The planet Didira is  well known for its inhabitants' wierd silliness but ravaged by "
+         "unpredictable solar activity."},
+    };
+    CapturedOutput captured;
+    for (const auto& c : cases) {
+        const StarSystem& sys = generate_galaxy(c.galaxy).systems[c.index];
+        DescSeed seed = sys.desc_seed;
+        describe(seed, captured.out(), DESCRIPTION_TEMPLATE, sys);
+        EXPECT_EQ(captured.take(), c.sentence) << sys.name;
+    }
+}
+
 }  // namespace

@@ -28,6 +28,7 @@ TEST(IntegerAmount, ExactValueModulo65536) {
         {"+-3", 0},
         {" - 3", 0},
         {"0x10", 0},
+        {"0X10", 0},
         {"3.9", 3},
     };
     for (const auto& c : cases)
@@ -43,7 +44,7 @@ TEST(DecimalAmount, ReadsDecimalTextOnly) {
         {" \t1.5", 1.5}, {".5", 0.5},        {"5.", 5.0},    {"1e3", 1000.0},  {"1E+2", 100.0},
         {"2e-1", 0.2},   {"1.5e", 1.5},                       // an exponent needs a digit
         {"1.5e+", 1.5},  {"1.5ex", 1.5},     {"1.2.3", 1.2},  // one point at most
-        {"0x10", 0.0},  // no hexadecimal: reading stops at the x
+        {"0x10", 0.0},   {"0X10", 0.0},  // no hexadecimal: reading stops at the x
         {"inf", 0.0},    {"-infinity", 0.0}, {"nan", 0.0},   {".", 0.0},       {"-.", 0.0},
         {"", 0.0},       {"e5", 0.0},        {"0.3", 0.3},
     };

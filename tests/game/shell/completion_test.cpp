@@ -81,6 +81,9 @@ TEST_F(Completion, OnlyTheTextBeforeTheCursorCounts) {
     EXPECT_STREQ(found.words[0], "food");
     const std::string long_word(40, 'a');
     EXPECT_EQ(offered(game, "buy " + long_word), Words{});  // longer than any word
+    // A first word longer than any word is no command: nothing is offered after it.
+    EXPECT_EQ(offered(game, std::string(40, 'b') + " fo"), Words{});
+    EXPECT_EQ(offered(game, std::string(19, 'b') + " fo"), Words{});
 }
 
 }  // namespace
