@@ -10,7 +10,7 @@ CMAKE_ARGS ?=
 CONFIGURE = cmake $(CMAKE_ARGS) --preset
 QUIET = | { grep -v -e '^-- ' -e '^$$' -e '^Preset CMake variables:' -e '^  [A-Z_]*=' || true; }
 
-.PHONY: play game build test test-tools sanitize fuzz bench-build bench bench-game web serve-web format clean
+.PHONY: play game build test test-tools sanitize fuzz fuzz-coverage bench-build bench bench-game web serve-web format clean
 
 # The game alone: a compiler and CMake are all it needs.
 play: game
@@ -46,6 +46,12 @@ fuzz:
 	$(CONFIGURE) fuzz $(QUIET)
 	cmake --build --preset fuzz -j $(JOBS) --target fuzz_targets
 	./fuzz/run-fuzz build/fuzz $(FUZZ_SECONDS)
+
+# The line and branch coverage of the sources that the fuzz corpora reach (Clang).
+fuzz-coverage:
+	$(CONFIGURE) coverage $(QUIET)
+	cmake --build --preset coverage -j $(JOBS)
+	tools/fuzz-coverage build/coverage
 
 bench-build:
 	$(CONFIGURE) bench $(QUIET)
