@@ -1,32 +1,196 @@
-// The browser edition: the game's engine behind a terminal-like transcript and a star chart.
+// The browser edition: the game's engine behind a terminal-like transcript, a star chart, a
+// ship panel and the keys a phone lacks. Everything shown beside the transcript is read from
+// the engine after each line; nothing is parsed from the game's text.
 'use strict';
 (function () {
-  const qv = (window.quorvantix = { ready: false, output: '', send: () => '' });
-  const transcript = document.getElementById('transcript');
-  const chart = document.getElementById('chart');
-  const list = document.getElementById('candidates');
-  const ended = document.getElementById('ended');
-  const newGame = document.getElementById('new-game');
+  const LINE_BYTES = 20; // all of a line that the game's line rule reads
+  const LINE_MOST = 19; // the longest line the game plays
+  const ECHO_MOST = 200; // characters of a typed line that the transcript repeats
+  const HISTORY_MOST = 200; // a longer line is not kept for Up
+  const CHUNK_TEXT = 3000; // characters in one block of the transcript before the next
+  const VOLUME_CHUNKS = 32; // blocks in one volume of the transcript before the next
+
+  const $ = (id) => document.getElementById(id);
+  const qv = (window.quorvantix = {
+    ready: false,
+    output: '', // the game's output of this game, decoded
+    send: () => '',
+    pageChartDraws: 0,
+  });
+  const transcript = $('transcript');
+  const list = $('candidates');
+  const routeNote = $('route');
+  const ended = $('ended');
+  const newGame = $('new-game');
+  const help = $('help');
   const input = document.createElement('input');
   input.id = 'line';
   input.type = 'text';
   input.autocomplete = 'off';
   input.spellcheck = false;
+  input.enterKeyHint = 'send';
   input.setAttribute('autocapitalize', 'off');
+  input.setAttribute('autocorrect', 'off');
   input.setAttribute('aria-label', 'Command');
-  let text = null; // the transcript's text, before the input
+  const encoder = new TextEncoder();
+
+  let api = null; // the engine, once loaded
+  let galaxy = null; // the engine's galaxy: names and systems
+  let moment = null; // the engine's chart: home, range, distances
+  let state = null; // the engine's ship and dock, after the last line
+  let shownState = ''; // what the ship panel shows, to change only what changed
+  let chunk = null; // the block of the transcript that lines are added to
+  let chunkText = 0;
+  let volume = null; // the volume that holds it
   let history = [];
   let at = 0; // where Up and Down stand in the history
   let draft = '';
-  let api = null;
+  let sent = 0; // lines sent in this game
+  let route = null; // steps to a system that no line reaches at once
 
-  function show(s) {
-    text.appendData(s);
-    toBottom();
+  // ---- The engine: bytes in and out through its buffers. ----
+
+  function connect(module) {
+    const decoder = new TextDecoder('utf-8'); // U+FFFD for bytes that are not UTF-8
+    const lineBuffer = module._qv_line_buffer();
+    const heap = () => module.HEAPU8; // a new view after the memory grows
+    const bytesAt = (from, size) => heap().subarray(from, from + size);
+    // The first bytes of a line go to the engine, its length with them.
+    const put = (bytes) => {
+      heap().set(bytes.subarray(0, LINE_BYTES), lineBuffer);
+      return bytes.length;
+    };
+    const reply = () => decoder.decode(bytesAt(module._qv_output(), module._qv_output_size()));
+    const data = (size) => decoder.decode(bytesAt(module._qv_data(), size));
+    return {
+      begin() {
+        module._qv_begin();
+        return reply();
+      },
+      play(line, fed = true) {
+        module._qv_play(put(encoder.encode(line)), fed ? 1 : 0);
+        return reply();
+      },
+      ended: () => module._qv_ended() !== 0,
+      // The fields of the engine's ShipState, in its order.
+      state() {
+        const from = module._qv_state();
+        const f = new Int32Array(heap().buffer, from, 8 + 3 * 17);
+        return {
+          galaxy: f[0],
+          system: f[1],
+          cash: f[2],
+          fuel: f[3],
+          holdspace: f[4],
+          ended: f[5] !== 0,
+          native: f[6] !== 0,
+          chartDraws: f[7],
+          cargo: Array.from(f.subarray(8, 25)),
+          stock: Array.from(f.subarray(25, 42)),
+          price: Array.from(f.subarray(42, 59)),
+        };
+      },
+      chartChanged: () => module._qv_chart_changed() !== 0,
+      chart() {
+        const from = module._qv_chart();
+        const f = new Int32Array(heap().buffer, from, 3);
+        return {
+          galaxy: f[0],
+          home: f[1],
+          range: f[2],
+          distance: new Uint16Array(heap().buffer, from + 12, 256).slice(),
+        };
+      },
+      distances(from) {
+        const to = module._qv_distances(from);
+        return to ? new Uint16Array(heap().buffer, to, 256).slice() : null;
+      },
+      destination: (from, line) => module._qv_destination(from, put(encoder.encode(line))),
+      galaxy: () => JSON.parse(data(module._qv_galaxy())),
+      complete(before) {
+        const bytes = encoder.encode(before);
+        if (bytes.length > LINE_MOST) return { words: [], endsLine: false };
+        const size = module._qv_complete(put(bytes));
+        return {
+          words: data(size).split('\n').filter(Boolean),
+          endsLine: module._qv_completion_ends_line() !== 0,
+        };
+      },
+      stack: {
+        size: () => module._qv_stack_size(),
+        mark: () => module._qv_stack_mark(),
+        used: () => module._qv_stack_used(),
+      },
+    };
+  }
+
+  // ---- Numbers as the game shows them. ----
+
+  function tenths(n) {
+    const a = Math.abs(n);
+    return `${n < 0 ? '-' : ''}${Math.floor(a / 10)}.${a % 10}`;
+  }
+
+  // ---- The transcript: it only ever grows, in blocks of bounded size. ----
+
+  // Blocks of text in volumes of blocks: a line changes only the last block, and the browser
+  // skips the volumes out of sight (see style.css), so that what a line costs does not grow
+  // with the game. Two levels keep the volumes few in any game a player plays.
+  function newChunk() {
+    if (!volume || volume.childElementCount >= VOLUME_CHUNKS) {
+      volume = document.createElement('div');
+      volume.className = 'volume';
+      transcript.append(volume);
+    }
+    chunk = document.createElement('pre');
+    chunk.className = 'chunk';
+    volume.append(chunk);
+    chunkText = 0;
+  }
+
+  // Text goes on the end of the block's one text node, before the input when the input is
+  // there: a node per piece would leave a long game with tens of thousands of them, which
+  // the browser walks after every layout.
+  function append(text) {
+    if (text === '') return;
+    const before = input.parentNode === chunk ? input : null;
+    const last = before ? before.previousSibling : chunk.lastChild;
+    if (last && last.nodeType === Node.TEXT_NODE) last.appendData(text);
+    else chunk.insertBefore(document.createTextNode(text), before);
+    chunkText += text.length;
+  }
+
+  // A reply ends with the prompt: a full block starts the next one there, so that the
+  // prompt and the line typed after it stay together.
+  function showReply(out) {
+    const cut = out.lastIndexOf('\n') + 1;
+    append(out.slice(0, cut));
+    if (chunkText > CHUNK_TEXT) {
+      const hadFocus = document.activeElement === input;
+      newChunk();
+      if (input.isConnected) chunk.append(input);
+      if (hadFocus) focusLine();
+    }
+    append(out.slice(cut));
+  }
+
+  function echo(line) {
+    if (line.length <= ECHO_MOST) return line;
+    return `${line.slice(0, ECHO_MOST)}… (${line.length} characters in all)`;
   }
 
   function toBottom() {
     transcript.scrollTop = transcript.scrollHeight;
+  }
+
+  function focusLine() {
+    if (input.isConnected && !input.disabled) input.focus({ preventScroll: true });
+  }
+
+  function setLine(value) {
+    input.value = value;
+    hideList();
+    input.setSelectionRange(value.length, value.length);
   }
 
   function hideList() {
@@ -34,13 +198,7 @@
     list.textContent = '';
   }
 
-  function refreshChart() {
-    chart.innerHTML = api.chart().replace(/^<\?xml[^>]*\?>\s*/, '');
-  }
-
-  function focusLine() {
-    input.focus({ preventScroll: true });
-  }
+  // ---- A game. ----
 
   function begin() {
     const out = api.begin();
@@ -48,73 +206,349 @@
     history = [];
     at = 0;
     draft = '';
+    sent = 0;
+    route = null;
+    showRoute();
     transcript.textContent = '';
-    text = document.createTextNode('');
-    transcript.append(text, input);
+    volume = null;
+    newChunk();
+    append(out);
+    chunk.append(input);
     input.value = '';
     input.disabled = false;
     ended.hidden = true;
     hideList();
-    show(out);
-    refreshChart();
+    galaxy = null;
+    shownState = '';
+    afterLine(true);
+    toBottom();
     focusLine();
   }
 
   function send(line) {
     if (!api || api.ended()) return '';
     line = String(line);
+    const hadFocus = document.activeElement === input;
     hideList();
-    if (line !== '' && history[history.length - 1] !== line) history.push(line);
+    chart.closeChoice();
+    if (line !== '' && line.length <= HISTORY_MOST && history[history.length - 1] !== line) {
+      history.push(line);
+    }
     at = history.length;
     draft = '';
     input.value = '';
-    show(line + '\n');
-    const out = api.play(line);
+    append(`${echo(line)}\n`);
+    let out;
+    try {
+      out = api.play(line);
+    } catch (error) {
+      return fault(error);
+    }
     qv.output += out;
-    show(out);
-    refreshChart();
-    if (api.ended()) {
+    showReply(out);
+    if (++sent === 1) help.open = false; // the help folds away once the game is under way
+    afterLine();
+    if (state.ended) {
       input.disabled = true;
       input.remove();
       ended.hidden = false;
-      toBottom();
+      route = null;
+      showRoute();
       newGame.focus();
-    } else {
+    } else if (hadFocus) {
       focusLine();
     }
+    toBottom();
     return out;
   }
 
-  function complete() {
-    const value = input.value;
-    const words = api.complete(value).split('\n').filter(Boolean);
-    const last = value.slice(value.lastIndexOf(' ') + 1);
-    const head = value.slice(0, value.length - last.length);
-    hideList();
-    if (words.length === 0) return;
-    if (words.length === 1) {
-      input.value = head + words[0] + (api.endsLine() ? '' : ' ');
+  // Several lines at once, as a paste brings them: each is played in turn, as at a terminal.
+  function sendAll(lines) {
+    for (const line of lines) {
+      if (api.ended()) break;
+      send(line);
+    }
+  }
+
+  // An engine that stopped (it should not) is replaced by a new one with a new game.
+  function fault(error) {
+    api = null;
+    append(`\n[The game's engine stopped: ${error && error.message ? error.message : error}.` +
+        ' New game starts another.]\n');
+    input.remove();
+    ended.hidden = false;
+    newGame.focus();
+    return '';
+  }
+
+  // What the engine says of the ship and the chart after a line.
+  function afterLine(redraw = false) {
+    state = api.state();
+    if (redraw || api.chartChanged()) drawChart();
+    showShip();
+    followRoute();
+  }
+
+  function drawChart() {
+    const view = api.chart();
+    if (!galaxy || galaxy.galaxy !== view.galaxy) {
+      galaxy = api.galaxy();
+      chart.setGalaxy(galaxy);
+    }
+    moment = view;
+    chart.setMoment(view);
+    qv.pageChartDraws++;
+    showReach();
+  }
+
+  // ---- The ship panel. ----
+
+  function showShip() {
+    const key = JSON.stringify([state.galaxy, state.system, state.cash, state.fuel,
+      state.holdspace, state.cargo]);
+    if (key === shownState) return;
+    shownState = key;
+    $('ship-system').textContent = `${galaxy.systems[state.system][5]}, galaxy ${state.galaxy}`;
+    $('ship-cash').textContent = `${tenths(state.cash)} credits`;
+    $('ship-fuel').textContent = `${tenths(state.fuel)} light years`;
+    $('ship-hold').textContent = `${state.holdspace} t free`;
+    const cargo = $('ship-cargo');
+    cargo.textContent = '';
+    state.cargo.forEach((amount, i) => {
+      if (amount === 0) return;
+      const item = document.createElement('li');
+      const [name, unit] = galaxy.goods[i];
+      item.textContent = `${name} ${amount}${unit}`;
+      cargo.append(item);
+    });
+    if (!cargo.firstChild) {
+      const item = document.createElement('li');
+      item.textContent = 'nothing aboard';
+      item.className = 'none';
+      cargo.append(item);
+    }
+  }
+
+  // The systems the fuel reaches, nearest first, each a button that puts the jump on the line.
+  function showReach() {
+    const reach = $('ship-reach');
+    reach.textContent = '';
+    const near = chart.inReach.slice().sort((a, b) =>
+      moment.distance[a] - moment.distance[b] || a - b);
+    $('ship-reach-count').textContent = near.length === 0 ? 'no system in reach' :
+        near.length === 1 ? '1 system in reach' : `${near.length} systems in reach`;
+    for (const i of near) {
+      const item = document.createElement('li');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = `${galaxy.systems[i][5]} ${tenths(moment.distance[i])}`;
+      button.addEventListener('click', () => choose(i, 'panel'));
+      item.append(button);
+      reach.append(item);
+    }
+  }
+
+  // ---- From a chosen system to the line that reaches it. ----
+
+  // The shortest start of system `to`'s name that the game, at system `from`, takes for it
+  // after `verb`; null when none does.
+  function shortest(verb, from, to) {
+    const name = galaxy.systems[to][5].toLowerCase();
+    for (let n = 1; n <= name.length; n++) {
+      if (api.destination(from, `${verb} ${name.slice(0, n)}`) === to) return name.slice(0, n);
+    }
+    return null;
+  }
+
+  // The fewest sneaks (then the shortest flight) from `from` to `to`, each to a system whose
+  // whole name the game resolves to it from the system before; null when there is none.
+  function findPath(from, to) {
+    const count = galaxy.systems.length;
+    const reach = galaxy.sneak;
+    const lines = galaxy.systems.map((s) => `sneak ${s[5].toLowerCase()}`);
+    const cost = new Array(count).fill(Infinity);
+    const before = new Array(count).fill(-1);
+    const done = new Uint8Array(count);
+    cost[from] = 0;
+    for (;;) {
+      let m = -1;
+      for (let i = 0; i < count; i++) {
+        if (!done[i] && cost[i] < Infinity && (m < 0 || cost[i] < cost[m])) m = i;
+      }
+      if (m < 0) return null;
+      if (m === to) break;
+      done[m] = 1;
+      const d = api.distances(m);
+      for (let i = 0; i < count; i++) {
+        if (done[i] || i === m || d[i] > reach) continue;
+        const c = cost[m] + 100000 + d[i]; // a step outweighs any distance
+        if (c >= cost[i]) continue;
+        if (api.destination(m, lines[i]) !== i) continue;
+        cost[i] = c;
+        before[i] = m;
+      }
+    }
+    const path = [to];
+    while (path[0] !== from) path.unshift(before[path[0]]);
+    return path;
+  }
+
+  // The line for a click on system `to`: a jump where the fuel reaches, a sneak beyond, with
+  // the shortest start of the name that the game takes for that very system from here;
+  // where there is none, the steps that get there.
+  function planTo(to) {
+    const here = state.system;
+    const name = galaxy.systems[to][5];
+    if (to === here) return { line: `info ${shortest('info', here, here)}` };
+    const d = moment.distance[to];
+    const verb = d <= state.fuel ? 'jump' : 'sneak';
+    if (d <= galaxy.sneak) {
+      const start = shortest(verb, here, to);
+      if (start) return { line: `${verb} ${start}` };
+    }
+    let why;
+    if (d > galaxy.sneak) {
+      why = `${name} is ${tenths(d)} light years away, beyond the ${tenths(galaxy.sneak)} ` +
+          'that a sneak flies.';
+    } else {
+      const taken = api.destination(here, `${verb} ${name.toLowerCase()}`);
+      why = `From here every start of ${name} names ${galaxy.systems[taken][5]}, nearer ` +
+          'and named the same way.';
+    }
+    const path = findPath(here, to);
+    if (!path) return { line: '', why: `${why} No steps reach it.`, to, galaxy: state.galaxy };
+    const steps = [];
+    for (let s = 1; s < path.length; s++) {
+      const last = s === path.length - 1;
+      // Sneaks leave the tank as it is, so the last step may still be a jump.
+      const stepVerb = last && api.distances(path[s - 1])[to] <= state.fuel ? 'jump' : 'sneak';
+      steps.push({ to: path[s], line: `${stepVerb} ${shortest(stepVerb, path[s - 1], path[s])}` });
+    }
+    return { line: steps[0].line, why, steps, next: 0, to, from: here, galaxy: state.galaxy };
+  }
+
+  function choose(i, how) {
+    if (!api || api.ended()) return;
+    const plan = planTo(i);
+    route = plan.steps || plan.why ? plan : null;
+    setLine(plan.line);
+    showRoute();
+    // On a phone the keyboard would cover the chart: the line is there for Enter or a tap.
+    if (how !== 'touch') focusLine();
+  }
+
+  function showRoute() {
+    routeNote.textContent = '';
+    if (!route) {
+      routeNote.hidden = true;
       return;
     }
-    let common = words[0];
-    for (const w of words) {
-      let i = 0;
-      while (i < common.length && i < w.length && common[i] === w[i]) i++;
-      common = common.slice(0, i);
+    const why = document.createElement('span');
+    why.textContent = route.why;
+    routeNote.append(why);
+    if (route.steps) {
+      const lead = document.createElement('span');
+      lead.textContent = route.steps.length === 1 ? ' This step gets there:' :
+          ` These ${route.steps.length} steps get there:`;
+      routeNote.append(lead);
+      const steps = document.createElement('ol');
+      route.steps.forEach((step, n) => {
+        const item = document.createElement('li');
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = step.line;
+        if (n < route.next) button.className = 'done';
+        if (n === route.next) button.setAttribute('aria-current', 'step');
+        button.addEventListener('click', () => {
+          setLine(step.line);
+          focusLine();
+        });
+        item.append(button);
+        steps.append(item);
+      });
+      routeNote.append(steps);
     }
-    if (common.length > last.length) input.value = head + common;
-    list.textContent = words.join('  ');
-    list.hidden = false;
-    toBottom();
+    routeNote.hidden = false;
+  }
+
+  // After a step of the route lands where it should, the next step goes on the line; any
+  // other flight ends the route.
+  function followRoute() {
+    if (!route) return;
+    if (!route.steps || state.galaxy !== route.galaxy) {
+      route = null;
+    } else if (state.system === route.steps[route.next].to) {
+      route.next++;
+      if (route.next === route.steps.length) route = null;
+      else setLine(route.steps[route.next].line);
+    } else if (state.system !== (route.next === 0 ? route.from : route.steps[route.next - 1].to)) {
+      route = null;
+    }
+    showRoute();
+  }
+
+  // ---- The tip of a system on the chart. ----
+
+  function describe(i) {
+    const [, , economy, government, tech, name] = galaxy.systems[i];
+    const lines = [name, `${galaxy.economies[economy]}, ${galaxy.governments[government]}`,
+      `Tech level ${tech}`];
+    if (i === moment.home) {
+      lines.push('The ship is here');
+      return lines;
+    }
+    const d = moment.distance[i];
+    lines.push(`${tenths(d)} light years away`);
+    if (d <= moment.range) lines.push(`The fuel (${tenths(moment.range)}) reaches it: a jump`);
+    else if (d <= galaxy.sneak) lines.push(`Beyond the fuel (${tenths(moment.range)}): a sneak`);
+    else lines.push(`Beyond a sneak's ${tenths(galaxy.sneak)}: in steps`);
+    return lines;
+  }
+
+  const chart = new window.StarChart($('chart'), $('chart-tip'), $('choice'), $('chart-tools'), {
+    choose,
+    describe,
+    choiceText: (i) => `${galaxy.systems[i][5]} ${tenths(moment.distance[i])} LY`,
+    leave: focusLine,
+  });
+  qv.chart = chart;
+
+  // ---- Tab, Up and Down, and the keys for a phone. ----
+
+  function complete() {
+    if (!api) return;
+    const value = input.value;
+    const cursor = input.selectionStart ?? value.length;
+    const before = value.slice(0, cursor);
+    const after = value.slice(input.selectionEnd ?? cursor);
+    const { words, endsLine } = api.complete(before);
+    const last = before.slice(before.lastIndexOf(' ') + 1);
+    const head = before.slice(0, before.length - last.length);
+    hideList();
+    if (words.length === 0) return;
+    let done;
+    if (words.length === 1) {
+      done = head + words[0] + (endsLine ? '' : ' ');
+    } else {
+      let common = words[0];
+      for (const w of words) {
+        let i = 0;
+        while (i < common.length && i < w.length && common[i] === w[i]) i++;
+        common = common.slice(0, i);
+      }
+      done = common.length > last.length ? head + common : before;
+      list.textContent = words.join('  ');
+      list.hidden = false;
+    }
+    input.value = done + after;
+    input.setSelectionRange(done.length, done.length);
   }
 
   function recall(step) {
     if (history.length === 0) return;
     if (at === history.length) draft = input.value;
     at = Math.max(0, Math.min(history.length, at + step));
-    input.value = at === history.length ? draft : history[at];
-    const end = input.value.length;
-    input.setSelectionRange(end, end);
+    setLine(at === history.length ? draft : history[at]);
   }
 
   input.addEventListener('keydown', (e) => {
@@ -122,9 +556,10 @@
     if (e.key === 'Enter') {
       e.preventDefault();
       send(input.value);
-    } else if (e.key === 'Tab') {
+    } else if (e.key === 'Tab' && !e.shiftKey && input.value !== '') {
+      // Tab completes what is typed; on an empty line it moves on, as a page's Tab does.
       e.preventDefault();
-      if (!e.shiftKey) complete();
+      complete();
     } else if (e.key === 'ArrowUp') {
       e.preventDefault();
       recall(-1);
@@ -135,60 +570,94 @@
   });
   input.addEventListener('input', hideList);
 
+  // A paste of several lines plays each whole line at once, as a terminal would, and leaves
+  // the text after the last line feed on the line.
+  input.addEventListener('paste', (e) => {
+    const text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
+    e.preventDefault();
+    const value = input.value;
+    const start = input.selectionStart ?? value.length;
+    const end = input.selectionEnd ?? start;
+    const whole = value.slice(0, start) + text;
+    const lines = whole.split('\n');
+    const rest = lines.pop();
+    if (lines.length > 0) sendAll(lines);
+    if (!input.isConnected) return;
+    input.value = rest + value.slice(end);
+    input.setSelectionRange(rest.length, rest.length);
+  });
+
   transcript.addEventListener('click', () => {
-    if (!input.disabled && String(window.getSelection()) === '') focusLine();
+    if (String(window.getSelection()) === '') focusLine();
   });
 
-  chart.addEventListener('click', (e) => {
-    const dot = e.target.closest && e.target.closest('circle.system');
-    if (!dot || !api || api.ended()) return;
-    const n = dot.dataset.index;
-    const home = chart.querySelector('circle.home');
-    const isHome = home && home.getAttribute('cx') === dot.getAttribute('cx') &&
-      home.getAttribute('cy') === dot.getAttribute('cy');
-    const inReach = chart.querySelector('.reach[data-to="' + n + '"]');
-    // Where the ship is, a jump goes nowhere: the system's report is what a click can ask.
-    const verb = isHome ? 'info' : inReach ? 'jump' : 'sneak';
-    input.value = verb + ' ' + dot.dataset.name.toLowerCase();
-    hideList();
-    focusLine();
-  });
+  // The keys bar: a tap keeps the focus where it is, so that a phone's keyboard stays up.
+  for (const key of document.querySelectorAll('#keys button')) {
+    key.addEventListener('pointerdown', (e) => {
+      if (document.activeElement === input) e.preventDefault();
+    });
+  }
+  $('key-tab').addEventListener('click', complete);
+  $('key-previous').addEventListener('click', () => recall(-1));
+  for (const key of document.querySelectorAll('#keys button[data-send]')) {
+    key.addEventListener('click', () => send(key.dataset.send));
+  }
 
-  newGame.addEventListener('click', begin);
+  $('zoom-in').addEventListener('click', () => chart.zoomAt(1.5));
+  $('zoom-out').addEventListener('click', () => chart.zoomAt(1 / 1.5));
+  $('zoom-fit').addEventListener('click', () => chart.fit());
+  $('zoom-ship').addEventListener('click', () => moment && chart.centreOn(moment.home));
 
-  createQuorvantix().then((module) => {
-    // Lines go to the engine as the bytes a terminal sends (UTF-8), and its bytes come back
-    // decoded, with U+FFFD for any that are not UTF-8.
-    const encoder = new TextEncoder();
-    const decoder = new TextDecoder('utf-8');
-    const lineBuffer = module._qv_line_buffer();
-    const LINE_BYTES = 20; // all of a line that the game's line rule reads
-    const reply = () => {
-      const at = module._qv_output();
-      return decoder.decode(module.HEAPU8.subarray(at, at + module._qv_output_size()));
-    };
-    api = {
-      begin: () => {
-        module._qv_begin();
-        return reply();
-      },
-      play: (line) => {
-        const bytes = encoder.encode(line);
-        module.HEAPU8.set(bytes.subarray(0, LINE_BYTES), lineBuffer);
-        module._qv_play(bytes.length, 1);
-        return reply();
-      },
-      ended: module.cwrap('qv_ended', 'number', []),
-      chart: module.cwrap('qv_chart', 'string', []),
-      complete: module.cwrap('qv_complete', 'string', ['string']),
-      endsLine: module.cwrap('qv_completion_ends_line', 'number', []),
-    };
-    qv.send = send;
-    begin();
-    qv.ready = true;
-    qv.shownAt = performance.now();
-    document.body.dataset.ready = '1';
-  }).catch((err) => {
-    transcript.textContent = 'The game could not be loaded: ' + err;
+  // The tabs of a narrow screen: the chart, the ship and the help share the lower half.
+  const tabs = [...document.querySelectorAll('#tabs [role="tab"]')];
+  function selectTab(tab, focus) {
+    for (const t of tabs) {
+      const on = t === tab;
+      t.setAttribute('aria-selected', on ? 'true' : 'false');
+      t.tabIndex = on ? 0 : -1;
+    }
+    document.body.dataset.tab = tab.dataset.tab;
+    if (tab.dataset.tab === 'help') help.open = true;
+    if (focus) tab.focus();
+  }
+  tabs.forEach((tab, n) => {
+    tab.addEventListener('click', () => selectTab(tab, false));
+    tab.addEventListener('keydown', (e) => {
+      const by = e.key === 'ArrowRight' ? 1 : e.key === 'ArrowLeft' ? -1 : 0;
+      if (by === 0) return;
+      e.preventDefault();
+      selectTab(tabs[(n + by + tabs.length) % tabs.length], true);
+    });
   });
+  selectTab(tabs[0], false);
+
+  newGame.addEventListener('click', () => (api ? begin() : load()));
+
+  // ---- Loading. ----
+
+  function load() {
+    ended.hidden = true;
+    window.createQuorvantix().then((module) => {
+      api = connect(module);
+      qv.send = send;
+      qv.sendAll = sendAll;
+      qv.state = () => api.state();
+      qv.plan = (i) => planTo(i);
+      qv.stack = api.stack;
+      begin();
+      qv.ready = true;
+      if (!qv.shownAt) qv.shownAt = performance.now();
+      document.body.dataset.ready = '1';
+    }).catch((error) => {
+      transcript.textContent = `The game could not be loaded: ${error}`;
+    });
+  }
+
+  if (location.protocol === 'file:') {
+    transcript.textContent = 'This page has to come from a web server, not from a file: run ' +
+        '"make serve-web" in the game\'s folder and open http://127.0.0.1:8000/ instead.';
+    document.body.dataset.ready = 'file';
+  } else {
+    load();
+  }
 })();

@@ -1,17 +1,28 @@
 // The browser edition's engine: the game's library behind a few calls from the page's script.
 // Lines go in as bytes and the game's output comes back as bytes, exactly as the native game
-// reads and writes them; the page decodes them for display.
+// reads and writes them; the page decodes them for display. Besides the game, the engine
+// answers what the page shows next to it (the ship, the galaxy, distances, where a line
+// leads), so that the page never reads the transcript nor repeats a rule of the game.
 #include <emscripten/emscripten.h>
+#include <emscripten/stack.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
-#include "chart/star_chart.h"
+#include "describe/system_report.h"
+#include "galaxy/distance.h"
+#include "io/format.h"
 #include "io/line_reader.h"
 #include "io/output.h"
 #include "io/string_sink.h"
+#include "io/words.h"
+#include "market/commodities.h"
+#include "navigation/travel.h"
+#include "shell/commands.h"
 #include "shell/completion.h"
 #include "shell/game.h"
 #include "shell/new_game.h"
@@ -24,19 +35,86 @@ struct WebGame {
     Game game{};
     StringSink sink;
     Output out{sink};
-    std::string reply;  // the output of the last call
+    std::string reply;  // the output of the last line
 };
 std::unique_ptr<WebGame> web;
+
+// The first bytes of the line being played, completed or looked up: the line rule needs no
+// more of a line than this, so however long a line is, the page hands over these and its
+// length, and nothing the page sends can overrun a buffer of the engine.
+char typed[WORD_LEN];
+
+// Text the engine hands the page besides the game's output: the galaxy, or the candidates of
+// a completion.
+std::string data;
+
 Completions found;  // the last completion's candidates
 
-// The first bytes of the line being played: the line rule needs no more of a line than this,
-// so however long a line is, the page hands over these and its length.
-char typed[WORD_LEN];
+// What the page reads of the game after every line, in 32-bit fields; app.js reads them by
+// these positions.
+struct ShipState {
+    std::int32_t galaxy_number;
+    std::int32_t system;
+    std::int32_t cash;       // tenths of a credit
+    std::int32_t fuel;       // tenths of a light year
+    std::int32_t holdspace;  // free tonnes
+    std::int32_t ended;
+    std::int32_t native_generator;
+    std::int32_t chart_draws;
+    std::int32_t cargo[GOODS_COUNT];
+    std::int32_t stock[GOODS_COUNT];  // the market found here
+    std::int32_t price[GOODS_COUNT];  // tenths of a credit a unit
+};
+ShipState state;
+static_assert(sizeof(ShipState) == (8 + 3 * GOODS_COUNT) * 4);
+
+// The chart as it stands: what the page draws, handed over only when it has changed.
+struct ChartView {
+    std::int32_t galaxy_number;
+    std::int32_t home;
+    std::int32_t range;                    // tenths of a light year: the fuel in the tank
+    std::uint16_t distance[SYSTEM_COUNT];  // tenths of a light year from home
+};
+ChartView chart;
+static_assert(offsetof(ChartView, distance) == 12);
+std::int32_t chart_draws = 0;  // how many times the chart was handed over: the test's count
+
+std::uint16_t distances[SYSTEM_COUNT];  // from the system last asked about
 
 void take_reply() {
     web->out.flush();
     web->reply = std::move(web->sink.text);
     web->sink.text.clear();
+}
+
+// The line in `typed`, `length` bytes long, as the game's line rule makes it.
+LineStatus typed_line(char (&line)[WORD_LEN], std::size_t length) {
+    std::memcpy(line, typed, WORD_LEN);
+    return finish_line(line, length, true);
+}
+
+void fill_distances(std::uint16_t (&to)[SYSTEM_COUNT], const Galaxy& galaxy, std::uint16_t from) {
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i)
+        to[i] = system_distance(galaxy.systems[from], galaxy.systems[i]);
+}
+
+void append_json_text(std::string& out, std::string_view text) {
+    // Names of systems, goods, economies and governments: letters, digits, spaces, '-' and
+    // '/', none of which JSON escapes.
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+void append_number(std::string& out, std::uint32_t value) {
+    char text[INT_TEXT_MOST];
+    out.append(text, format_uint(text, value));
+}
+
+// The word of a trade good without the padding of its field.
+std::string_view good_name(const Commodity& good) {
+    std::string_view name(good.name, GOODS_NAME_LEN);
+    return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
 }  // namespace
@@ -51,7 +129,8 @@ EMSCRIPTEN_KEEPALIVE void qv_begin() {
     take_reply();
 }
 
-// Where the page puts the first bytes (up to WORD_LEN) of the line it is about to play.
+// Where the page puts the first bytes (up to WORD_LEN) of a line before a call that takes
+// one.
 EMSCRIPTEN_KEEPALIVE char* qv_line_buffer() {
     return typed;
 }
@@ -73,7 +152,7 @@ EMSCRIPTEN_KEEPALIVE void qv_play(std::size_t length, int ended_by_feed) {
     take_reply();
 }
 
-// The bytes the last call wrote, and how many.
+// The bytes the last line wrote, and how many.
 EMSCRIPTEN_KEEPALIVE const char* qv_output() {
     return web ? web->reply.data() : "";
 }
@@ -85,36 +164,172 @@ EMSCRIPTEN_KEEPALIVE int qv_ended() {
     return web && game_ended(web->game) ? 1 : 0;
 }
 
-// The star chart of the current galaxy: the current system marked, the circle that the fuel
-// in the tank reaches, and the systems in reach joined.
-EMSCRIPTEN_KEEPALIVE const char* qv_chart() {
-    static std::string chart;
-    if (!web) return "";
-    ChartOptions options;
-    options.mark_home = true;
-    options.home = web->game.dock.current_system;
-    options.range = web->game.ship.fuel;
-    chart = star_chart_svg(*web->game.galaxy, static_cast<std::uint16_t>(web->game.galaxy_number),
-                           options);
-    return chart.c_str();
+// The ship, the dock and the galaxy's number as ShipState lays them out.
+EMSCRIPTEN_KEEPALIVE const ShipState* qv_state() {
+    state = ShipState{};
+    state.chart_draws = chart_draws;
+    if (!web) return &state;
+    const Game& g = web->game;
+    state.galaxy_number = g.galaxy_number;
+    state.system = g.dock.current_system;
+    state.cash = g.ship.cash;
+    state.fuel = g.ship.fuel;
+    state.holdspace = g.ship.holdspace;
+    state.ended = game_ended(g) ? 1 : 0;
+    state.native_generator = g.generators.native_generator;
+    for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
+        state.cargo[i] = g.ship.cargo[i];
+        state.stock[i] = g.dock.current_market.quantity[i];
+        state.price[i] = g.dock.current_market.price[i];
+    }
+    return &state;
 }
 
-// What Tab offers for the line typed so far: the candidates, one a line.
-EMSCRIPTEN_KEEPALIVE const char* qv_complete(const char* line) {
-    static std::string words;
-    words.clear();
-    if (!web) return "";
-    complete_word(*web->game.galaxy, line, std::strlen(line), found);
-    for (std::uint16_t i = 0; i < found.count; ++i) {
-        words += found.words[i];
-        words += '\n';
+// 1 when the chart would show something else than when it was last handed over: another
+// system, galaxy or fuel.
+EMSCRIPTEN_KEEPALIVE int qv_chart_changed() {
+    if (!web) return 0;
+    const Game& g = web->game;
+    return chart_draws == 0 || chart.galaxy_number != g.galaxy_number ||
+                   chart.home != g.dock.current_system || chart.range != g.ship.fuel
+               ? 1
+               : 0;
+}
+
+// The chart of this moment, from the galaxy alone: its number, the ship's system, the fuel,
+// and the distance of every system from the ship's. Each call is a redraw, and counted.
+EMSCRIPTEN_KEEPALIVE const ChartView* qv_chart() {
+    if (!web) return &chart;
+    const Game& g = web->game;
+    chart.galaxy_number = g.galaxy_number;
+    chart.home = g.dock.current_system;
+    chart.range = g.ship.fuel;
+    fill_distances(chart.distance, *g.galaxy, g.dock.current_system);
+    ++chart_draws;
+    return &chart;
+}
+
+// The distances in tenths of a light year from system `from` to every system of the
+// current galaxy; null for a system that is not one.
+EMSCRIPTEN_KEEPALIVE const std::uint16_t* qv_distances(int from) {
+    if (!web || from < 0 || from >= SYSTEM_COUNT) return nullptr;
+    fill_distances(distances, *web->game.galaxy, static_cast<std::uint16_t>(from));
+    return distances;
+}
+
+// The system that a line of `length` bytes in the line buffer names when played at system
+// `from`: for jump, sneak and info, the one the game's own lookup finds (`from` itself when
+// no name begins so); -1 for any other line, or a line the game refuses.
+EMSCRIPTEN_KEEPALIVE int qv_destination(int from, std::size_t length) {
+    if (!web || from < 0 || from >= SYSTEM_COUNT) return -1;
+    char line[WORD_LEN];
+    if (typed_line(line, length) != LineStatus::Line) return -1;
+    char word[WORD_LEN];
+    const char* rest = split_word(line, word);
+    const std::uint16_t row = match_word(word, command_table, COMMAND_COUNT);
+    if (row == 0 || command_table[row - 1].argument != Argument::SystemName) return -1;
+    return find_system(*web->game.galaxy, static_cast<std::uint16_t>(from), rest);
+}
+
+// The current galaxy as JSON for the page's chart, in the data buffer: its number, the range
+// a sneak flies (tenths of a light year), the names
+// of the economies, governments and goods (with their units), and each system as
+// [x, y, economy, government, tech level as reports show it, name]. Returns its size.
+EMSCRIPTEN_KEEPALIVE std::size_t qv_galaxy() {
+    data.clear();
+    if (!web) return 0;
+    const Game& g = web->game;
+    data += "{\"galaxy\":";
+    append_number(data, static_cast<std::uint32_t>(g.galaxy_number));
+    data += ",\"sneak\":";
+    append_number(data, SNEAK_FUEL);
+    const auto append_list = [](const char* key, const std::string_view(&names)[8]) {
+        data += ",\"";
+        data += key;
+        data += "\":[";
+        for (std::size_t i = 0; i < 8; ++i) {
+            if (i > 0) data += ',';
+            append_json_text(data, names[i]);
+        }
+        data += ']';
+    };
+    append_list("economies", economy_names);
+    append_list("governments", government_names);
+    data += ",\"goods\":[";
+    for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
+        if (i > 0) data += ',';
+        data += '[';
+        append_json_text(data, good_name(goods_table[i]));
+        data += ',';
+        append_json_text(data, unit_names[goods_table[i].unit]);
+        data += ']';
     }
-    return words.c_str();
+    data += "],\"systems\":[";
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+        const StarSystem& s = g.galaxy->systems[i];
+        if (i > 0) data += ',';
+        data += '[';
+        for (const std::uint16_t value :
+             {s.x, s.y, s.economy, s.government, static_cast<std::uint16_t>(s.tech_level + 1)}) {
+            append_number(data, value);
+            data += ',';
+        }
+        append_json_text(data, s.name);
+        data += ']';
+    }
+    data += "]}";
+    return data.size();
+}
+
+// What Tab offers for the text before the cursor, `length` bytes with its first bytes in
+// the line buffer: the candidates, one a line, in the data buffer; returns their size. A
+// text too long for a line has none: the game would refuse the line whole.
+EMSCRIPTEN_KEEPALIVE std::size_t qv_complete(std::size_t length) {
+    data.clear();
+    found.count = 0;
+    found.ends_the_line = false;
+    if (!web || length > WORD_LEN - 1) return 0;
+    char line[WORD_LEN];
+    std::memcpy(line, typed, WORD_LEN);
+    line[length] = '\0';
+    complete_word(*web->game.galaxy, line, length, found);
+    for (std::uint16_t i = 0; i < found.count; ++i) {
+        data += found.words[i];
+        data += '\n';
+    }
+    return data.size();
 }
 
 // 1 when a completed word ends its line (a system name): nothing may follow it.
 EMSCRIPTEN_KEEPALIVE int qv_completion_ends_line() {
     return found.ends_the_line ? 1 : 0;
+}
+
+// The data buffer that qv_galaxy and qv_complete fill.
+EMSCRIPTEN_KEEPALIVE const char* qv_data() {
+    return data.data();
+}
+
+// The stack: its size, and the most of it any call has used since qv_stack_mark, for the
+// test that holds the engine to a small stack. qv_stack_mark fills the unused part with a
+// pattern that qv_stack_used then looks for.
+constexpr unsigned char STACK_PATTERN = 0xA5;
+constexpr std::size_t STACK_SPARE = 512;  // left alone below this call's own frame
+
+EMSCRIPTEN_KEEPALIVE std::size_t qv_stack_size() {
+    return emscripten_stack_get_base() - emscripten_stack_get_end();
+}
+EMSCRIPTEN_KEEPALIVE void qv_stack_mark() {
+    const std::uintptr_t end = emscripten_stack_get_end();
+    const std::uintptr_t below = emscripten_stack_get_current() - STACK_SPARE;
+    std::memset(reinterpret_cast<void*>(end), STACK_PATTERN, below - end);
+}
+EMSCRIPTEN_KEEPALIVE std::size_t qv_stack_used() {
+    const auto* p = reinterpret_cast<const unsigned char*>(emscripten_stack_get_end());
+    const auto* base = reinterpret_cast<const unsigned char*>(emscripten_stack_get_base());
+    while (p < base && *p == STACK_PATTERN)
+        ++p;
+    return static_cast<std::size_t>(base - p);
 }
 
 }  // extern "C"

@@ -1,33 +1,30 @@
 #!/usr/bin/env node
-// Plays the browser edition in headless Chromium through its real input, and checks it
-// against the native game: the same lines give the same output, byte for byte; the
-// transcript shows them; the star chart follows the ship; a click on a star fills in the
-// line; history and Tab completion work. Saves a screenshot of the page after some play.
+// Plays the browser edition in headless Chromium through its real input, at 1400x900 and as
+// a phone at 390x844, and holds it to the native game and to what a player needs: the same
+// lines give the same output byte for byte (a 10 MB paste and bytes over 0x7F among them);
+// a 10,000-line game adds to the transcript without rebuilding it and redraws the chart only
+// when the system, galaxy or fuel change (the engine's count), with the timing of its first
+// and last lines printed; the chart zooms and pans by wheel, pinch, drag, buttons and keys
+// with names that never overlap and are 12 px or more, all of them when zoomed in; a click
+// on a name, near a dot or between two dots puts on the line the command that the native
+// game carries out to reach that very system, with steps where no name can (QUBE behind
+// QUBEEN, or beyond a sneak); the ship panel follows buy, jump and galhyp; the phone layout
+// shows prompt, answer and chart at once, with 44 px keys and a 16 px input; the page has a
+// Content-Security-Policy, explains itself when opened as a file, and works from the keyboard.
+// Saves a screenshot of each size.
 //
 // Usage: node browser_test.js WEB_DIR NATIVE_GAME SCREENSHOT_PATH
-// Exits 0 when all is well, 1 on any fault, 2 on bad usage, 77 when Chromium or
-// puppeteer-core is missing (the test is then skipped).
+// (the phone's screenshot goes beside it, its name ending in -phone).
+// Exits 0 when all is well, 1 on any fault, 2 on bad usage, 77 when Chromium,
+// puppeteer-core or the browser build is missing (the test is then skipped).
 'use strict';
 
-const childProcess = require('child_process');
 const fs = require('fs');
-const http = require('http');
-const os = require('os');
 const path = require('path');
+const common = require('./common');
 
-const SKIP = 77;
-
-// The first game: every line through the real input, compared with the native game.
-// It starts with rand so that the game's own generator sets the markets: the C library's
-// differs between the browser's build and a Linux one.
-const TOO_LONG = 'abcdefghijklmnopqrstuvwxy';  // 25 characters
-const FIRST_GAME = [
-  'rand', 'mkt', 'b fo 5', 'local', 'j diso', 'mkt', 's fo 5', 'sn lave', 'info diso',
-  'fuel 2', 'galhyp', 'local', 'xyzzy', TOO_LONG, 'hold 5', 'quit',
-];
-// The second game, after the clicks, the history and the completions: these lines are sent.
-const SECOND_GAME_START = ['rand', 'mkt'];
-const SECOND_GAME_REST = ['j diso', 'fuel 4', 'b fo 3', 'local'];
+const TOO_LONG = 'abcdefghijklmnopqrstuvwxy'; // 25 characters
+const TEN_MB = 10 * 1024 * 1024;
 
 const failures = [];
 function fail(message) {
@@ -43,30 +40,6 @@ function pass(message) {
   console.log(`ok: ${message}`);
 }
 
-function usage() {
-  console.error('usage: node browser_test.js WEB_DIR NATIVE_GAME SCREENSHOT_PATH');
-  process.exit(2);
-}
-
-function skip(message) {
-  console.log(`SKIP: ${message}`);
-  process.exit(SKIP);
-}
-
-function onPath(name) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    if (!dir) continue;
-    const candidate = path.join(dir, name);
-    try {
-      fs.accessSync(candidate, fs.constants.X_OK);
-      if (fs.statSync(candidate).isFile()) return candidate;
-    } catch (_) {
-      // not here
-    }
-  }
-  return null;
-}
-
 // Where two texts first differ, shown with some context on each side.
 function firstDifference(expected, actual) {
   let i = 0;
@@ -77,82 +50,45 @@ function firstDifference(expected, actual) {
       `  got:      ${JSON.stringify(actual.slice(from, i + 60))}`;
 }
 
-function nativeOutput(game, lines) {
-  const run = childProcess.spawnSync(game, [], {
-    input: Buffer.from(lines.map((l) => `${l}\n`).join(''), 'latin1'),
-    maxBuffer: 16 * 1024 * 1024,
-    timeout: 20000,
-  });
-  if (run.error) throw new Error(`the native game ${game} did not run: ${run.error.message}`);
-  if (run.status !== 0) throw new Error(`the native game exited ${run.status}: ${run.stderr}`);
-  return run.stdout.toString('latin1');
-}
+// One game on one page, with every line it was sent, so that the native game can play the
+// same lines: the oracle for the output and for where a line flies.
+class Game {
+  constructor(page, native) {
+    this.page = page;
+    this.native = native;
+    this.lines = [];
+  }
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml',
-  '.png': 'image/png',
-  '.ico': 'image/x-icon',
-  '.json': 'application/json',
-};
+  output() {
+    return this.page.evaluate(() => String(window.quorvantix.output));
+  }
 
-// A static server for WEB_DIR on 127.0.0.1, on a free port the system picks.
-function serve(root) {
-  const base = path.resolve(root);
-  const server = http.createServer((request, response) => {
-    let name;
-    try {
-      name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    } catch (_) {
-      response.writeHead(400).end();
-      return;
-    }
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.resolve(base, `.${name}`);
-    if (file !== base && !file.startsWith(base + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404, {'Content-Type': 'text/plain'}).end('not found');
-        return;
-      }
-      response.writeHead(200, {
-        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-store',
-      });
-      response.end(data);
-    });
-  });
-  return new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => resolve(server));
-  });
-}
+  // The native game's answer to `line` after this game's lines, with the prompt after it.
+  answer(line) {
+    const before = common.nativeBytes(this.native, this.lines);
+    const after = common.nativeBytes(this.native, [...this.lines, line]);
+    return after.subarray(before.length).toString('utf8');
+  }
 
-const output = (page) => page.evaluate(() => String(window.quorvantix.output));
+  // The system the native game arrives at for `line` played now, or null.
+  arrival(line) {
+    const found = /System: {2}([A-Z]+)/.exec(this.answer(line));
+    return found ? found[1] : null;
+  }
 
-async function isShown(page, selector) {
-  return page.evaluate((sel) => {
-    const el = document.querySelector(sel);
-    if (!el || el.hidden) return false;
-    const style = getComputedStyle(el);
-    if (style.display === 'none' || style.visibility === 'hidden') return false;
-    const box = el.getBoundingClientRect();
-    return box.width > 0 && box.height > 0;
-  }, selector);
-}
+  // Holds the page's output to the native game's for the lines so far.
+  async same(when) {
+    const expected = common.nativeOutput(this.native, this.lines);
+    const got = await this.output();
+    return check(got === expected, `${when}: the page's output differs from the native ` +
+        `game's for the same ${this.lines.length} lines: ${firstDifference(expected, got)}`);
+  }
 
-async function setLine(page, text) {
-  await page.evaluate((value) => {
-    const input = document.querySelector('#line');
-    input.value = value;
-    input.dispatchEvent(new Event('input', {bubbles: true}));
-  }, text);
+  // Sends a line as the page's Enter does, without typing it.
+  async send(line) {
+    this.lines.push(line);
+    await this.page.evaluate((l) => window.quorvantix.send(l), line);
+  }
 }
 
 const lineValue = (page) => page.evaluate(() => {
@@ -160,342 +96,938 @@ const lineValue = (page) => page.evaluate(() => {
   return input ? input.value : null;
 });
 
-// Types one line into #line as a player does and presses Enter; waits for the game's answer
-// (its output grows, or the game ends).
-async function typeLine(page, text) {
+async function setLine(page, text) {
+  await page.evaluate((value) => {
+    const input = document.querySelector('#line');
+    input.value = value;
+    input.setSelectionRange(value.length, value.length);
+  }, text);
+}
+
+// Types a line into #line as a player does and presses Enter.
+async function typeLine(game, text) {
+  const page = game.page;
   await page.focus('#line');
   await setLine(page, '');
-  const before = (await output(page)).length;
-  await page.type('#line', text);
+  const before = (await game.output()).length;
+  await page.keyboard.type(text);
   const typed = await lineValue(page);
   check(typed === text, `the input shows ${JSON.stringify(typed)} after typing ` +
       `${JSON.stringify(text)}`);
+  game.lines.push(text);
   await page.keyboard.press('Enter');
-  try {
-    await page.waitForFunction((n) => {
-      const q = window.quorvantix;
-      const ended = document.querySelector('#ended');
-      return String(q.output).length > n || (ended && !ended.hidden);
-    }, {timeout: 5000, polling: 20}, before);
-  } catch (_) {
-    fail(`no answer from the game within 5 s after ${JSON.stringify(text)}`);
-  }
-  const after = await lineValue(page);
-  const over = await page.evaluate(() => !document.querySelector('#ended').hidden);
-  check(after === '' || (over && after === null), `the input still holds ${JSON.stringify(after)} after Enter on ` +
-      `${JSON.stringify(text)}`);
+  await page.waitForFunction((n) => String(window.quorvantix.output).length > n ||
+      !document.querySelector('#ended').hidden, { timeout: 5000, polling: 20 }, before)
+      .catch(() => fail(`no answer within 5 s after ${JSON.stringify(text)}`));
 }
 
-// The chart as the page shows it: its title, the home ring's centre, the systems.
-async function chartState(page) {
-  return page.evaluate(() => {
-    const svg = document.querySelector('#chart svg');
-    if (!svg) return null;
-    const title = svg.querySelector('title');
-    const home = svg.querySelector('circle.home');
-    const systems = [...svg.querySelectorAll('circle.system')].map((c) => ({
-      index: Number(c.dataset.index),
-      id: c.id,
-      name: c.dataset.name,
-      cx: c.getAttribute('cx'),
-      cy: c.getAttribute('cy'),
-      tip: (c.querySelector('title') || {}).textContent || '',
-    }));
+const shipPanel = (page) => page.evaluate(() => ({
+  system: document.querySelector('#ship-system').textContent,
+  cash: document.querySelector('#ship-cash').textContent,
+  fuel: document.querySelector('#ship-fuel').textContent,
+  reach: document.querySelector('#ship-reach-count').textContent,
+  hold: document.querySelector('#ship-hold').textContent,
+  cargo: [...document.querySelectorAll('#ship-cargo li')].map((li) => li.textContent),
+}));
+
+// The chart as the page shows it: its view, the home, and each name drawn with its box on
+// the screen and its size.
+const chartState = (page) => page.evaluate(() => {
+  const c = window.quorvantix.chart;
+  const svg = document.querySelector('#chart svg');
+  const frame = svg.getBoundingClientRect();
+  const home = document.querySelector('#chart circle.home');
+  const names = [...document.querySelectorAll('#chart text.name')]
+      .filter((t) => t.getAttribute('display') !== 'none')
+      .map((t) => {
+        const r = t.getBoundingClientRect();
+        return { index: Number(t.dataset.index), name: t.textContent, l: r.left, t: r.top,
+          r: r.right, b: r.bottom, size: parseFloat(getComputedStyle(t).fontSize) };
+      });
+  const dots = [...document.querySelectorAll('#chart circle.system')].map((d) => ({
+    index: Number(d.dataset.index),
+    name: d.dataset.name,
+    x: frame.left + Number(d.getAttribute('cx')),
+    y: frame.top + Number(d.getAttribute('cy')),
+    r: Number(d.getAttribute('r')),
+  }));
+  return {
+    k: c.view.k, ox: c.view.ox, oy: c.view.oy, mode: c.mode,
+    frame: { l: frame.left, t: frame.top, r: frame.right, b: frame.bottom,
+      width: frame.width, height: frame.height },
+    svgWidth: Number(svg.getAttribute('width')),
+    svgHeight: Number(svg.getAttribute('height')),
+    viewBox: svg.getAttribute('viewBox'),
+    home: c.moment.home,
+    homeAt: { x: frame.left + Number(home.getAttribute('cx')),
+      y: frame.top + Number(home.getAttribute('cy')) },
+    names,
+    dots,
+  };
+});
+
+// No two names drawn overlap, and each is 12 px or more: their boxes on the screen compared.
+function checkNames(state, when) {
+  const { names } = state;
+  let overlaps = 0;
+  for (let i = 0; i < names.length; i++) {
+    for (let j = i + 1; j < names.length; j++) {
+      const a = names[i];
+      const b = names[j];
+      if (a.l < b.r - 0.5 && b.l < a.r - 0.5 && a.t < b.b - 0.5 && b.t < a.b - 0.5) {
+        if (overlaps++ < 3) fail(`${when}: ${a.name} and ${b.name} overlap`);
+      }
+    }
+  }
+  const small = names.filter((n) => n.size < 12 || n.b - n.t < 12);
+  check(small.length === 0, `${when}: ${small.length} names under 12 px ` +
+      `(${small.slice(0, 3).map((n) => `${n.name} ${n.size}px, ${n.b - n.t}px high`)})`);
+  check(names.length > 0, `${when}: no name drawn`);
+  return overlaps === 0;
+}
+
+// A point of the chart that claims only `dot`: `away` px from its centre, off every name
+// and off the claim of any other dot; null when there is none.
+function pointNear(state, dot, away) {
+  for (let a = 0; a < 16; a++) {
+    const x = dot.x + away * Math.cos((a * Math.PI) / 8);
+    const y = dot.y + away * Math.sin((a * Math.PI) / 8);
+    const f = state.frame;
+    if (x < f.l + 4 || x > f.r - 4 || y < f.t + 50 || y > f.b - 4) continue;
+    if (state.names.some((n) => x >= n.l - 1 && x <= n.r + 1 && y >= n.t - 1 && y <= n.b + 1)) {
+      continue;
+    }
+    if (state.dots.some((o) => o !== dot && Math.hypot(o.x - x, o.y - y) <= o.r + 14)) continue;
+    return { x, y };
+  }
+  return null;
+}
+
+// A name drawn whose middle is on no dot (where a press would be claimed by both).
+function freeName(state, skip) {
+  return state.names.find((n) => !skip.includes(n.name) && !state.dots.some((d) =>
+    Math.hypot(d.x - (n.l + n.r) / 2, d.y - (n.t + n.b) / 2) <= d.r + 2));
+}
+
+// The verb and name of a line the page put there.
+function splitLine(line) {
+  const at = line.indexOf(' ');
+  return at < 0 ? [line, ''] : [line.slice(0, at), line.slice(at + 1)];
+}
+
+// The line on the page flies to `name` in the native game, a jump where the fuel reaches
+// and a sneak beyond, and no shorter start of the name does.
+function checkFlight(game, line, name, when) {
+  const [verb, start] = splitLine(line);
+  if (!check(verb === 'jump' || verb === 'sneak', `${when}: the line is ${JSON.stringify(line)}`)) {
+    return false;
+  }
+  const arrived = game.arrival(line);
+  if (!check(arrived === name, `${when}: the native game flies ${JSON.stringify(line)} to ` +
+      `${arrived}, not ${name}`)) return false;
+  for (let n = 1; n < start.length; n++) {
+    const shorter = `${verb} ${start.slice(0, n)}`;
+    check(game.arrival(shorter) !== name, `${when}: ${JSON.stringify(shorter)} already flies ` +
+        `to ${name}: ${JSON.stringify(line)} is not the shortest`);
+  }
+  if (verb === 'sneak') {
+    check(/Jump to far/.test(game.answer(`jump ${start}`)), `${when}: the page put a sneak ` +
+        `on the line where the fuel reaches ${name}`);
+  }
+  return true;
+}
+
+async function clickAt(page, x, y) {
+  await page.mouse.click(x, y);
+  return lineValue(page);
+}
+
+// ---- The desktop. ----
+
+async function desktop(browser, url, native, screenshot) {
+  const { page, errors, wall, shownAt } = await common.openGame(browser, url,
+      { width: 1400, height: 900 });
+  console.log(`load: first prompt ${shownAt.toFixed(1)} ms after navigation start; ${wall} ms ` +
+      'wall time to body[data-ready="1"]');
+  await page.evaluate(() => window.quorvantix.stack.mark());
+  const violations = [];
+  await page.exposeFunction('qvViolation', (v) => violations.push(v));
+  await page.evaluate(() => document.addEventListener('securitypolicyviolation',
+      (e) => window.qvViolation(`${e.violatedDirective} ${e.blockedURI}`)));
+
+  // Hygiene: the policy, the live transcript, the help open until the first command.
+  const hygiene = await page.evaluate(() => {
+    const meta = document.querySelector('meta[http-equiv="Content-Security-Policy"]');
+    const t = document.querySelector('#transcript');
     return {
-      title: title ? title.textContent : '',
-      home: home ? {cx: home.getAttribute('cx'), cy: home.getAttribute('cy')} : null,
-      reach: [...svg.querySelectorAll('line.reach')].map((l) => Number(l.dataset.to)),
-      systems,
+      policy: meta ? meta.content : '',
+      live: t.getAttribute('aria-live'),
+      role: t.getAttribute('role'),
+      helpOpen: document.querySelector('#help').open,
+      focused: document.activeElement && document.activeElement.id,
     };
   });
+  for (const part of ["default-src 'none'", "script-src 'self' 'wasm-unsafe-eval'",
+    "connect-src 'self'", "style-src 'self'"]) {
+    check(hygiene.policy.includes(part), `the Content-Security-Policy lacks ${part}: ` +
+        `${hygiene.policy}`);
+  }
+  check(!/unsafe-inline|unsafe-eval'|https?:|\*/.test(hygiene.policy.replace(
+      "'wasm-unsafe-eval'", '')), `the policy allows more than the page's own files: ` +
+      hygiene.policy);
+  check(hygiene.live === 'polite' && hygiene.role === 'log', `the transcript is not a live ` +
+      `region: aria-live=${hygiene.live}, role=${hygiene.role}`);
+  check(hygiene.helpOpen, 'the help is folded before the first command');
+  check(hygiene.focused === 'line', `#line lacks the focus once loaded (${hygiene.focused})`);
+  const inline = await page.evaluate(() => {
+    const s = document.createElement('script');
+    s.textContent = 'window.qvInlineRan = true';
+    document.head.append(s);
+    return window.qvInlineRan === true;
+  });
+  check(!inline, 'an inline script ran: the policy does not hold');
+  // Chromium says so on the console; that error is the one planted here.
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  const planted = errors.findIndex((e) => e.includes('Content Security Policy'));
+  if (planted >= 0) errors.splice(planted, 1);
+
+  // ---- The first game, through the real input, against the native game. ----
+  let game = new Game(page, native);
+  const welcome = await game.output();
+  check(common.nativeOutput(native, []) === welcome, 'the first output is not the native ' +
+      'game\'s welcome');
+  const draws = async () => page.evaluate(() => [window.quorvantix.state().chartDraws,
+    window.quorvantix.pageChartDraws]);
+  // Which lines change what the chart shows, by hand: the jump and the sneak move the ship,
+  // fuel 2 fills the tank, galhyp changes the galaxy; nothing else does.
+  const FIRST = [
+    ['mkt', 0], ['b fo 5', 0], ['local', 0], ['j diso', 1], ['mkt', 0], ['s fo 5', 0],
+    ['sn lave', 1], ['info diso', 0], ['fuel 2', 1], ['galhyp', 1], ['local', 0],
+    ['xyzzy', 0], [TOO_LONG, 0], ['ééé', 0], ['éééééééééé', 0], ['hold 5', 0],
+    ['quit', 0],
+  ];
+  for (const [line, redraws] of FIRST) {
+    const [engineBefore, pageBefore] = await draws();
+    await typeLine(game, line);
+    const [engineAfter, pageAfter] = await draws();
+    check(engineAfter - engineBefore === redraws && pageAfter - pageBefore === redraws,
+        `after ${JSON.stringify(line)} the chart was drawn ${engineAfter - engineBefore} ` +
+        `times (engine) and ${pageAfter - pageBefore} (page), not ${redraws}`);
+    const ship = await shipPanel(page);
+    // The panel by hand: food costs 3.6 at Lave, Diso is 3.6 light years off, and sells it
+    // for 3.2 (the README's game: 82.0 after buying, 98.0 after selling).
+    if (line === 'mkt' && game.lines.length === 1) {
+      check(await page.evaluate(() => !document.querySelector('#help').open),
+          'the help is still open after the first command');
+    }
+    if (line === 'b fo 5') {
+      check(ship.cash === '82.0 credits' && ship.hold === '15 t free' &&
+          ship.cargo.join() === 'Food 5t', `the ship panel after b fo 5: ${JSON.stringify(ship)}`);
+    } else if (line === 'j diso') {
+      check(ship.system === 'DISO, galaxy 1' && ship.fuel === '3.4 light years',
+          `the ship panel after j diso: ${JSON.stringify(ship)}`);
+    } else if (line === 's fo 5') {
+      check(ship.cash === '98.0 credits' && ship.hold === '20 t free' &&
+          ship.cargo.join() === 'nothing aboard', `the ship panel after s fo 5: ` +
+          JSON.stringify(ship));
+    } else if (line === 'fuel 2') {
+      check(ship.system === 'LAVE, galaxy 1' && ship.fuel === '5.4 light years',
+          `the ship panel after fuel 2: ${JSON.stringify(ship)}`);
+    } else if (line === 'galhyp') {
+      // The same place in the next galaxy: its system number 7.
+      check(ship.system === 'ESRILEES, galaxy 2' && ship.fuel === '5.4 light years',
+          `the ship panel after galhyp: ${JSON.stringify(ship)}`);
+      const names = await page.evaluate(() =>
+        [...document.querySelectorAll('#chart circle.system')].map((c) => c.dataset.name));
+      check(names.length === 256 && !names.includes('DISO') && names.includes('ESRILEES'),
+          'after galhyp the chart does not show galaxy 2');
+    }
+  }
+  if (await game.same('the first game')) {
+    pass(`the first game's output (${(await game.output()).length} characters, bytes over ` +
+        '0x7F among them) is the native game\'s, and the ship panel and the chart\'s redraws ' +
+        'followed buy, jump, sell, fuel and galhyp');
+  }
+  const transcript = await page.$eval('#transcript', (el) => el.textContent);
+  for (const wanted of ['System:  DISO', 'Bad command (xyzzy)', 'Bad command (ééé)',
+    'Line too long (19 characters at most)', TOO_LONG]) {
+    check(transcript.includes(wanted), `the transcript lacks ${JSON.stringify(wanted)}`);
+  }
+  check(!(await page.$('#line')) && !(await page.$eval('#ended', (e) => e.hidden)),
+      'after quit the line is still there or New game is not offered');
+
+  // ---- The second game: the chart, clicks, completion, history, pastes. ----
+  await page.click('#new-game');
+  game = new Game(page, native);
+  await page.waitForFunction((w) => String(window.quorvantix.output) === w,
+      { timeout: 5000 }, welcome).catch(() => fail('New game did not start a new game'));
+  await chartChecks(game);
+  await inputChecks(game);
+  await game.same('the second game');
+
+  // ---- The long game. ----
+  const newGame = () => page.evaluate(() => {
+    window.quorvantix.send('quit');
+    document.querySelector('#new-game').click();
+  });
+  await newGame();
+  await longGameChecks(page, native);
+
+  // ---- The screenshot: a short game, the chart from Diso with a tip. ----
+  await newGame();
+  game = new Game(page, native);
+  for (const line of ['mkt', 'b fo 5', 'j diso', 'local']) await typeLine(game, line);
+  await game.same('the screenshot\'s game');
+  let state = await chartState(page);
+  const zaonce = state.dots.find((d) => d.name === 'ZAONCE');
+  if (zaonce) await page.mouse.move(zaonce.x, zaonce.y);
+  await page.focus('#line');
+  state = await chartState(page);
+  check(state.svgWidth === Math.round(state.frame.width) && state.viewBox ===
+      `0 0 ${state.svgWidth} ${state.svgHeight}`, 'the chart\'s SVG is scaled, not drawn at ' +
+      `its size on the screen (${state.svgWidth} in ${state.frame.width} px)`);
+  fs.mkdirSync(path.dirname(path.resolve(screenshot)), { recursive: true });
+  await page.screenshot({ path: screenshot });
+  console.log(`screenshot: ${screenshot}`);
+
+  const stack = await page.evaluate(() => [window.quorvantix.stack.size(),
+    window.quorvantix.stack.used()]);
+  check(stack[0] === 65536, `the engine's stack is ${stack[0]} bytes, not 64 KiB`);
+  console.log(`stack: the deepest call used ${stack[1]} of its ${stack[0]} bytes`);
+  check(violations.length === 1, `policy violations besides the planted inline script: ` +
+      violations.join('; '));
+  check(errors.length === 0, `errors in the page at 1400x900: ${errors.join('; ')}`);
+  await page.close();
 }
 
-function homeName(chart) {
-  if (!chart || !chart.home) return null;
-  const at = chart.systems.find((s) => s.cx === chart.home.cx && s.cy === chart.home.cy);
-  return at ? at.name : null;
+async function chartChecks(game) {
+  const page = game.page;
+  let state = await chartState(page);
+  checkNames(state, 'the chart at Lave');
+  check(state.names.some((n) => n.name === 'LAVE'), 'the ship\'s system LAVE has no name');
+
+  // Hover: the tip of Diso, as local shows it at Lave (TL 8, Average Agri, Democracy, 3.6).
+  const diso = state.dots.find((d) => d.name === 'DISO');
+  await page.mouse.move(diso.x, diso.y);
+  const tip = await page.evaluate(() => {
+    const t = document.querySelector('#chart-tip');
+    return t.hidden ? '' : t.textContent;
+  });
+  check(['DISO', 'Average Agri, Democracy', 'Tech level 8', '3.6 light years away',
+    'The fuel (7.0) reaches it'].every((s) => tip.includes(s)), `the tip on Diso: ` +
+      JSON.stringify(tip));
+
+  // A click on a name, and one 10 px from a dot.
+  await setLine(page, '');
+  const named = freeName(state, ['LAVE', 'DISO']);
+  let line = await clickAt(page, (named.l + named.r) / 2, (named.t + named.b) / 2);
+  if (checkFlight(game, line, named.name, `a click on the name ${named.name}`)) {
+    pass(`a click on the name ${named.name} puts ${JSON.stringify(line)} on the line`);
+  }
+  const lonely = state.dots.map((d) => ({ d, p: pointNear(state, d, 10) }))
+      .find(({ d, p }) => p && d.index !== state.home && d.name !== named.name);
+  if (check(lonely !== undefined, 'no dot at Lave has a free point 10 px off')) {
+    line = await clickAt(page, lonely.p.x, lonely.p.y);
+    if (checkFlight(game, line, lonely.d.name, `a click 10 px from ${lonely.d.name}'s dot`)) {
+      pass(`a click 10 px from ${lonely.d.name}'s dot puts ${JSON.stringify(line)} on the line`);
+    }
+  }
+  check((await game.output()) === common.nativeOutput(game.native, game.lines),
+      'a click sent a line');
+
+  // Wheel, keys, buttons and drag.
+  const at = { x: (state.frame.l + state.frame.r) / 2, y: (state.frame.t + state.frame.b) / 2 };
+  await page.mouse.move(at.x, at.y);
+  const layout = () => page.evaluate(() => window.quorvantix.chart.layoutNow());
+  const before = state;
+  await page.mouse.wheel({ deltaY: 400 });
+  await layout();
+  const out = await chartState(page);
+  check(out.k < before.k, `the wheel did not zoom out (${before.k} → ${out.k})`);
+  checkNames(out, 'zoomed out by the wheel');
+  check(out.names.length < before.names.length, `zoomed out, ${out.names.length} names ` +
+      `against ${before.names.length}: not fewer`);
+  await page.mouse.wheel({ deltaY: -800 });
+  await layout();
+  const wheelIn = await chartState(page);
+  check(wheelIn.k > before.k, `the wheel did not zoom in (${before.k} → ${wheelIn.k})`);
+  checkNames(wheelIn, 'zoomed in by the wheel');
+
+  await page.focus('#chart');
+  const keys = async (key) => {
+    await page.keyboard.press(key);
+    await layout();
+    return chartState(page);
+  };
+  let s0 = await keys('0');
+  check(s0.mode === 'fit' && s0.dots.every((d) => d.x >= s0.frame.l && d.x <= s0.frame.r &&
+      d.y >= s0.frame.t && d.y <= s0.frame.b), '0 does not show the whole galaxy');
+  checkNames(s0, 'the whole galaxy');
+  const plus = await keys('+');
+  check(Math.abs(plus.k / s0.k - 1.5) < 1e-6, `+ zoomed by ${plus.k / s0.k}, not 1.5`);
+  const minus = await keys('-');
+  check(Math.abs(minus.k - s0.k) < 1e-6, '− did not undo +');
+  await keys('+');
+  await keys('+');
+  const left = await chartState(page);
+  const panned = await keys('ArrowLeft');
+  check(Math.abs(panned.ox - left.ox - 60) < 1e-6, `ArrowLeft moved the chart by ` +
+      `${panned.ox - left.ox}, not 60`);
+  const centred = await keys('c');
+  check(Math.abs(centred.homeAt.x - (centred.frame.l + centred.frame.r) / 2) < 1.5 &&
+      Math.abs(centred.homeAt.y - (centred.frame.t + centred.frame.b) / 2) < 1.5,
+      'c does not centre the chart on the ship');
+  for (const [button, factor] of [['#zoom-in', 1.5], ['#zoom-out', 1 / 1.5]]) {
+    const b = await chartState(page);
+    await page.click(button);
+    await layout();
+    const a = await chartState(page);
+    check(Math.abs(a.k / b.k - factor) < 1e-6, `${button} zoomed by ${a.k / b.k}`);
+    checkNames(a, `after ${button}`);
+  }
+  await page.click('#zoom-fit');
+  await layout();
+  check((await chartState(page)).mode === 'fit', '#zoom-fit does not show the whole galaxy');
+  await page.click('#zoom-ship');
+  await layout();
+  // Lave is near the galaxy's left edge, which the chart keeps in view: a drag to the left.
+  const dragFrom = await chartState(page);
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  for (let n = 1; n <= 8; n++) await page.mouse.move(at.x - 10 * n, at.y - 5 * n);
+  await page.mouse.up();
+  await layout();
+  const dragged = await chartState(page);
+  check(Math.abs(dragged.ox - dragFrom.ox + 80) < 1 && Math.abs(dragged.oy - dragFrom.oy + 40) < 1,
+      `a drag of (-80, -40) moved the chart by (${dragged.ox - dragFrom.ox}, ` +
+      `${dragged.oy - dragFrom.oy})`);
+  check(await page.$eval('#choice', (c) => c.hidden), 'a drag was taken for a click');
+
+  // The keyboard chooses too: n steps from the ship to the nearest system, Diso (3.6), and
+  // Enter puts the jump there.
+  await page.focus('#chart');
+  await page.keyboard.press('n');
+  const first = await page.$eval('#chart-tip', (t) => t.textContent);
+  await page.keyboard.press('n');
+  const second = await page.$eval('#chart-tip', (t) => t.textContent);
+  check(first.startsWith('LAVE') && first.includes('The ship is here') &&
+      second.startsWith('DISO'), `n shows ${JSON.stringify(first)}, then ` +
+      JSON.stringify(second));
+  await setLine(page, '');
+  await page.keyboard.press('Enter');
+  line = await lineValue(page);
+  checkFlight(game, line, 'DISO', 'Enter on Diso in the chart');
+  check(await page.evaluate(() => document.activeElement.id === 'line'),
+      'after Enter in the chart the command line lacks the focus');
+  await page.focus('#chart');
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Escape');
+  check(await page.evaluate(() => document.activeElement.id === 'line'),
+      'Escape in the chart does not go back to the command line');
+
+  // Two dots that one press claims: the page asks which.
+  await page.click('#zoom-fit');
+  await layout();
+  state = await chartState(page);
+  const pair = ambiguousPoint(state);
+  if (check(pair !== null, 'no two dots a press can claim together at the whole galaxy')) {
+    await setLine(page, '');
+    await page.mouse.click(pair.x, pair.y);
+    const offered = await page.evaluate(() => {
+      const c = document.querySelector('#choice');
+      return c.hidden ? [] : [...c.querySelectorAll('button')].map((b) => b.textContent);
+    });
+    const bName = state.dots[pair.b].name;
+    check(offered.length >= 2 && offered.some((t) => t.startsWith(`${state.dots[pair.a].name} `)) &&
+        offered.some((t) => t.startsWith(`${bName} `)), `a press near ` +
+        `${state.dots[pair.a].name} and ${bName} offers ${JSON.stringify(offered)}`);
+    const button = await page.$(`#choice button[data-index="${pair.b}"]`);
+    if (button) {
+      await button.click();
+      line = await lineValue(page);
+      if (checkFlight(game, line, bName, `the choice of ${bName}`)) {
+        pass(`a press between ${state.dots[pair.a].name} and ${bName} offers both, and the ` +
+            `choice puts ${JSON.stringify(line)} on the line`);
+      }
+    }
+  }
+
+  await qubeChecks(game);
+  await farChecks(game);
+  await everyGalaxyZoomedIn(game);
 }
 
-// Waits until the chart's ring is on `name` in galaxy `galaxy`, then checks the markup.
-async function checkChartAt(page, name, galaxy, when, anyInReach = true) {
-  try {
-    await page.waitForFunction((n, g) => {
-      const svg = document.querySelector('#chart svg');
-      const title = svg && svg.querySelector('title');
-      return title && title.textContent.startsWith(`Galaxy ${g} from ${n},`);
-    }, {timeout: 3000, polling: 20}, name, galaxy);
-  } catch (_) {
-    // the checks below tell what is wrong
+// A point within 12 px of the edges of two dots, on neither, on no name, and near no third.
+function ambiguousPoint(state) {
+  const dots = state.dots;
+  for (let a = 0; a < dots.length; a++) {
+    for (let b = a + 1; b < dots.length; b++) {
+      const A = dots[a];
+      const B = dots[b];
+      const gap = Math.hypot(A.x - B.x, A.y - B.y);
+      if (gap < 6 || gap > 18) continue;
+      const x = (A.x + B.x) / 2;
+      const y = (A.y + B.y) / 2 + 3;
+      const f = state.frame;
+      if (x < f.l + 10 || x > f.r - 10 || y < f.t + 60 || y > f.b - 10) continue;
+      const claims = dots.filter((d) => Math.hypot(d.x - x, d.y - y) <= d.r + 12);
+      const on = dots.filter((d) => Math.hypot(d.x - x, d.y - y) <= d.r + 1);
+      const named = state.names.some((n) => x >= n.l && x <= n.r && y >= n.t && y <= n.b);
+      if (claims.length === 2 && on.length === 0 && !named) return { x, y, a, b };
+    }
   }
-  const chart = await chartState(page);
-  if (!check(chart !== null, `${when}: no SVG in #chart`)) return null;
-  check(chart.title.startsWith(`Galaxy ${galaxy} from ${name},`),
-      `${when}: the chart's title is ${JSON.stringify(chart.title)}, not of galaxy ${galaxy} ` +
-      `from ${name}`);
-  const dot = chart.systems.find((s) => s.name === name);
-  if (check(dot !== undefined, `${when}: no circle.system[data-name="${name}"] on the chart`)) {
-    check(dot.id === `s${dot.index}`, `${when}: ${name}'s dot has id ${dot.id}, ` +
-        `data-index ${dot.index}`);
-    check(chart.home !== null && chart.home.cx === dot.cx && chart.home.cy === dot.cy,
-        `${when}: the home ring is at ${JSON.stringify(chart.home)}, on ` +
-        `${homeName(chart)}, not on ${name}'s dot (${dot.cx}, ${dot.cy})`);
-  }
-  if (anyInReach) {
-    check(chart.reach.length > 0, `${when}: no line.reach joins the systems in reach`);
-  } else {
-    check(chart.reach.length === 0, `${when}: line.reach drawn with no system in reach`);
-  }
-  check(chart.systems.length === 256, `${when}: ${chart.systems.length} systems on the chart`);
-  return chart;
+  return null;
 }
 
-// Clicks a system's dot with the mouse, as a player does.
-async function clickDot(page, index) {
-  const dot = await page.$(`#chart circle.system[data-index="${index}"]`);
-  if (!dot) throw new Error(`no dot of index ${index}`);
-  await dot.scrollIntoView();
-  const box = await dot.boundingBox();
-  // What the pointer would hit there: a name or a ring over the dot would take the click.
-  const hit = await page.evaluate((x, y) => {
-    const el = document.elementFromPoint(x, y);
-    return el ? `${el.tagName}${el.id ? '#' + el.id : ''}${el.getAttribute('class') ?
-        '.' + el.getAttribute('class') : ''}` : 'nothing';
-  }, box.x + box.width / 2, box.y + box.height / 2);
-  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-  return hit;
+// QUBE from Lave: every start of its name names QUBEEN, which is nearer; the page says so
+// and offers steps, which the native game flies to QUBE.
+async function qubeChecks(game) {
+  const page = game.page;
+  const qube = await page.evaluate(() => {
+    const c = window.quorvantix.chart;
+    const i = c.galaxy.systems.findIndex((s) => s[5] === 'QUBE');
+    c.view.k = 12;
+    c.centreOn(i);
+    c.layoutNow();
+    return i;
+  });
+  for (const start of ['q', 'qu', 'qub', 'qube']) {
+    check(game.arrival(`sneak ${start}`) !== 'QUBE', `the native game flies "sneak ${start}" ` +
+        'from Lave to QUBE: the QUBE case is not one');
+  }
+  check(game.arrival('sneak qube') === 'QUBEEN', 'the native game does not fly "sneak qube" ' +
+      'from Lave to QUBEEN');
+  const state = await chartState(page);
+  const label = state.names.find((n) => n.index === qube);
+  await setLine(page, '');
+  if (!check(label !== undefined, 'QUBE has no name on the chart zoomed in on it')) return;
+  const line = await clickAt(page, (label.l + label.r) / 2, (label.t + label.b) / 2);
+  const note = await page.evaluate(() => {
+    const r = document.querySelector('#route');
+    return { shown: !r.hidden, text: r.textContent,
+      steps: [...r.querySelectorAll('li button')].map((b) => b.textContent) };
+  });
+  check(note.shown && note.text.includes('QUBEEN') && note.steps.length >= 2 &&
+      note.steps[0] === line, `a click on QUBE: line ${JSON.stringify(line)}, beside it ` +
+      JSON.stringify(note));
+  check(await game.output() === common.nativeOutput(game.native, game.lines),
+      'the click on QUBE sent a line');
+  if (await flySteps(game, note.steps, 'QUBE', 'the steps to QUBE')) {
+    pass(`a click on QUBE says that QUBEEN is named first and puts the steps ` +
+        `${JSON.stringify(note.steps)} on the line, which fly to QUBE`);
+  }
+}
+
+// Sends the steps that the page puts on the line, one by one, checking each against the
+// native game, and that they end at `name`.
+async function flySteps(game, steps, name, when) {
+  const page = game.page;
+  for (let n = 0; n < steps.length; n++) {
+    const line = await lineValue(page);
+    if (!check(line === steps[n], `${when}: step ${n + 1} on the line is ` +
+        `${JSON.stringify(line)}, not ${JSON.stringify(steps[n])}`)) return false;
+    const arrived = game.arrival(line);
+    await page.focus('#line');
+    game.lines.push(line);
+    await page.keyboard.press('Enter');
+    if (n === steps.length - 1) {
+      check(arrived === name, `${when}: the native game's last step arrives at ${arrived}`);
+    } else {
+      check(arrived !== null && arrived !== name, `${when}: step ${n + 1} arrives at ${arrived}`);
+    }
+  }
+  const ship = await shipPanel(page);
+  const hidden = await page.$eval('#route', (r) => r.hidden);
+  return check(ship.system.startsWith(`${name},`) && hidden, `${when}: the ship is at ` +
+      `${ship.system} and the steps are ${hidden ? 'gone' : 'still shown'}`);
+}
+
+// A system beyond the 66.6 light years of a sneak: steps again.
+async function farChecks(game) {
+  const page = game.page;
+  const far = await page.evaluate(() => {
+    const c = window.quorvantix.chart;
+    const d = c.moment.distance;
+    let best = -1;
+    for (let i = 0; i < d.length; i++) if (d[i] > 666 && (best < 0 || d[i] > d[best])) best = i;
+    c.view.k = 10;
+    c.centreOn(best);
+    c.layoutNow();
+    return { index: best, name: c.galaxy.systems[best][5], distance: d[best] };
+  });
+  const state = await chartState(page);
+  const dot = state.dots[far.index];
+  await setLine(page, '');
+  const line = await clickAt(page, dot.x, dot.y);
+  const note = await page.evaluate(() => {
+    const r = document.querySelector('#route');
+    return { shown: !r.hidden, text: r.textContent,
+      steps: [...r.querySelectorAll('li button')].map((b) => b.textContent) };
+  });
+  check(note.shown && note.text.includes('beyond') && note.steps.length >= 2 &&
+      note.steps[0] === line, `a click on ${far.name}, ${far.distance / 10} light years off: ` +
+      `line ${JSON.stringify(line)}, beside it ${JSON.stringify(note)}`);
+  if (await flySteps(game, note.steps, far.name, `the steps to ${far.name}`)) {
+    pass(`a click on ${far.name}, beyond a sneak, gives ${note.steps.length} steps that fly there`);
+  }
+}
+
+// Zoomed all the way in on each system of each galaxy in turn, every system in view has its
+// name, none overlaps another, and systems that share a position have leader lines.
+async function everyGalaxyZoomedIn(game) {
+  const page = game.page;
+  const shared = {};
+  for (let g = 1; g <= 8; g++) {
+    const result = await page.evaluate(() => {
+      const c = window.quorvantix.chart;
+      const missing = [];
+      let overlaps = 0;
+      let groups = 0;
+      let leadered = 0;
+      for (let i = 0; i < 256; i++) {
+        c.view.k = 1e9;
+        c.clamp();
+        c.centreOn(i);
+        c.layoutNow();
+        const shown = new Set(c.shownNames());
+        for (let j = 0; j < 256; j++) {
+          const x = c.screenX(j);
+          const y = c.screenY(j);
+          if (x > 90 && x < c.width - 90 && y > 60 && y < c.height - 30 && !shown.has(j)) {
+            missing.push(c.galaxy.systems[j][5]);
+          }
+        }
+        const boxes = c.placed.map((p) => p.box);
+        for (let a = 0; a < boxes.length; a++) {
+          for (let b = a + 1; b < boxes.length; b++) {
+            const A = boxes[a];
+            const B = boxes[b];
+            if (A.l < B.r && B.l < A.r && A.t < B.b && B.t < A.b) overlaps++;
+          }
+        }
+        const members = c.groups[c.groupOf[i]];
+        if (members.length > 1 && members[0] === i) {
+          groups++;
+          if (members.every((m) => shown.has(m) &&
+              c.leaders[m].getAttribute('display') === 'inline')) leadered++;
+        }
+      }
+      return { galaxy: window.quorvantix.state().galaxy, missing: [...new Set(missing)],
+        overlaps, groups, leadered };
+    });
+    shared[result.galaxy] = result.groups;
+    check(result.missing.length === 0, `galaxy ${result.galaxy} zoomed in: no name for ` +
+        result.missing.slice(0, 8).join(', '));
+    check(result.overlaps === 0, `galaxy ${result.galaxy} zoomed in: ${result.overlaps} ` +
+        'overlapping names');
+    check(result.leadered === result.groups, `galaxy ${result.galaxy}: ${result.groups} ` +
+        `systems share a position, ${result.leadered} with leader lines to their names`);
+    await game.send('g');
+  }
+  // The issue found pairs that share a position in galaxies 4, 5 and 8.
+  check(shared[4] > 0 && shared[5] > 0 && shared[8] > 0, `shared positions by galaxy: ` +
+      JSON.stringify(shared));
+  pass(`zoomed in on each of the 2,048 systems, every name in view is drawn and none ` +
+      `overlaps; shared positions (leader lines) by galaxy: ${JSON.stringify(shared)}`);
+  await page.click('#zoom-ship');
+}
+
+async function inputChecks(game) {
+  const page = game.page;
+  // Tab completes (key and button); on an empty line it moves the focus on.
+  for (const [typed, wanted] of [['ju', 'jump '], ['i lees', 'i leesti']]) {
+    await setLine(page, '');
+    await page.focus('#line');
+    await page.keyboard.type(typed);
+    await page.keyboard.press('Tab');
+    const value = await lineValue(page);
+    check(value === wanted, `Tab on ${JSON.stringify(typed)} gives ${JSON.stringify(value)}`);
+  }
+  await setLine(page, 'mk');
+  await page.click('#key-tab');
+  check(await lineValue(page) === 'mkt ', 'the Tab key on the page does not complete "mk"');
+
+  // History: Up, Down and the key for the line before.
+  await setLine(page, '');
+  for (const line of ['mkt', 'local']) await typeLine(game, line);
+  await page.focus('#line');
+  await page.keyboard.press('ArrowUp');
+  const up = await lineValue(page);
+  await page.keyboard.press('ArrowUp');
+  const up2 = await lineValue(page);
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  const down = await lineValue(page);
+  await page.click('#key-previous');
+  const button = await lineValue(page);
+  check(up === 'local' && up2 === 'mkt' && down === '' && button === 'local',
+      `history: Up ${up}, Up ${up2}, Down Down ${JSON.stringify(down)}, the key ${button}`);
+
+  // 10 MB on the line and Tab: nothing to complete, and no fault.
+  const big = 'x'.repeat(TEN_MB);
+  await page.evaluate((n) => {
+    const input = document.querySelector('#line');
+    input.value = 'x'.repeat(n);
+    input.focus();
+  }, TEN_MB);
+  await page.keyboard.press('Tab');
+  check(await page.evaluate(() => document.querySelector('#line').value.length) === TEN_MB,
+      'Tab changed a 10 MB line');
+  game.lines.push(big);
+  await page.keyboard.press('Enter');
+  // A paste of 10 MB and a line feed plays at once, refused whole; several lines play one
+  // by one, the text after the last line feed left on the line.
+  const paste = (text) => page.evaluate((t) => {
+    const input = document.querySelector('#line');
+    input.focus();
+    const data = new DataTransfer();
+    data.setData('text/plain', t);
+    input.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true,
+      cancelable: true }));
+  }, text);
+  await setLine(page, '');
+  await page.evaluate((n) => {
+    const input = document.querySelector('#line');
+    input.focus();
+    const data = new DataTransfer();
+    data.setData('text/plain', `${'y'.repeat(n)}\n`);
+    input.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true,
+      cancelable: true }));
+  }, TEN_MB);
+  game.lines.push('y'.repeat(TEN_MB));
+  await typeLine(game, 'mkt');
+  await paste('b fo 2\r\nlocal\nj di');
+  game.lines.push('b fo 2\r', 'local');
+  check(await lineValue(page) === 'j di', `after a paste of three lines the line holds ` +
+      JSON.stringify(await lineValue(page)));
+  await setLine(page, '');
+  const tail = (await game.output()).slice(-2000);
+  check(tail.includes('Buying 2t of Food'), 'the pasted lines did not play');
+  if (await game.same('after the 10 MB lines and the pastes')) {
+    pass('a 10 MB line (typed and Tab, then pasted) is refused whole, the lines after it ' +
+        'play, and a paste of several lines plays line by line');
+  }
+
+  // The whole page from the keyboard: Tab from the empty line reaches every control.
+  await setLine(page, '');
+  await page.focus('#line');
+  const seen = new Set();
+  for (let n = 0; n < 60; n++) {
+    await page.keyboard.press('Tab');
+    seen.add(await page.evaluate(() => {
+      const e = document.activeElement;
+      return e.id || e.dataset.send || (e.closest('#ship-reach') ? 'reach' : e.tagName);
+    }));
+  }
+  for (const wanted of ['key-tab', 'key-previous', 'mkt', 'local', 'zoom-in', 'zoom-out',
+    'zoom-fit', 'zoom-ship', 'chart', 'reach', 'SUMMARY', 'transcript', 'line']) {
+    check(seen.has(wanted), `Tab never reaches ${wanted} (reached: ${[...seen].join(', ')})`);
+  }
+  await page.focus('#line');
+}
+
+async function longGameChecks(page, native) {
+  const lines = common.longGame(10000);
+  const result = await common.playLongGame(page, lines);
+  const expected = common.nativeOutput(native, lines);
+  const got = await page.evaluate(() => String(window.quorvantix.output));
+  check(got === expected, `the 10,000-line game differs from the native game: ` +
+      firstDifference(expected, got));
+  check(result.rebuiltCount === 0 && result.sameFirstBlock, `lines rebuilt the transcript: ` +
+      `${result.rebuiltCount} changes (${result.rebuilt.join('; ')})`);
+  check(result.engineDraws === result.changes && result.pageDraws === result.changes,
+      `the chart was drawn ${result.engineDraws} times (engine) and ${result.pageDraws} ` +
+      `(page) for ${result.changes} changes of system, galaxy or fuel`);
+  check(!result.ended, 'the long game ended');
+  pass(`10,000 lines: the native game's output; no line rebuilt the transcript ` +
+      `(${result.transcriptLength} characters); the chart drawn ${result.engineDraws} times ` +
+      `for ${result.changes} changes`);
+  console.log(`timing: the first 100 lines ${result.firstMean.toFixed(2)} ms a line, the ` +
+      `last 100 (the same lines) ${result.lastMean.toFixed(2)} ms: last / first ` +
+      `${(result.lastMean / result.firstMean).toFixed(2)}`);
+}
+
+// ---- The phone. ----
+
+async function phone(browser, url, native, screenshot) {
+  const { page, errors } = await common.openGame(browser, url, {
+    width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3,
+  });
+  const game = new Game(page, native);
+  const layout = () => page.evaluate(() => {
+    const box = (sel) => {
+      const e = document.querySelector(sel);
+      if (!e) return null;
+      const r = e.getBoundingClientRect();
+      const s = getComputedStyle(e);
+      return { l: r.left, t: r.top, r: r.right, b: r.bottom, w: r.width, h: r.height,
+        shown: s.display !== 'none' && s.visibility !== 'hidden' && r.width > 0,
+        font: parseFloat(s.fontSize) };
+    };
+    // The last answer: the last line of text before the prompt.
+    const t = document.querySelector('#transcript');
+    const text = t.lastElementChild.lastElementChild.firstChild;
+    const end = text.data.lastIndexOf('\n\n');
+    const range = document.createRange();
+    range.setStart(text, Math.max(0, text.data.lastIndexOf('\n', end - 1) + 1));
+    range.setEnd(text, Math.max(0, end));
+    const answer = range.getBoundingClientRect();
+    return {
+      width: innerWidth, height: innerHeight,
+      scrollHeight: document.documentElement.scrollHeight,
+      scrollWidth: document.documentElement.scrollWidth,
+      line: box('#line'), chart: box('#chart svg'), transcript: box('#transcript'),
+      answer: { l: answer.left, t: answer.top, r: answer.right, b: answer.bottom },
+      keys: ['#key-tab', '#key-previous', '#keys [data-send="mkt"]', '#keys [data-send="local"]',
+        '#tab-chart', '#tab-ship', '#tab-help', '#zoom-in', '#zoom-out', '#zoom-fit',
+        '#zoom-ship'].map((k) => ({ key: k, ...box(k) })),
+      inputs: [...document.querySelectorAll('input')]
+          .map((i) => parseFloat(getComputedStyle(i).fontSize)),
+      help: document.querySelector('#help').open,
+      helpShown: box('#help-panel').shown,
+      ship: box('#ship-panel').shown,
+    };
+  });
+  const inView = (b, v) => b && b.t >= -0.5 && b.b <= v.height + 0.5 && b.l >= -0.5 &&
+      b.r <= v.width + 0.5;
+
+  let v = await layout();
+  check(!v.helpShown, 'on a phone the help takes room before the first command');
+  check(v.inputs.every((f) => f >= 16), `an input under 16 px on a phone: ${v.inputs}`);
+  for (const k of v.keys) {
+    check(k.shown && k.w >= 44 && k.h >= 44, `on a phone ${k.key} is ${k.w}x${k.h}, not 44 px`);
+  }
+  // Taps: mkt and local are sent at once.
+  for (const key of ['mkt', 'local']) {
+    game.lines.push(key);
+    await page.tap(`#keys [data-send="${key}"]`);
+  }
+  await game.same('on a phone after the mkt and local keys');
+  v = await layout();
+  check(!v.help && !v.helpShown, 'on a phone the help is not folded after the first command');
+  const allInView = (when) => {
+    check(v.scrollHeight <= v.height && v.scrollWidth <= v.width, `${when}: the page scrolls ` +
+        `(${v.scrollWidth}x${v.scrollHeight} in ${v.width}x${v.height})`);
+    check(inView(v.line, v), `${when}: the prompt's line is off the screen: ` +
+        JSON.stringify(v.line));
+    check(inView(v.answer, v) && v.answer.t >= v.transcript.t && v.answer.b <= v.transcript.b,
+        `${when}: the last answer is off the screen: ${JSON.stringify(v.answer)}`);
+    check(v.chart.shown && inView(v.chart, v) && v.chart.h >= 250, `${when}: the chart is ` +
+        `not all on the screen, or small: ${JSON.stringify(v.chart)}`);
+  };
+  allInView('on a phone after local');
+  let state = await chartState(page);
+  checkNames(state, 'on a phone');
+  check(state.svgWidth === Math.round(state.frame.width), 'on a phone the chart is scaled');
+
+  // Tab and the line before, from the keys.
+  await setLine(page, 'ju');
+  await page.tap('#key-tab');
+  check(await lineValue(page) === 'jump ', 'on a phone the Tab key does not complete "ju"');
+  await page.tap('#key-previous');
+  check(await lineValue(page) === 'local', 'on a phone the key for the line before does not ' +
+      'give "local"');
+  await setLine(page, '');
+
+  // Pinch out and in, and a drag, by touch.
+  const client = await page.createCDPSession();
+  const touch = async (type, points) => client.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })),
+  });
+  const cx = (state.frame.l + state.frame.r) / 2;
+  const cy = (state.frame.t + state.frame.b) / 2;
+  const pinch = async (from, to) => {
+    await touch('touchStart', [[cx - from, cy], [cx + from, cy]]);
+    for (let n = 1; n <= 6; n++) {
+      const d = from + ((to - from) * n) / 6;
+      await touch('touchMove', [[cx - d, cy], [cx + d, cy]]);
+    }
+    await touch('touchEnd', []);
+    await page.evaluate(() => window.quorvantix.chart.layoutNow());
+    return chartState(page);
+  };
+  const spread = await pinch(30, 90);
+  check(spread.k > state.k * 2.5, `a pinch out zoomed by ${spread.k / state.k}, not about 3`);
+  checkNames(spread, 'on a phone after a pinch out');
+  const closed = await pinch(90, 30);
+  check(Math.abs(closed.k / state.k - 1) < 0.05, `a pinch back zoomed to ${closed.k / state.k}`);
+  await touch('touchStart', [[cx, cy]]);
+  for (let n = 1; n <= 5; n++) await touch('touchMove', [[cx - 12 * n, cy]]);
+  await touch('touchEnd', []);
+  await page.evaluate(() => window.quorvantix.chart.layoutNow());
+  const slid = await chartState(page);
+  check(Math.abs(slid.ox - closed.ox + 60) < 1, `a drag by touch moved the chart by ` +
+      `${slid.ox - closed.ox}, not -60`);
+  check(await lineValue(page) === '', 'a pinch or a drag put a line on the prompt');
+
+  // A tap on a name: the line, and the keyboard left down.
+  state = await chartState(page);
+  const named = freeName(state, [state.dots[state.home].name]);
+  await page.touchscreen.tap((named.l + named.r) / 2, (named.t + named.b) / 2);
+  const line = await lineValue(page);
+  checkFlight(game, line, named.name, `a tap on ${named.name} on a phone`);
+  check(await page.evaluate(() => document.activeElement.id !== 'line'), 'a tap on the chart ' +
+      'put the focus on the line, which would raise the keyboard over the chart');
+  game.lines.push(line);
+  await page.evaluate(() => window.quorvantix.send(document.querySelector('#line').value));
+  v = await layout();
+  allInView(`on a phone after ${line}`);
+
+  // The tabs: the ship, then the help, then the chart again.
+  const tab = async (id) => {
+    await page.tap(id);
+    await page.evaluate(() => new Promise((resolve) =>
+      requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    return layout();
+  };
+  v = await tab('#tab-ship');
+  const ship = await shipPanel(page);
+  check(v.ship && !v.chart.shown && ship.system === `${named.name}, galaxy 1`,
+      `the Ship tab: ${JSON.stringify(ship)}, chart ${v.chart.shown ? 'shown' : 'hidden'}`);
+  v = await tab('#tab-help');
+  check(v.helpShown && v.help && !v.ship, 'the Help tab does not show the help');
+  v = await tab('#tab-chart');
+  allInView('on a phone back on the chart');
+  await game.same('the phone\'s game');
+
+  await page.screenshot({ path: screenshot });
+  console.log(`screenshot: ${screenshot}`);
+  check(errors.length === 0, `errors in the page at 390x844: ${errors.join('; ')}`);
+  await page.close();
+}
+
+// Opened as a file, the page says how to serve it.
+async function fromFile(browser, webDir) {
+  const page = await browser.newPage();
+  await page.goto(`file://${path.resolve(webDir, 'index.html')}`);
+  await page.waitForSelector('body[data-ready]', { timeout: 10000 }).catch(() => {});
+  const text = await page.$eval('#transcript', (t) => t.textContent);
+  check(text.includes('make serve-web') && !/fetch/i.test(text), 'opened as a file the page ' +
+      `says ${JSON.stringify(text)}`);
+  await page.close();
 }
 
 async function main() {
   const args = process.argv.slice(2);
-  if (args.length !== 3) usage();
-  const [webDir, nativeGame, screenshotPath] = args;
-
-  const chromium = onPath('chromium');
-  if (!chromium) skip('chromium is not on PATH');
-  let puppeteer;
-  try {
-    puppeteer = require('puppeteer-core');
-  } catch (_) {
-    skip('puppeteer-core is not installed here (npm ci in tests/apps/web/browser)');
+  if (args.length !== 3) {
+    console.error('usage: node browser_test.js WEB_DIR NATIVE_GAME SCREENSHOT_PATH');
+    process.exit(2);
   }
-  for (const file of ['index.html', 'app.js', 'style.css', 'quorvantix.js', 'quorvantix.wasm']) {
-    if (!fs.existsSync(path.join(webDir, file))) {
-      throw new Error(`${path.join(webDir, file)} is missing: build it with make web`);
-    }
-  }
-  if (!fs.existsSync(nativeGame)) throw new Error(`the native game ${nativeGame} is missing`);
-
-  const expectedFirst = nativeOutput(nativeGame, FIRST_GAME);
-  const server = await serve(webDir);
+  const [webDir, native, screenshot] = args;
+  const { chromium, puppeteer } = common.requirements(webDir);
+  if (!fs.existsSync(native)) throw new Error(`the native game ${native} is missing`);
+  const phoneShot = screenshot.replace(/(\.png)?$/, '-phone.png');
+  const server = await common.serve(webDir);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvantix-chromium-'));
-  const flags = [
-    '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run', '--disable-quic', `--user-data-dir=${profile}`,
-  ];
-  if (process.getuid?.() === 0) flags.push('--no-sandbox');
-  let browser;
+  const { browser, close } = await common.launch(puppeteer, chromium);
   try {
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      args: flags,
-      defaultViewport: {width: 1400, height: 1000},
-      timeout: 60000,
-    });
-    const page = await browser.newPage();
-    const pageErrors = [];
-    page.on('pageerror', (error) => pageErrors.push(String(error && error.message || error)));
-    page.on('console', (message) => {
-      if (message.type() === 'error') console.log(`page console error: ${message.text()}`);
-    });
-    page.on('response', (response) => {
-      if (response.status() >= 400) console.log(`${response.status()}: ${response.url()}`);
-    });
-    page.on('requestfailed', (request) =>
-      console.log(`request failed: ${request.url()} ${request.failure()?.errorText}`));
-
-    // Loading: from the navigation's start to the first prompt.
-    const started = Date.now();
-    await page.goto(url, {waitUntil: 'domcontentloaded', timeout: 30000});
-    try {
-      await page.waitForSelector('body[data-ready="1"]', {timeout: 30000});
-    } catch (_) {
-      throw new Error('the page never set body[data-ready="1"] (30 s): the first prompt ' +
-          `never came${pageErrors.length ? '; page errors: ' + pageErrors.join('; ') : ''}`);
-    }
-    const wall = Date.now() - started;
-    const contract = await page.evaluate(() => ({
-      ready: window.quorvantix && window.quorvantix.ready,
-      shownAt: window.quorvantix && window.quorvantix.shownAt,
-      send: typeof (window.quorvantix && window.quorvantix.send),
-      output: typeof (window.quorvantix && window.quorvantix.output),
-    }));
-    check(contract.ready === true, `window.quorvantix.ready is ${contract.ready}, not true`);
-    check(typeof contract.shownAt === 'number' && contract.shownAt > 0,
-        `window.quorvantix.shownAt is ${contract.shownAt}`);
-    check(contract.send === 'function', 'window.quorvantix.send is not a function');
-    check(contract.output === 'string', 'window.quorvantix.output is not a string');
-    console.log(`load: first prompt ${Number(contract.shownAt).toFixed(1)} ms after ` +
-        `navigation start (window.quorvantix.shownAt); ${wall} ms wall time to ` +
-        'body[data-ready="1"]');
-
-    const welcome = await output(page);
-    check(expectedFirst.startsWith(welcome) && welcome.endsWith('Cash :100.0>'),
-        `the first output is not the native game's welcome and first prompt:\n` +
-        firstDifference(expectedFirst, welcome));
-    const focused = await page.evaluate(() => document.activeElement &&
-        document.activeElement.id);
-    check(focused === 'line', `#line does not have the focus once loaded (${focused} has)`);
-
-    // The first game, through the real input.
-    for (const text of FIRST_GAME) {
-      await typeLine(page, text);
-      if (text === 'local') {
-        // a galaxy's first chart
-      } else if (text === 'j diso') {
-        const chart = await checkChartAt(page, 'DISO', 1, 'after j diso');
-        if (chart) {
-          const diso = chart.systems.find((s) => s.name === 'DISO');
-          if (diso) check(diso.index === 147, `DISO has index ${diso.index}, not 147`);
-        }
-      } else if (text === 'sn lave') {
-        // 3.4 light years in the tank, and DISO, the nearest, 3.6 away
-        await checkChartAt(page, 'LAVE', 1, 'after sn lave', false);
-      } else if (text === 'galhyp') {
-        // the same place in the next galaxy: its system number 7
-        const chart = await checkChartAt(page, 'ESRILEES', 2, 'after galhyp');
-        if (chart) {
-          check(!chart.systems.some((s) => s.name === 'DISO'),
-              'after galhyp the chart still names DISO: not galaxy 2\'s systems');
-        }
-      }
-    }
-    const gotFirst = await output(page);
-    if (check(gotFirst === expectedFirst, 'window.quorvantix.output differs from the native ' +
-        `game's output for the same lines: ${firstDifference(expectedFirst, gotFirst)}`)) {
-      pass(`the first game's output (${gotFirst.length} characters) is the native game's`);
-    }
-
-    const transcript = await page.$eval('#transcript', (el) => el.textContent);
-    for (const wanted of ['Cash :100.0>', 'System:  DISO', 'Buying 5t of Food',
-      'Galaxy number 2', 'Bad command (xyzzy)', 'Line too long (19 characters at most)',
-      'j diso', TOO_LONG]) {
-      check(transcript.includes(wanted), `the transcript lacks ${JSON.stringify(wanted)}`);
-    }
-    const pre = await page.$eval('#transcript', (el) => getComputedStyle(el).whiteSpace);
-    check(pre.startsWith('pre'), `the transcript's white-space is ${pre}: the market's ` +
-        'columns would not line up');
-
-    check(await isShown(page, '#ended'), 'after quit #ended is not shown');
-    check(await isShown(page, '#new-game'), 'after quit #new-game is not shown');
-    if (await page.evaluate(() => {
-      const input = document.querySelector('#line');
-      return input && !input.disabled && !input.readOnly;
-    })) {
-      console.log('note: after quit #line still takes input');
-    }
-
-    // A new game.
-    await page.click('#new-game');
-    try {
-      await page.waitForFunction((w) => String(window.quorvantix.output) === w,
-          {timeout: 5000, polling: 20}, welcome);
-    } catch (_) {
-      fail('after #new-game window.quorvantix.output is not the new game\'s welcome: ' +
-          firstDifference(welcome, await output(page)));
-    }
-    check(!(await isShown(page, '#ended')), 'in the new game #ended is still shown');
-    const startChart = await checkChartAt(page, 'LAVE', 1, 'in the new game');
-
-    // Clicks on the chart fill in the line and send nothing.
-    if (startChart) {
-      const before = await output(page);
-      const transcriptBefore = await page.$eval('#transcript', (el) => el.textContent);
-      const diso = startChart.systems.find((s) => s.name === 'DISO');
-      check(startChart.reach.includes(diso.index), 'DISO is not joined to LAVE as in reach');
-      await setLine(page, '');
-      let hit = await clickDot(page, diso.index);
-      let value = await lineValue(page);
-      if (check(value === 'jump diso', `a click on DISO's dot (${hit} under the pointer) ` +
-          `puts ${JSON.stringify(value)} in #line, not "jump diso"`)) {
-        pass('a click on DISO puts "jump diso" on the line');
-      }
-      // Far away: beyond the 7 light years that the tank holds.
-      const far = startChart.systems
-          .map((s) => ({...s, distance: Number((/, ([0-9.]+) light years$/.exec(s.tip) ||
-              [])[1])}))
-          .filter((s) => s.distance > 30)
-          .sort((a, b) => a.distance - b.distance)[0];
-      if (check(far !== undefined, 'no dot\'s tip tells a distance over 30 light years')) {
-        hit = await clickDot(page, far.index);
-        value = await lineValue(page);
-        const wanted = `sneak ${far.name.toLowerCase()}`;
-        if (check(value === wanted, `a click on ${far.name}'s dot (${far.distance} light ` +
-            `years; ${hit} under the pointer) puts ${JSON.stringify(value)} in #line, not ` +
-            `${JSON.stringify(wanted)}`)) {
-          pass(`a click on ${far.name} (${far.distance} LY) puts "${wanted}" on the line`);
-        }
-      }
-      check(await output(page) === before, 'a click on the chart changed the game\'s output');
-      check(await page.$eval('#transcript', (el) => el.textContent) === transcriptBefore,
-          'a click on the chart changed the transcript');
-    }
-
-    // History: Up recalls the last line sent.
-    for (const text of SECOND_GAME_START) await typeLine(page, text);
-    await page.focus('#line');
-    await page.keyboard.press('ArrowUp');
-    let value = await lineValue(page);
-    check(value === 'mkt', `ArrowUp after sending mkt gives ${JSON.stringify(value)}`);
-    await page.keyboard.press('ArrowUp');
-    value = await lineValue(page);
-    check(value === 'rand', `a second ArrowUp gives ${JSON.stringify(value)}, not "rand"`);
-    await page.keyboard.press('ArrowDown');
-    value = await lineValue(page);
-    check(value === 'mkt', `ArrowDown then gives ${JSON.stringify(value)}, not "mkt"`);
-    await page.keyboard.press('ArrowDown');
-    value = await lineValue(page);
-    check(value === '', `ArrowDown past the newest line gives ${JSON.stringify(value)}, not ""`);
-
-    // Tab completion.
-    for (const [typed, wanted] of [['ju', 'jump '], ['i lees', 'i leesti']]) {
-      await setLine(page, '');
-      await page.focus('#line');
-      await page.type('#line', typed);
-      await page.keyboard.press('Tab');
-      value = await lineValue(page);
-      const focus = await page.evaluate(() => document.activeElement &&
-          document.activeElement.id);
-      check(value === wanted, `Tab on ${JSON.stringify(typed)} gives ` +
-          `${JSON.stringify(value)}, not ${JSON.stringify(wanted)}`);
-      check(focus === 'line', `Tab on ${JSON.stringify(typed)} moved the focus to ${focus}`);
-    }
-    await setLine(page, '');
-
-    // Some more play, then the screenshot: a real game in the transcript, and the chart from
-    // DISO with the systems in reach joined.
-    for (const text of SECOND_GAME_REST) await typeLine(page, text);
-    const expectedSecond = nativeOutput(nativeGame, [...SECOND_GAME_START, ...SECOND_GAME_REST]);
-    const gotSecond = await output(page);
-    check(gotSecond === expectedSecond, 'the second game\'s output differs from the native ' +
-        `game's: ${firstDifference(expectedSecond, gotSecond)}`);
-    await checkChartAt(page, 'DISO', 1, 'in the second game after j diso');
-    const bottom = await page.$eval('#transcript', (el) =>
-      el.scrollHeight <= el.clientHeight || el.scrollTop + el.clientHeight >= el.scrollHeight - 2);
-    check(bottom, 'the transcript is not scrolled to its newest line');
-
-    fs.mkdirSync(path.dirname(path.resolve(screenshotPath)), {recursive: true});
-    await page.screenshot({path: screenshotPath, fullPage: true});
-    console.log(`screenshot: ${screenshotPath}`);
-
-    check(pageErrors.length === 0, `errors thrown in the page: ${pageErrors.join('; ')}`);
+    await fromFile(browser, webDir);
+    await desktop(browser, url, native, screenshot);
+    await phone(browser, url, native, phoneShot);
   } finally {
-    if (browser) await browser.close().catch(() => {});
+    await close();
     server.close();
-    fs.rmSync(profile, {recursive: true, force: true});
   }
-
   if (failures.length > 0) {
     console.log(`browser test: ${failures.length} fault(s)`);
     process.exit(1);
@@ -504,12 +1036,12 @@ async function main() {
 }
 
 const watchdog = setTimeout(() => {
-  console.log('FAIL: the browser test took over 3 minutes');
+  console.log('FAIL: the browser test took over 12 minutes');
   process.exit(1);
-}, 180000);
+}, 12 * 60 * 1000);
 watchdog.unref();
 
 main().catch((error) => {
-  console.log(`FAIL: ${error && error.stack || error}`);
+  console.log(`FAIL: ${(error && error.stack) || error}`);
   process.exit(1);
 });
