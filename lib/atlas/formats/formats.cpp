@@ -1,12 +1,10 @@
-// Writing the atlas as CSV, JSON and route tables.
+// Writing the atlas as CSV and JSON.
 #include "formats/formats.h"
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "io/format.h"
 #include "market/commodities.h"
-#include "trade/trading.h"
 
 namespace {
 
@@ -58,6 +56,7 @@ ordered_json system_json(const AtlasEntry& e) {
             {"turnover", s.turnover},
             {"radius", s.radius},
             {"distance", credits(e.distance)},
+            {"hidden", e.hidden},
             {"description", e.description},
             {"goods", goods}};
 }
@@ -74,7 +73,7 @@ std::string goods_key(std::uint16_t good) {
 std::string atlas_csv(const Atlas& atlas) {
     std::string csv =
         "index,name,x,y,economy,economy_name,government,government_name,tech_level,"
-        "population,turnover,radius,distance,description";
+        "population,turnover,radius,distance,hidden,description";
     for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
         const std::string k = goods_key(g);
         csv += "," + k + "_price_low," + k + "_price_high," + k + "_price_mean," + k +
@@ -89,7 +88,7 @@ std::string atlas_csv(const Atlas& atlas) {
                csv_field(government_name(s.government)) + "," + std::to_string(s.tech_level + 1) +
                "," + std::to_string(s.population >> 3) + "," + std::to_string(s.turnover) + "," +
                std::to_string(s.radius) + "," + tenths_text(e.distance) + "," +
-               csv_field(e.description);
+               (e.hidden ? "1" : "0") + "," + csv_field(e.description);
         for (const GoodsRange& r : e.goods) {
             csv += "," + tenths_text(r.lowest_price) + "," + tenths_text(r.highest_price) + "," +
                    mean_price_text(r) + "," + std::to_string(r.lowest_stock) + "," +
@@ -109,63 +108,4 @@ std::string atlas_json(const Atlas& atlas) {
         {"from", {{"index", atlas.home}, {"name", atlas.systems[atlas.home].system.name}}},
         {"systems", systems}};
     return doc.dump(1) + "\n";
-}
-
-std::string routes_json(const Atlas& atlas, std::uint16_t range) {
-    ordered_json routes = ordered_json::array();
-    for (const Route& r : plan_routes(atlas, range)) {
-        const AtlasEntry& here = atlas.systems[atlas.home];
-        const AtlasEntry& there = atlas.systems[r.to];
-        routes.push_back({{"to", {{"index", r.to}, {"name", there.system.name}}},
-                          {"distance", credits(there.distance)},
-                          {"fuel_cost", credits(there.distance * FUEL_PRICE)},
-                          {"good", goods_name(r.good)},
-                          {"unit", unit_name(r.good)},
-                          {"buy_low", credits(here.goods[r.good].lowest_price)},
-                          {"buy_high", credits(here.goods[r.good].highest_price)},
-                          {"sell_low", credits(there.goods[r.good].lowest_price)},
-                          {"sell_high", credits(there.goods[r.good].highest_price)},
-                          {"margin_worst", credits(r.worst)},
-                          {"margin_mean", credits(r.mean)},
-                          {"margin_best", credits(r.best)}});
-    }
-    const ordered_json doc = {
-        {"galaxy", atlas.galaxy},
-        {"from", {{"index", atlas.home}, {"name", atlas.systems[atlas.home].system.name}}},
-        {"range", credits(range)},
-        {"routes", routes}};
-    return doc.dump(1) + "\n";
-}
-
-std::string routes_table(const Atlas& atlas, std::uint16_t range) {
-    const AtlasEntry& here = atlas.systems[atlas.home];
-    std::string table = "Trade routes from " + std::string(here.system.name) + " (galaxy " +
-                        std::to_string(atlas.galaxy) + "), to the systems within " +
-                        tenths_text(range) + " LY.\n";
-    table +=
-        "Prices and margins are in credits a unit. A market's prices move with each arrival:\n"
-        "'buy here' and 'sell there' give the lowest and highest price the market can show,\n"
-        "and the margin is what a unit earns in the worst case, on the mean, and at best.\n"
-        "Fuel is what the jump burns, in light years and in credits. Best worst case first.\n\n";
-    char line[160];
-    std::snprintf(line, sizeof line, "%-10s %5s %6s  %-13s%-4s %-13s %-13s %7s %7s %7s\n", "to",
-                  "LY", "fuel", "good", "unit", "buy here", "sell there", "worst", "mean", "best");
-    table += line;
-    for (const Route& r : plan_routes(atlas, range)) {
-        const AtlasEntry& there = atlas.systems[r.to];
-        const GoodsRange& buy = here.goods[r.good];
-        const GoodsRange& sell = there.goods[r.good];
-        const std::string buys =
-            tenths_text(buy.lowest_price) + "-" + tenths_text(buy.highest_price);
-        const std::string sells =
-            tenths_text(sell.lowest_price) + "-" + tenths_text(sell.highest_price);
-        std::snprintf(line, sizeof line, "%-10s %5s %6s  %-13s%-4s %-13s %-13s %7s %7s %7s\n",
-                      there.system.name, tenths_text(there.distance).c_str(),
-                      tenths_text(there.distance * FUEL_PRICE).c_str(), goods_name(r.good).c_str(),
-                      unit_name(r.good).c_str(), buys.c_str(), sells.c_str(),
-                      tenths_text(r.worst).c_str(), tenths_text(r.mean).c_str(),
-                      tenths_text(r.best).c_str());
-        table += line;
-    }
-    return table;
 }

@@ -1,16 +1,26 @@
-// The atlas as text: CSV and JSON tables of the systems, and the trade routes as a table
-// or as JSON.
+// The atlas as text: CSV and JSON tables of the systems, the trade routes for a ship as a
+// table or as JSON, and a planned run as a table or as JSON.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "planner/report.h"
+#include "planner/ship_routes.h"
+#include "planner/travel_map.h"
 #include "rows/atlas.h"
 
 std::string atlas_csv(const Atlas& atlas);
 std::string atlas_json(const Atlas& atlas);
-std::string routes_table(const Atlas& atlas, std::uint16_t range);
-std::string routes_json(const Atlas& atlas, std::uint16_t range);
+
+// The routes from `home` of galaxy `galaxy_number` for the ship of `options`.
+std::string routes_table(std::uint16_t galaxy_number, std::uint16_t home,
+                         const ShipRouteOptions& options);
+std::string routes_json(std::uint16_t galaxy_number, std::uint16_t home,
+                        const ShipRouteOptions& options);
+
+std::string run_table(const RunReport& report);
+std::string run_json(const RunReport& report);
 
 // The key of a good in the tables: "food", "liquor_wines", "gem_strones", "alien_items".
 std::string goods_key(std::uint16_t good);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "describe/description.h"
@@ -62,6 +63,7 @@ Atlas build_atlas(std::uint16_t galaxy, std::uint16_t home) {
         entry.index = i;
         entry.system = systems.systems[i];
         entry.distance = system_distance(systems.systems[home], systems.systems[i]);
+        entry.hidden = find_system(systems, home, entry.system.name) != i;
         entry.description = description_of(entry.system, *out, sink);
         entry.goods = goods_ranges(entry.system);
         atlas.systems.push_back(std::move(entry));
@@ -76,6 +78,29 @@ int find_named_system(const Galaxy& galaxy, const char* name, std::uint16_t curr
     return any ? find_system(galaxy, current, name) : -1;
 }
 
+int find_from_system(const Galaxy& galaxy, const std::string& text, std::uint16_t current) {
+    if (text.size() > 1 && text[0] == '#') {
+        if (text.size() > 4 || text.find_first_not_of("0123456789", 1) != std::string::npos)
+            return -1;
+        const int n = std::stoi(text.substr(1));
+        return n < SYSTEM_COUNT ? n : -1;
+    }
+    int whole = -1;
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+        const char* name = galaxy.systems[i].name;
+        if (text.size() != std::char_traits<char>::length(name) || !is_prefix(text.c_str(), name))
+            continue;
+        // Of two systems of one name, the one the game's rule would pick: the nearer, then
+        // the first.
+        const StarSystem& here = galaxy.systems[current];
+        if (whole < 0 ||
+            system_distance(here, galaxy.systems[i]) < system_distance(here, galaxy.systems[whole]))
+            whole = i;
+    }
+    if (whole >= 0) return whole;
+    return find_named_system(galaxy, text.c_str(), current);
+}
+
 std::vector<std::uint16_t> systems_in_reach(const Galaxy& galaxy, std::uint16_t home,
                                             std::uint16_t range) {
     std::vector<std::uint16_t> reach;
@@ -83,33 +108,6 @@ std::vector<std::uint16_t> systems_in_reach(const Galaxy& galaxy, std::uint16_t 
         if (system_distance(galaxy.systems[home], galaxy.systems[i]) <= range) reach.push_back(i);
     }
     return reach;
-}
-
-std::vector<Route> plan_routes(const Atlas& atlas, std::uint16_t range) {
-    const AtlasEntry& here = atlas.systems[atlas.home];
-    std::vector<Route> routes;
-    for (std::uint16_t to : systems_in_reach(generate_galaxy(atlas.galaxy), atlas.home, range)) {
-        if (to == atlas.home) continue;
-        const AtlasEntry& there = atlas.systems[to];
-        for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
-            const GoodsRange& buy = here.goods[g];
-            const GoodsRange& sell = there.goods[g];
-            if (buy.highest_stock == 0) continue;  // never on offer here
-            Route r;
-            r.to = to;
-            r.good = g;
-            r.worst = sell.lowest_price - buy.highest_price;
-            r.mean = (static_cast<std::int32_t>(sell.price_total) -
-                      static_cast<std::int32_t>(buy.price_total)) /
-                     FLUCTUATIONS;
-            r.best = sell.highest_price - buy.lowest_price;
-            if (r.mean > 0) routes.push_back(r);
-        }
-    }
-    std::stable_sort(routes.begin(), routes.end(), [](const Route& a, const Route& b) {
-        return a.worst != b.worst ? a.worst > b.worst : a.mean > b.mean;
-    });
-    return routes;
 }
 
 std::string goods_name(std::uint16_t good) {

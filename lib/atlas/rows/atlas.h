@@ -23,6 +23,7 @@ struct AtlasEntry {
     std::uint16_t index = 0;  // in the galaxy's table
     StarSystem system{};
     std::uint16_t distance = 0;  // tenths of a light year from the atlas's home system
+    bool hidden = false;         // its full name typed at home finds another system
     std::string description;     // the sentence the info command prints
     std::array<GoodsRange, GOODS_COUNT> goods{};
 };
@@ -43,23 +44,15 @@ Atlas build_atlas(std::uint16_t galaxy, std::uint16_t home);
 // -1 when no name in the galaxy begins with it.
 int find_named_system(const Galaxy& galaxy, const char* name, std::uint16_t current);
 
+// The system the atlas's --from names: "#N" is system N (0 to 255); otherwise a system whose
+// whole name it is, in either case (of two, the nearer to `current`, then the first), and
+// failing that the one the game's lookup finds from `current`. -1 when none.
+int find_from_system(const Galaxy& galaxy, const std::string& text, std::uint16_t current);
+
 // The systems the local command lists from `home` with a tank of `range` tenths: those at
 // most that far, `home` itself among them, in table order.
 std::vector<std::uint16_t> systems_in_reach(const Galaxy& galaxy, std::uint16_t home,
                                             std::uint16_t range);
-
-// A good worth carrying from the home system to another: per unit, in tenths of a credit.
-struct Route {
-    std::uint16_t to = 0;  // index of the system
-    std::uint16_t good = 0;
-    std::int32_t worst = 0;  // the lowest sell price there less the highest buy price here
-    std::int32_t mean = 0;   // the mean there less the mean here, rounded toward zero
-    std::int32_t best = 0;   // the highest sell price there less the lowest buy price here
-};
-
-// Every good on offer at home (some stock at some fluctuation) whose mean margin at a
-// system in reach (not home) is positive: best worst case first, then best mean.
-std::vector<Route> plan_routes(const Atlas& atlas, std::uint16_t range);
 
 // Names and shown values, as the game prints them.
 std::string goods_name(std::uint16_t good);  // "Food", "Alien Items": no padding

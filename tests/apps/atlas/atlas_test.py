@@ -228,7 +228,7 @@ GOODS_UNITS = [model.UNITS[g[5]] for g in model.GOODS]
 GOODS_FIELDS = ("price_low", "price_high", "price_mean", "stock_low", "stock_high")
 CSV_HEADER = (["index", "name", "x", "y", "economy", "economy_name", "government",
                "government_name", "tech_level", "population", "turnover", "radius",
-               "distance", "description"] +
+               "distance", "hidden", "description"] +
               [goods_key(n) + "_" + f for n in GOODS_NAMES for f in GOODS_FIELDS])
 
 
@@ -423,7 +423,8 @@ def csv_expected(s):
             "government": s["government"]["number"],
             "government_name": s["government"]["name"], "tech_level": s["tech_level"],
             "population": s["population"], "turnover": s["turnover"], "radius": s["radius"],
-            "distance": s["distance"], "description": s["description"]}
+            "distance": s["distance"], "hidden": "1" if s["hidden"] else "0",
+            "description": s["description"]}
     for k, good in enumerate(s["goods"]):
         for f in GOODS_FIELDS:
             want[goods_key(GOODS_NAMES[k]) + "_" + f] = good[f]
@@ -523,11 +524,21 @@ def check_routes(c, where, galaxy, doc, routes, table, game_reach, ranges):
             continue
         what = "%s: route to %s with %s" % (where, to["name"], r["good"])
         buy, sell = here[k], ranges[model.galaxy(galaxy)[to["index"]]["eco"]][k]
-        want = {"fuel_cost": 2 * tenths(r["distance"]),  # fuel: 2 credits a light year
-                "buy_low": buy["price_low"], "buy_high": buy["price_high"],
+        # A system the local chart lists is one jump away, unless its name typed at home finds
+        # another system: then the way goes round by more jumps, and burns more.
+        one_jump = r["way"] == {"jumps": 1, "sneaks": 0}
+        c.expect(one_jump != r["hidden"] and one_jump == (distance_between(doc, home, to["index"])
+                                                        == tenths(r["distance"])),
+                 "%s: way %r, hidden %r" % (what, r["way"], r["hidden"]))
+        if not one_jump:
+            c.expect(tenths(r["fuel_cost"]) > 2 * tenths(r["distance"]),
+                     "%s: a way round that burns no more than the jump: %r" % (what, r["fuel_cost"]))
+        want = {"buy_low": buy["price_low"], "buy_high": buy["price_high"],
                 "sell_low": sell["price_low"], "sell_high": sell["price_high"],
                 "margin_worst": sell["price_low"] - buy["price_high"],
                 "margin_best": sell["price_high"] - buy["price_low"]}
+        if one_jump:
+            want["fuel_cost"] = 2 * tenths(r["distance"])  # fuel: 2 credits a light year
         for field, value in want.items():
             c.expect(tenths(r[field]) == value, "%s: %s: %.1f by the game's rules, atlas %r"
                      % (what, field, value / 10, r[field]))
@@ -541,9 +552,16 @@ def check_routes(c, where, galaxy, doc, routes, table, game_reach, ranges):
     if c.expect(heading is not None, "%s: the routes table has no heading" % where):
         for line in filter(None, lines[heading + 1:]):
             cells = line.split()
-            c.expect((cells[0], tenths(float(cells[1]))) in game_reach,
+            if not cells[0].isupper() and not cells[0].rstrip("*").isupper():
+                break  # the note under the table
+            c.expect((cells[0].rstrip("*"), tenths(float(cells[1]))) in game_reach,
                      "%s: the routes table has a route to %s at %s LY, which the game's local "
                      "does not list" % (where, cells[0], cells[1]))
+
+
+def distance_between(doc, a, b):
+    """The game's distance in tenths between systems a and b of an atlas document."""
+    return distance(doc["systems"][a], doc["systems"][b])
 
 
 def check_reach(atlases):

@@ -1,0 +1,505 @@
+// Writing the trade routes for a ship and the planned runs, as tables and as JSON.
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "formats/formats.h"
+#include "galaxy/distance.h"
+#include "io/format.h"
+#include "market/commodities.h"
+#include "planner/lines.h"
+#include "trade/trading.h"
+
+namespace {
+
+using ordered_json = nlohmann::ordered_json;
+
+double credits(std::int32_t tenths) {
+    return tenths / 10.0;
+}
+// A mean in tenths, to the nearest tenth.
+std::int32_t nearest(double tenths) {
+    return static_cast<std::int32_t>(std::lround(tenths));
+}
+double credits(double tenths) {
+    return nearest(tenths) / 10.0;
+}
+std::string text_of(double tenths) {
+    return tenths_text(nearest(tenths));
+}
+
+const char* name_of(const Galaxy& galaxy, std::uint16_t system) {
+    return galaxy.systems[system].name;
+}
+
+std::string percent(double share) {
+    return std::to_string(static_cast<int>(std::lround(share * 100))) + "%";
+}
+
+// "1 jump", "3 jumps", "2 sneaks".
+std::string hops_text(std::uint16_t count, bool sneak) {
+    return std::to_string(count) + (sneak ? " sneak" : " jump") + (count == 1 ? "" : "s");
+}
+
+ordered_json system_ref(const Galaxy& galaxy, std::uint16_t system) {
+    return {{"index", system}, {"name", name_of(galaxy, system)}};
+}
+
+std::string ship_words(const Ship& ship) {
+    return tenths_text(ship.cash) + " credits, " + std::to_string(ship.holdspace) +
+           " t of hold free and " + tenths_text(ship.fuel) + " LY in the tank";
+}
+
+// "16 t Food, 2 kg Gold"; "nothing".
+std::string cargo_words(const Purchase& p) {
+    std::string words;
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+        if (p.count[g] == 0) continue;
+        if (!words.empty()) words += ", ";
+        words += std::to_string(p.count[g]) + " " + unit_name(g) + " " + goods_name(g);
+    }
+    return words.empty() ? "nothing" : words;
+}
+
+ordered_json cargo_json(const Purchase& p) {
+    ordered_json goods = ordered_json::array();
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+        if (p.count[g] == 0) continue;
+        goods.push_back({{"good", goods_name(g)}, {"unit", unit_name(g)}, {"units", p.count[g]}});
+    }
+    return goods;
+}
+
+ordered_json figures_json(const Figures& f) {
+    return {{"mean", credits(f.mean)}, {"p10", credits(f.p10)}, {"p90", credits(f.p90)}};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Routes
+
+std::string routes_table(std::uint16_t galaxy_number, std::uint16_t home,
+                         const ShipRouteOptions& options) {
+    const Galaxy& galaxy = generate_galaxy(galaxy_number);
+    const TravelMap jumps(galaxy, false), sneaks(galaxy, true);
+    const std::vector<ShipRoute> routes = ship_routes(jumps, sneaks, home, options);
+    Ship ship{};
+    ship.cash = options.cash;
+    ship.holdspace = options.hold;
+    ship.fuel = options.tank;
+    std::string table =
+        "Trade routes from " + std::string(name_of(galaxy, home)) + " (galaxy " +
+        std::to_string(galaxy_number) + ") to the systems within " + tenths_text(options.range) +
+        " LY,\nfor a ship with " + ship_words(ship) +
+        (options.here ? ", at the market found there.\n" : ", at any of the markets there.\n");
+    table +=
+        "Prices and margins are in credits a unit. A market's prices move with each arrival:\n"
+        "'buy here' and 'sell there' give the lowest and highest price the market can show,\n"
+        "and the margin is what a unit earns in the worst case, on the mean, and at best.\n"
+        "'stock' is what the market here offers. 'total' is what the ship earns in all on the\n"
+        "mean, as many units as its cash, its hold and the stock allow, less 'fuel', the credits\n"
+        "of the fuel the way burns; 'way' is one jump, several jumps each within a tank, or\n"
+        "sneaks where no jumps reach. Most total first.\n\n";
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%-10s %5s %-8s %6s  %-13s%-4s %-6s %-13s %-13s %7s %7s %7s %8s\n", "to", "LY",
+                  "way", "fuel", "good", "unit", "stock", "buy here", "sell there", "worst", "mean",
+                  "best", "total");
+    table += line;
+    bool any_hidden = false;
+    for (const ShipRoute& r : routes) {
+        const std::string to = std::string(name_of(galaxy, r.to)) + (r.hidden ? "*" : "");
+        any_hidden = any_hidden || r.hidden;
+        const std::string way = r.jumps == 1    ? "jump"
+                                : r.jumps > 0   ? hops_text(r.jumps, false)
+                                : r.sneaks == 1 ? "sneak"
+                                                : hops_text(r.sneaks, true);
+        const std::string stock = r.stock_low == r.stock_high ? std::to_string(r.stock_low)
+                                                              : std::to_string(r.stock_low) + "-" +
+                                                                    std::to_string(r.stock_high);
+        const std::string buys = r.buy_low == r.buy_high
+                                     ? tenths_text(r.buy_low)
+                                     : tenths_text(r.buy_low) + "-" + tenths_text(r.buy_high);
+        const std::string sells = tenths_text(r.sell_low) + "-" + tenths_text(r.sell_high);
+        std::snprintf(line, sizeof line,
+                      "%-10s %5s %-8s %6s  %-13s%-4s %-6s %-13s %-13s %7s %7s %7s %8s\n",
+                      to.c_str(), tenths_text(r.distance).c_str(), way.c_str(),
+                      tenths_text(r.fuel_distance * FUEL_PRICE).c_str(), goods_name(r.good).c_str(),
+                      unit_name(r.good).c_str(), stock.c_str(), buys.c_str(), sells.c_str(),
+                      tenths_text(r.worst).c_str(), tenths_text(r.mean).c_str(),
+                      tenths_text(r.best).c_str(), text_of(r.total).c_str());
+        table += line;
+    }
+    if (any_hidden) {
+        table +=
+            "\n* Typed here, its name finds another system, whose name begins the same way: the\n"
+            "  way goes round by a system from which the name finds this one.\n";
+    }
+    return table;
+}
+
+std::string routes_json(std::uint16_t galaxy_number, std::uint16_t home,
+                        const ShipRouteOptions& options) {
+    const Galaxy& galaxy = generate_galaxy(galaxy_number);
+    const TravelMap jumps(galaxy, false), sneaks(galaxy, true);
+    ordered_json routes = ordered_json::array();
+    for (const ShipRoute& r : ship_routes(jumps, sneaks, home, options)) {
+        routes.push_back({{"to", system_ref(galaxy, r.to)},
+                          {"distance", credits(r.distance)},
+                          {"way", {{"jumps", r.jumps}, {"sneaks", r.sneaks}}},
+                          {"hidden", r.hidden},
+                          {"fuel_cost", credits(r.fuel_distance * FUEL_PRICE)},
+                          {"good", goods_name(r.good)},
+                          {"unit", unit_name(r.good)},
+                          {"stock_low", r.stock_low},
+                          {"stock_high", r.stock_high},
+                          {"buy_low", credits(r.buy_low)},
+                          {"buy_high", credits(r.buy_high)},
+                          {"sell_low", credits(r.sell_low)},
+                          {"sell_high", credits(r.sell_high)},
+                          {"margin_worst", credits(r.worst)},
+                          {"margin_mean", credits(r.mean)},
+                          {"margin_best", credits(r.best)},
+                          {"units", std::round(r.units * 10) / 10},
+                          {"total", credits(r.total)}});
+    }
+    const ordered_json doc = {{"galaxy", galaxy_number},
+                              {"from", system_ref(galaxy, home)},
+                              {"range", credits(options.range)},
+                              {"ship",
+                               {{"credits", credits(options.cash)},
+                                {"hold", options.hold},
+                                {"fuel", credits(options.tank)}}},
+                              {"market_known", options.here.has_value()},
+                              {"routes", routes}};
+    return doc.dump(1) + "\n";
+}
+
+// ---------------------------------------------------------------------------------------
+// Runs
+
+namespace {
+
+// How the way to a stop goes, in words: "2 jumps, 9.6 LY straight; fuel to buy 2.6 LY".
+std::string leg_words(const Galaxy& galaxy, const ReportStop& stop) {
+    const Leg& leg = stop.leg;
+    const bool sneak = leg.hops.front().sneak;
+    std::string words = hops_text(static_cast<std::uint16_t>(leg.hops.size()), sneak);
+    if (leg.hops.size() > 1) {
+        words += " by way of ";
+        for (std::size_t h = 0; h + 1 < leg.hops.size(); ++h)
+            words += std::string(h == 0 ? "" : ", ") + name_of(galaxy, leg.hops[h].to);
+    }
+    words += ", " + tenths_text(system_distance(galaxy.systems[leg.from], galaxy.systems[leg.to])) +
+             " LY straight";
+    std::int32_t bought = 0;
+    for (std::uint16_t b : stop.fuel_bought)
+        bought += b;
+    if (!sneak)
+        words +=
+            bought > 0 ? ", " + tenths_text(bought) + " LY of fuel to buy" : ", on the fuel aboard";
+    return words;
+}
+
+std::string hidden_words(const Galaxy& galaxy, const ReportStop& stop) {
+    const std::uint16_t found = stop.found_instead;
+    return std::string(name_of(galaxy, stop.leg.to)) + " is hidden from " +
+           name_of(galaxy, stop.leg.from) + ": its name typed there finds " +
+           (found == stop.leg.from ? std::string("that system itself")
+                                   : std::string(name_of(galaxy, found))) +
+           ", so the leg goes round by a system from which it finds this one.";
+}
+
+std::string buying_words(const BuyingOutlook& b) {
+    std::string words;
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+        if (b.share[g] <= 0) continue;
+        char units[32];
+        std::snprintf(units, sizeof units, "%.1f", b.units[g]);
+        if (!words.empty()) words += "; ";
+        words += goods_name(g) + " in " + percent(b.share[g]) + " (" + units + " " + unit_name(g) +
+                 " when it does)";
+    }
+    if (b.nothing_share > 0)
+        words += std::string(words.empty() ? "" : "; ") + "nothing in " + percent(b.nothing_share);
+    return words.empty() ? "nothing" : words;
+}
+
+// Text wrapped at `width` columns, each line after the first indented by `indent`.
+std::string wrapped(const std::string& text, std::size_t indent, std::size_t width = 92) {
+    std::string out, line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+            out += line + "\n" + std::string(indent, ' ');
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return out + line;
+}
+
+std::string thousands(std::uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string shape_words(const Shape& shape) {
+    return std::to_string(shape.stops) + (shape.stops == 1 ? " stop" : " stops") +
+           (shape.loop ? " that comes back to the start" : "");
+}
+
+std::string nothing_in_reach(const RunReport& report) {
+    const RunRequest& q = report.request;
+    const Galaxy& galaxy = generate_galaxy(q.start.galaxy_number);
+    return "No run of " + shape_words(q.shape) + " from " + name_of(galaxy, q.start.system) +
+           " (galaxy " + std::to_string(q.start.galaxy_number) + "): nothing is in reach " +
+           (q.shape.sneak ? "of a sneak" : "of jumps within a tank whose fuel ") +
+           (q.shape.sneak ? ""
+                          : tenths_text(q.start.ship.cash) + " credits and " +
+                                tenths_text(q.start.ship.fuel) + " LY in the tank pay for") +
+           (q.shape.loop ? ", and back" : "") + ".\n";
+}
+
+}  // namespace
+
+std::string run_table(const RunReport& report) {
+    const RunRequest& q = report.request;
+    const Galaxy& galaxy = generate_galaxy(q.start.galaxy_number);
+    if (!report.found) return nothing_in_reach(report);
+    const char* home = name_of(galaxy, q.start.system);
+    std::string t;
+    if (q.exact) {
+        t += wrapped("The best run of " + shape_words(q.shape) + " from a new game (galaxy 1, " +
+                         home + ", " + ship_words(q.start.ship) + "), with " +
+                         (q.own_generator ? "the game's own generator (type rand first)"
+                                          : "the native generator, the one a game starts with") +
+                         ", every hop " + (q.shape.sneak ? "a sneak" : "a jump within a tank") +
+                         ". A new game's arrivals draw their markets in a known order, so every "
+                         "market of the run is known and it ends with exactly the cash it states.",
+                     0) +
+             "\n\nType these lines into a new game, one a line:\n\n";
+        for (const std::string& line : report.lines)
+            t += "    " + line + "\n";
+        t += "\nThe game then shows Cash :" + tenths_text(report.end_cash) + ">.\n\n";
+        for (std::size_t k = 0; k < report.stops.size(); ++k) {
+            const ReportStop& s = report.stops[k];
+            t += "Stop " + std::to_string(k) + "  " + name_of(galaxy, s.system);
+            if (k == 0) {
+                t += ", the start\n";
+            } else {
+                t += ": " + leg_words(galaxy, s) + "\n";
+                t += "  arrival " + std::to_string(s.arrival) + ", fluctuation " +
+                     std::to_string(s.fluctuation) + "\n";
+                if (s.leg.hidden) t += "  " + wrapped(hidden_words(galaxy, s), 2) + "\n";
+            }
+            t += "  cash " + tenths_text(s.cash.p10) + "\n";
+            if (k + 1 < report.stops.size()) t += "  buys " + cargo_words(s.bought) + "\n";
+        }
+    } else {
+        t += wrapped("A run of " + shape_words(q.shape) + " from " + home + " (galaxy " +
+                         std::to_string(q.start.galaxy_number) + ") for a ship with " +
+                         ship_words(q.start.ship) + "; every hop " +
+                         (q.shape.sneak ? "a sneak, free"
+                                        : "a jump within a tank, its fuel bought as it is needed") +
+                         ". The market at " + home + " is the one of fluctuation " +
+                         std::to_string(q.fluctuation) +
+                         (q.fluctuation == 0 ? ", a new game's" : "") +
+                         "; each later arrival finds any of the 256 markets of its system alike.",
+                     0) +
+             "\n\n";
+        t += wrapped(
+                 "At each stop the rule sells everything, keeps back the next leg's fuel and buys "
+                 "the cargo that earns most at the next stop's mean prices, as far as cash, hold "
+                 "and stock allow and never risking the fuel of the legs after it. The lines shown "
+                 "are for the likeliest purchase; at other prices, buy what the rule buys there: "
+                 "the "
+                 "cargo that earns most at the next stop's mean prices (quorvantix-atlas(6) says "
+                 "how "
+                 "to work it out).",
+                 0) +
+             "\n\n";
+        for (std::size_t k = 0; k < report.stops.size(); ++k) {
+            const ReportStop& s = report.stops[k];
+            const bool last = k + 1 == report.stops.size();
+            t += "Stop " + std::to_string(k) + "  " + name_of(galaxy, s.system);
+            t += k == 0 ? ", the start\n" : ": " + leg_words(galaxy, s) + "\n";
+            if (k > 0 && s.leg.hidden) t += "  " + wrapped(hidden_words(galaxy, s), 2) + "\n";
+            if (k == 0) {
+                t += "  cash            " + tenths_text(s.cash.p10) + "\n";
+            } else {
+                t += "  cash once sold  " + text_of(s.cash.mean) + " on the mean; " +
+                     tenths_text(s.cash.p10) + " to " + tenths_text(s.cash.p90) +
+                     " from the 10th to the 90th percentile\n";
+            }
+            if (!last) {
+                if (k > 0) {
+                    t += "  the rule buys   " + wrapped(buying_words(s.buying), 18) + "\n";
+                    t += "  likeliest       " + cargo_words(s.bought) + ", in " +
+                         percent(s.buying.likely_share) + " of arrivals\n";
+                } else {
+                    t += "  buys            " + cargo_words(s.bought) + "\n";
+                }
+            }
+            for (std::size_t i = 0; i < s.lines.size(); ++i)
+                t += std::string(i == 0 ? "  type            " : "                  ") +
+                     s.lines[i] + "\n";
+            t += "\n";
+        }
+        const Forecast& f = report.forecast;
+        t += wrapped("Forecast at the end: " + text_of(f.end().mean) + " credits on the mean; " +
+                         tenths_text(f.end().p10) + " at the 10th percentile and " +
+                         tenths_text(f.end().p90) + " at the 90th.",
+                     0) +
+             "\n";
+        if (f.exact) {
+            std::uint64_t combinations = 1;
+            for (std::uint16_t k = 0; k < q.shape.stops; ++k)
+                combinations *= 256;
+            t += wrapped("Exact: over all " + thousands(combinations) +
+                             " combinations of the arrivals' fluctuations.",
+                         0) +
+                 "\n";
+        } else {
+            t += wrapped(
+                     "From " + thousands(f.samples) +
+                         " samples of the arrivals' fluctuations: the mean's standard error is " +
+                         text_of(f.standard_error) + ".",
+                     0) +
+                 "\n";
+        }
+        t += wrapped(
+                 report.plan.every_run
+                     ? "Every run of the shape was forecast exactly and the best kept."
+                     : "The " + std::to_string(report.plan.finalists) +
+                           " runs of the highest estimate were compared by the rule " +
+                           (report.plan.compared_exactly
+                                ? "exactly"
+                                : "on " + thousands(q.search.trial_samples) + " sampled arrivals") +
+                           ", and the best kept.",
+                 0) +
+             "\n";
+    }
+    if (report.check) {
+        const PlayedFigures& c = *report.check;
+        t += "\n" +
+             wrapped("Played " + thousands(c.plays) + " times through the game" +
+                         (q.exact ? ", a new game each time"
+                                  : " (arrivals from std::mt19937_64, seed " +
+                                        std::to_string(q.check_seed) + ")") +
+                         ": " + text_of(c.end.mean) + " credits on the mean; " +
+                         tenths_text(c.end.p10) + " at the 10th percentile and " +
+                         tenths_text(c.end.p90) + " at the 90th.",
+                     0) +
+             "\n";
+        if (c.cut_trades == 0 && c.short_of_fuel == 0 && c.lost_ways == 0) {
+            t += wrapped(
+                     "Every sale, purchase, fuel and hop the run asked for was carried out "
+                     "whole, and the cash always paid the next leg's fuel.",
+                     0) +
+                 "\n";
+        } else {
+            t += "Faults: " + std::to_string(c.cut_trades) + " lines cut short or refused, " +
+                 std::to_string(c.short_of_fuel) + " stops short of the next leg's fuel, " +
+                 std::to_string(c.lost_ways) + " hops that landed elsewhere.\n";
+        }
+    }
+    return t;
+}
+
+std::string run_json(const RunReport& report) {
+    const RunRequest& q = report.request;
+    const Galaxy& galaxy = generate_galaxy(q.start.galaxy_number);
+    ordered_json doc = {{"galaxy", q.start.galaxy_number},
+                        {"from", system_ref(galaxy, q.start.system)},
+                        {"ship",
+                         {{"credits", credits(q.start.ship.cash)},
+                          {"hold", q.start.ship.holdspace},
+                          {"fuel", credits(q.start.ship.fuel)}}},
+                        {"stops_asked", q.shape.stops},
+                        {"loop", q.shape.loop},
+                        {"sneak", q.shape.sneak},
+                        {"fluctuation", q.fluctuation},
+                        {"exact", q.exact},
+                        {"found", report.found}};
+    if (q.exact) doc["generator"] = q.own_generator ? "own" : "native";
+    ordered_json stops = ordered_json::array();
+    for (std::size_t k = 0; k < report.stops.size(); ++k) {
+        const ReportStop& s = report.stops[k];
+        const bool last = k + 1 == report.stops.size();
+        ordered_json stop = {{"stop", k}, {"index", s.system}, {"name", name_of(galaxy, s.system)}};
+        if (k > 0) {
+            ordered_json hops = ordered_json::array();
+            for (std::size_t h = 0; h < s.leg.hops.size(); ++h) {
+                const Hop& hop = s.leg.hops[h];
+                hops.push_back({{"to", system_ref(galaxy, hop.to)},
+                                {"by", hop.sneak ? "sneak" : "jump"},
+                                {"distance", credits(hop.distance)},
+                                {"fuel_bought", credits(s.fuel_bought[h])}});
+            }
+            stop["leg"] = {{"hops", hops},
+                           {"distance", credits(system_distance(galaxy.systems[s.leg.from],
+                                                                galaxy.systems[s.leg.to]))},
+                           {"fuel_burnt", credits(s.leg.jump_distance)},
+                           {"hidden", s.leg.hidden}};
+            if (s.leg.hidden) stop["leg"]["name_finds"] = system_ref(galaxy, s.found_instead);
+            if (q.exact) {
+                stop["arrival"] = s.arrival;
+                stop["fluctuation"] = s.fluctuation;
+            }
+        }
+        stop["lines"] = s.lines;
+        if (!last) {
+            stop["expected_buy"] = cargo_json(s.bought);
+            stop["expected_share"] = std::round(s.buying.likely_share * 1e4) / 1e4;
+            ordered_json buys = ordered_json::array();
+            for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+                if (s.buying.share[g] <= 0) continue;
+                buys.push_back({{"good", goods_name(g)},
+                                {"unit", unit_name(g)},
+                                {"share", std::round(s.buying.share[g] * 1e4) / 1e4},
+                                {"units", std::round(s.buying.units[g] * 100) / 100}});
+            }
+            stop["buys"] = buys;
+        }
+        stop["forecast"] = figures_json(s.cash);
+        stops.push_back(stop);
+    }
+    doc["stops"] = stops;
+    if (report.found) {
+        if (q.exact) {
+            doc["forecast"] = figures_json(report.stops.back().cash);
+            doc["forecast"]["exact"] = true;
+            doc["lines"] = report.lines;
+            doc["end_cash"] = credits(report.end_cash);
+        } else {
+            const Forecast& f = report.forecast;
+            doc["forecast"] = figures_json(f.end());
+            doc["forecast"]["exact"] = f.exact;
+            doc["forecast"]["samples"] = f.samples;
+            doc["forecast"]["standard_error"] = std::round(f.standard_error) / 10.0;
+            doc["search"] = {{"finalists", report.plan.finalists},
+                             {"every_run", report.plan.every_run},
+                             {"compared_exactly", report.plan.compared_exactly}};
+        }
+    }
+    if (report.check) {
+        const PlayedFigures& c = *report.check;
+        doc["check"] = figures_json(c.end);
+        doc["check"]["plays"] = c.plays;
+        if (!q.exact) doc["check"]["seed"] = q.check_seed;
+        doc["check"]["cut_trades"] = c.cut_trades;
+        doc["check"]["short_of_fuel"] = c.short_of_fuel;
+        doc["check"]["lost_ways"] = c.lost_ways;
+    }
+    return doc.dump(1) + "\n";
+}

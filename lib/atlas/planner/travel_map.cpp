@@ -1,0 +1,92 @@
+// The ways between systems: names as the game's lookup finds them, and the shortest chains.
+#include "planner/travel_map.h"
+
+#include <algorithm>
+
+#include "galaxy/distance.h"
+#include "io/words.h"
+#include "navigation/travel.h"
+#include "ship/ship.h"
+
+TravelMap::TravelMap(const Galaxy& galaxy, bool sneak)
+    : galaxy_(&galaxy), sneak_(sneak), ways_(SYSTEM_COUNT) {
+    const StarSystem* systems = galaxy.systems;
+    for (std::uint16_t a = 0; a < SYSTEM_COUNT; ++a) {
+        for (std::uint16_t b = 0; b < SYSTEM_COUNT; ++b) {
+            if (a != b && find_system(galaxy, a, systems[b].name) == b)
+                named_[a][b / 64] |= std::uint64_t{1} << (b % 64);
+        }
+    }
+    // A hop goes as far as a full tank, or as far as a sneak is lent fuel for.
+    const std::uint16_t reach = sneak ? SNEAK_FUEL : TANK_SIZE;
+    hops_out_.resize(SYSTEM_COUNT);
+    for (std::uint16_t a = 0; a < SYSTEM_COUNT; ++a) {
+        for (std::uint16_t b = 0; b < SYSTEM_COUNT; ++b) {
+            if (named_from(a, b) && system_distance(systems[a], systems[b]) <= reach)
+                hops_out_[a].push_back(b);
+        }
+    }
+}
+
+const TravelMap::Ways& TravelMap::ways(std::uint16_t from) const {
+    Ways& w = ways_[from];
+    if (w.found) return w;
+    w.found = true;
+    // The shortest chain to every other system: the fewest hops, then the least fuel burnt
+    // (sneaks burn none). Ties go to the lower table index, so that every build plans the same
+    // chains. Two jumps can burn a tenth or two less than one, distances being rounded; one
+    // jump is still the way to a system in reach, as a player would fly it.
+    const StarSystem* systems = galaxy_->systems;
+    std::array<std::uint32_t, SYSTEM_COUNT> cost;
+    cost.fill(UINT32_MAX);
+    std::array<bool, SYSTEM_COUNT> done{};
+    cost[from] = 0;
+    for (;;) {
+        std::uint16_t a = SYSTEM_COUNT;
+        for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+            if (!done[i] && cost[i] != UINT32_MAX && (a == SYSTEM_COUNT || cost[i] < cost[a]))
+                a = i;
+        }
+        if (a == SYSTEM_COUNT) break;
+        done[a] = true;
+        for (std::uint16_t b : hops_out_[a]) {
+            const std::uint16_t d = system_distance(systems[a], systems[b]);
+            // Fuel in the low 16 bits, hops above them: hops decide, then fuel.
+            const std::uint32_t step = (1u << 16) + (sneak_ ? 0u : d);
+            if (!done[b] && cost[a] + step < cost[b]) {
+                cost[b] = cost[a] + step;
+                w.before[b] = a;
+                w.hops[b] = static_cast<std::uint16_t>(w.hops[a] + 1);
+                w.fuel[b] = sneak_ ? 0 : static_cast<std::uint16_t>(w.fuel[a] + d);
+            }
+        }
+    }
+    for (std::uint16_t t = 0; t < SYSTEM_COUNT; ++t) {
+        if (t != from && w.hops[t] != 0) w.reachable.push_back(t);
+    }
+    return w;
+}
+
+Leg TravelMap::leg(std::uint16_t from, std::uint16_t to) const {
+    Leg leg;
+    leg.from = from;
+    leg.to = to;
+    leg.hidden = !named_from(from, to);
+    const Ways& w = ways(from);
+    for (std::uint16_t at = to; at != from; at = w.before[at]) {
+        const std::uint16_t before = w.before[at];
+        const std::uint16_t d = system_distance(galaxy_->systems[before], galaxy_->systems[at]);
+        leg.hops.push_back({at, d, sneak_});
+        if (!sneak_) leg.jump_distance = static_cast<std::uint16_t>(leg.jump_distance + d);
+    }
+    std::reverse(leg.hops.begin(), leg.hops.end());
+    return leg;
+}
+
+bool can_be_hidden(const Galaxy& galaxy, std::uint16_t system) {
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+        if (i != system && is_prefix(galaxy.systems[system].name, galaxy.systems[i].name))
+            return true;
+    }
+    return false;
+}
