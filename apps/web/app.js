@@ -220,6 +220,7 @@
     hideList();
     galaxy = null;
     shownState = '';
+    chart.reset();
     afterLine(true);
     toBottom();
     focusLine();

@@ -152,6 +152,14 @@
       this.closeChoice();
     }
 
+    // A new game: the next chart starts near the ship again.
+    reset() {
+      this.moment = null;
+      this.focused = -1;
+      this.hideTip();
+      this.closeChoice();
+    }
+
     // The engine's chart of this moment: the ship's system, its range and every distance.
     setMoment(moment) {
       const first = this.moment === null;

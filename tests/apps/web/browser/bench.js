@@ -3,7 +3,8 @@
 // time of its first and last 100 lines (each with the frame that shows it), their ratio,
 // and what loading the page costs. The figures go in docs/performance.md.
 //
-// Usage: node bench.js WEB_DIR NATIVE_GAME [--lines N] [--runs R]
+// Usage: node bench.js WEB_DIR NATIVE_GAME [--lines N] [--runs R] [--phone]
+// (--phone: at 390x844 as a phone, three device pixels to a CSS pixel)
 // Exits 0, 1 when the game's output differs from the native game's, 77 when Chromium or
 // puppeteer-core is missing.
 'use strict';
@@ -22,10 +23,15 @@ async function main() {
     args.splice(at, 2);
     return value;
   };
+  const phone = args.includes('--phone');
+  if (phone) args.splice(args.indexOf('--phone'), 1);
+  const viewport = phone ?
+    { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 } :
+    { width: 1400, height: 900 };
   const count = option('--lines', 10000);
   const runs = option('--runs', 3);
   if (args.length !== 2 || !(count > 200) || !(runs >= 1)) {
-    console.error('usage: node bench.js WEB_DIR NATIVE_GAME [--lines N] [--runs R]');
+    console.error('usage: node bench.js WEB_DIR NATIVE_GAME [--lines N] [--runs R] [--phone]');
     process.exit(2);
   }
   const [webDir, game] = args;
@@ -40,7 +46,7 @@ async function main() {
     gzipped += zlib.gzipSync(data, { level: 9 }).length;
     sizes.push(`${file} ${data.length}`);
   }
-  console.log(`page: ${bytes} bytes (${gzipped} gzipped): ${sizes.join(', ')}`);
+  console.log(`${viewport.width}x${viewport.height}; page: ${bytes} bytes (${gzipped} gzipped): ${sizes.join(', ')}`);
 
   const lines = common.longGame(count);
   const expected = common.nativeOutput(game, lines);
@@ -50,8 +56,7 @@ async function main() {
   let faults = 0;
   try {
     for (let run = 1; run <= runs; run++) {
-      const { page, errors, wall, shownAt } = await common.openGame(browser, url,
-          { width: 1400, height: 900 });
+      const { page, errors, wall, shownAt } = await common.openGame(browser, url, viewport);
       const r = await common.playLongGame(page, lines);
       const output = await page.evaluate(() => window.quorvantix.output);
       const same = output === expected;
@@ -62,7 +67,7 @@ async function main() {
           `${r.lastMean.toFixed(2)} ms (most ${r.lastMax.toFixed(1)}), last / first ` +
           `${(r.lastMean / r.firstMean).toFixed(2)}; chart drawn ${r.engineDraws} times for ` +
           `${r.changes} changes; transcript ${r.transcriptLength} characters in ${r.blocks} ` +
-          `blocks; output ${same ? 'the native game\'s' : 'DIFFERS from the native game\'s'}` +
+          `blocks, ${r.volumes} volumes; output ${same ? 'the native game\'s' : 'DIFFERS from the native game\'s'}` +
           `${errors.length ? '; page errors: ' + errors.join('; ') : ''}`);
       await page.close();
     }

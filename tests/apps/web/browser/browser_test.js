@@ -237,9 +237,37 @@ function checkFlight(game, line, name, when) {
   return true;
 }
 
+// A click with the mouse, or a tap on a phone; gives the line it leaves.
 async function clickAt(page, x, y) {
-  await page.mouse.click(x, y);
+  const touch = await page.evaluate(() => matchMedia('(pointer: coarse)').matches);
+  if (touch) await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
   return lineValue(page);
+}
+
+// A click on a name, and one 10 px from a dot: each puts on the line what flies there.
+async function pressChecks(game, where) {
+  const page = game.page;
+  const state = await chartState(page);
+  await setLine(page, '');
+  const named = freeName(state, [state.dots[state.home].name, 'DISO']);
+  let line = await clickAt(page, (named.l + named.r) / 2, (named.t + named.b) / 2);
+  if (checkFlight(game, line, named.name, `${where}: a press on the name ${named.name}`)) {
+    pass(`${where}: a press on the name ${named.name} puts ${JSON.stringify(line)} on the line`);
+  }
+  const lonely = state.dots.map((d) => ({ d, p: pointNear(state, d, 10) }))
+      .find(({ d, p }) => p && d.index !== state.home && d.name !== named.name);
+  if (check(lonely !== undefined, `${where}: no dot has a free point 10 px off`)) {
+    line = await clickAt(page, lonely.p.x, lonely.p.y);
+    if (checkFlight(game, line, lonely.d.name, `${where}: a press 10 px from ` +
+        `${lonely.d.name}'s dot`)) {
+      pass(`${where}: a press 10 px from ${lonely.d.name}'s dot puts ${JSON.stringify(line)} ` +
+          'on the line');
+    }
+  }
+  check((await game.output()) === common.nativeOutput(game.native, game.lines),
+      `${where}: a press on the chart sent a line`);
+  await setLine(page, '');
 }
 
 // ---- The desktop. ----
@@ -371,7 +399,7 @@ async function desktop(browser, url, native, screenshot) {
     document.querySelector('#new-game').click();
   });
   await newGame();
-  await longGameChecks(page, native);
+  await longGameChecks(page, native, 'at 1400x900');
 
   // ---- The screenshot: a short game, the chart from Diso with a tip. ----
   await newGame();
@@ -379,8 +407,9 @@ async function desktop(browser, url, native, screenshot) {
   for (const line of ['mkt', 'b fo 5', 'j diso', 'local']) await typeLine(game, line);
   await game.same('the screenshot\'s game');
   let state = await chartState(page);
-  const zaonce = state.dots.find((d) => d.name === 'ZAONCE');
-  if (zaonce) await page.mouse.move(zaonce.x, zaonce.y);
+  check(state.mode === 'follow', `a new game's chart is not near the ship (${state.mode})`);
+  const leesti = state.dots.find((d) => d.name === 'LEESTI');
+  await page.mouse.move(leesti.x, leesti.y);
   await page.focus('#line');
   state = await chartState(page);
   check(state.svgWidth === Math.round(state.frame.width) && state.viewBox ===
@@ -417,23 +446,8 @@ async function chartChecks(game) {
     'The fuel (7.0) reaches it'].every((s) => tip.includes(s)), `the tip on Diso: ` +
       JSON.stringify(tip));
 
-  // A click on a name, and one 10 px from a dot.
-  await setLine(page, '');
-  const named = freeName(state, ['LAVE', 'DISO']);
-  let line = await clickAt(page, (named.l + named.r) / 2, (named.t + named.b) / 2);
-  if (checkFlight(game, line, named.name, `a click on the name ${named.name}`)) {
-    pass(`a click on the name ${named.name} puts ${JSON.stringify(line)} on the line`);
-  }
-  const lonely = state.dots.map((d) => ({ d, p: pointNear(state, d, 10) }))
-      .find(({ d, p }) => p && d.index !== state.home && d.name !== named.name);
-  if (check(lonely !== undefined, 'no dot at Lave has a free point 10 px off')) {
-    line = await clickAt(page, lonely.p.x, lonely.p.y);
-    if (checkFlight(game, line, lonely.d.name, `a click 10 px from ${lonely.d.name}'s dot`)) {
-      pass(`a click 10 px from ${lonely.d.name}'s dot puts ${JSON.stringify(line)} on the line`);
-    }
-  }
-  check((await game.output()) === common.nativeOutput(game.native, game.lines),
-      'a click sent a line');
+  await pressChecks(game, 'at 1400x900');
+  let line;
 
   // Wheel, keys, buttons and drag.
   const at = { x: (state.frame.l + state.frame.r) / 2, y: (state.frame.t + state.frame.b) / 2 };
@@ -552,8 +566,8 @@ async function chartChecks(game) {
     }
   }
 
-  await qubeChecks(game);
-  await farChecks(game);
+  await qubeChecks(game, 'at 1400x900');
+  await farChecks(game, 'at 1400x900');
   await everyGalaxyZoomedIn(game);
 }
 
@@ -581,7 +595,7 @@ function ambiguousPoint(state) {
 
 // QUBE from Lave: every start of its name names QUBEEN, which is nearer; the page says so
 // and offers steps, which the native game flies to QUBE.
-async function qubeChecks(game) {
+async function qubeChecks(game, where) {
   const page = game.page;
   const qube = await page.evaluate(() => {
     const c = window.quorvantix.chart;
@@ -608,12 +622,12 @@ async function qubeChecks(game) {
       steps: [...r.querySelectorAll('li button')].map((b) => b.textContent) };
   });
   check(note.shown && note.text.includes('QUBEEN') && note.steps.length >= 2 &&
-      note.steps[0] === line, `a click on QUBE: line ${JSON.stringify(line)}, beside it ` +
-      JSON.stringify(note));
+      note.steps[0] === line, `${where}: a press on QUBE: line ${JSON.stringify(line)}, ` +
+      `beside it ${JSON.stringify(note)}`);
   check(await game.output() === common.nativeOutput(game.native, game.lines),
-      'the click on QUBE sent a line');
-  if (await flySteps(game, note.steps, 'QUBE', 'the steps to QUBE')) {
-    pass(`a click on QUBE says that QUBEEN is named first and puts the steps ` +
+      `${where}: the press on QUBE sent a line`);
+  if (await flySteps(game, note.steps, 'QUBE', `${where}: the steps to QUBE`)) {
+    pass(`${where}: a press on QUBE says that QUBEEN is named first and puts the steps ` +
         `${JSON.stringify(note.steps)} on the line, which fly to QUBE`);
   }
 }
@@ -627,8 +641,13 @@ async function flySteps(game, steps, name, when) {
     if (!check(line === steps[n], `${when}: step ${n + 1} on the line is ` +
         `${JSON.stringify(line)}, not ${JSON.stringify(steps[n])}`)) return false;
     const arrived = game.arrival(line);
-    await page.focus('#line');
     game.lines.push(line);
+    if (await page.evaluate(() => matchMedia('(pointer: coarse)').matches)) {
+      // On a phone the line is sent with the keyboard's own Enter, after a tap on the line.
+      await page.tap('#line');
+    } else {
+      await page.focus('#line');
+    }
     await page.keyboard.press('Enter');
     if (n === steps.length - 1) {
       check(arrived === name, `${when}: the native game's last step arrives at ${arrived}`);
@@ -643,7 +662,7 @@ async function flySteps(game, steps, name, when) {
 }
 
 // A system beyond the 66.6 light years of a sneak: steps again.
-async function farChecks(game) {
+async function farChecks(game, where) {
   const page = game.page;
   const far = await page.evaluate(() => {
     const c = window.quorvantix.chart;
@@ -665,10 +684,11 @@ async function farChecks(game) {
       steps: [...r.querySelectorAll('li button')].map((b) => b.textContent) };
   });
   check(note.shown && note.text.includes('beyond') && note.steps.length >= 2 &&
-      note.steps[0] === line, `a click on ${far.name}, ${far.distance / 10} light years off: ` +
-      `line ${JSON.stringify(line)}, beside it ${JSON.stringify(note)}`);
-  if (await flySteps(game, note.steps, far.name, `the steps to ${far.name}`)) {
-    pass(`a click on ${far.name}, beyond a sneak, gives ${note.steps.length} steps that fly there`);
+      note.steps[0] === line, `${where}: a press on ${far.name}, ${far.distance / 10} light ` +
+      `years off: line ${JSON.stringify(line)}, beside it ${JSON.stringify(note)}`);
+  if (await flySteps(game, note.steps, far.name, `${where}: the steps to ${far.name}`)) {
+    pass(`${where}: a press on ${far.name}, beyond a sneak, gives ${note.steps.length} steps ` +
+        'that fly there');
   }
 }
 
@@ -763,7 +783,30 @@ async function inputChecks(game) {
   check(up === 'local' && up2 === 'mkt' && down === '' && button === 'local',
       `history: Up ${up}, Up ${up2}, Down Down ${JSON.stringify(down)}, the key ${button}`);
 
-  // 10 MB on the line and Tab: nothing to complete, and no fault.
+  await pasteChecks(game, 'at 1400x900');
+
+  // The whole page from the keyboard: Tab from the empty line reaches every control.
+  await setLine(page, '');
+  await page.focus('#line');
+  const seen = new Set();
+  for (let n = 0; n < 60; n++) {
+    await page.keyboard.press('Tab');
+    seen.add(await page.evaluate(() => {
+      const e = document.activeElement;
+      return e.id || e.dataset.send || (e.closest('#ship-reach') ? 'reach' : e.tagName);
+    }));
+  }
+  for (const wanted of ['key-tab', 'key-previous', 'mkt', 'local', 'zoom-in', 'zoom-out',
+    'zoom-fit', 'zoom-ship', 'chart', 'reach', 'SUMMARY', 'transcript', 'line']) {
+    check(seen.has(wanted), `Tab never reaches ${wanted} (reached: ${[...seen].join(', ')})`);
+  }
+  await page.focus('#line');
+}
+
+// 10 MB on the line and Tab, then Enter; a paste of 10 MB and a line feed; then lines that
+// still play, and a paste of several lines.
+async function pasteChecks(game, where) {
+  const page = game.page;
   const big = 'x'.repeat(TEN_MB);
   await page.evaluate((n) => {
     const input = document.querySelector('#line');
@@ -772,7 +815,7 @@ async function inputChecks(game) {
   }, TEN_MB);
   await page.keyboard.press('Tab');
   check(await page.evaluate(() => document.querySelector('#line').value.length) === TEN_MB,
-      'Tab changed a 10 MB line');
+      `${where}: Tab changed a 10 MB line`);
   game.lines.push(big);
   await page.keyboard.press('Enter');
   // A paste of 10 MB and a line feed plays at once, refused whole; several lines play one
@@ -798,51 +841,34 @@ async function inputChecks(game) {
   await typeLine(game, 'mkt');
   await paste('b fo 2\r\nlocal\nj di');
   game.lines.push('b fo 2\r', 'local');
-  check(await lineValue(page) === 'j di', `after a paste of three lines the line holds ` +
-      JSON.stringify(await lineValue(page)));
+  check(await lineValue(page) === 'j di', `${where}: after a paste of three lines the line ` +
+      `holds ${JSON.stringify(await lineValue(page))}`);
   await setLine(page, '');
   const tail = (await game.output()).slice(-2000);
-  check(tail.includes('Buying 2t of Food'), 'the pasted lines did not play');
-  if (await game.same('after the 10 MB lines and the pastes')) {
-    pass('a 10 MB line (typed and Tab, then pasted) is refused whole, the lines after it ' +
-        'play, and a paste of several lines plays line by line');
+  check(tail.includes('Buying 2t of Food'), `${where}: the pasted lines did not play`);
+  if (await game.same(`${where}: after the 10 MB lines and the pastes`)) {
+    pass(`${where}: a 10 MB line (typed and Tab, then pasted) is refused whole, the lines ` +
+        'after it play, and a paste of several lines plays line by line');
   }
-
-  // The whole page from the keyboard: Tab from the empty line reaches every control.
-  await setLine(page, '');
-  await page.focus('#line');
-  const seen = new Set();
-  for (let n = 0; n < 60; n++) {
-    await page.keyboard.press('Tab');
-    seen.add(await page.evaluate(() => {
-      const e = document.activeElement;
-      return e.id || e.dataset.send || (e.closest('#ship-reach') ? 'reach' : e.tagName);
-    }));
-  }
-  for (const wanted of ['key-tab', 'key-previous', 'mkt', 'local', 'zoom-in', 'zoom-out',
-    'zoom-fit', 'zoom-ship', 'chart', 'reach', 'SUMMARY', 'transcript', 'line']) {
-    check(seen.has(wanted), `Tab never reaches ${wanted} (reached: ${[...seen].join(', ')})`);
-  }
-  await page.focus('#line');
 }
 
-async function longGameChecks(page, native) {
+async function longGameChecks(page, native, where) {
   const lines = common.longGame(10000);
   const result = await common.playLongGame(page, lines);
   const expected = common.nativeOutput(native, lines);
   const got = await page.evaluate(() => String(window.quorvantix.output));
-  check(got === expected, `the 10,000-line game differs from the native game: ` +
+  check(got === expected, `${where}: the 10,000-line game differs from the native game: ` +
       firstDifference(expected, got));
-  check(result.rebuiltCount === 0 && result.sameFirstBlock, `lines rebuilt the transcript: ` +
-      `${result.rebuiltCount} changes (${result.rebuilt.join('; ')})`);
+  check(result.rebuiltCount === 0 && result.sameFirstBlock, `${where}: lines rebuilt the ` +
+      `transcript: ${result.rebuiltCount} changes (${result.rebuilt.join('; ')})`);
   check(result.engineDraws === result.changes && result.pageDraws === result.changes,
-      `the chart was drawn ${result.engineDraws} times (engine) and ${result.pageDraws} ` +
-      `(page) for ${result.changes} changes of system, galaxy or fuel`);
-  check(!result.ended, 'the long game ended');
-  pass(`10,000 lines: the native game's output; no line rebuilt the transcript ` +
+      `${where}: the chart was drawn ${result.engineDraws} times (engine) and ` +
+      `${result.pageDraws} (page) for ${result.changes} changes of system, galaxy or fuel`);
+  check(!result.ended, `${where}: the long game ended`);
+  pass(`${where}: 10,000 lines: the native game's output; no line rebuilt the transcript ` +
       `(${result.transcriptLength} characters); the chart drawn ${result.engineDraws} times ` +
       `for ${result.changes} changes`);
-  console.log(`timing: the first 100 lines ${result.firstMean.toFixed(2)} ms a line, the ` +
+  console.log(`timing ${where}: the first 100 lines ${result.firstMean.toFixed(2)} ms a line, the ` +
       `last 100 (the same lines) ${result.lastMean.toFixed(2)} ms: last / first ` +
       `${(result.lastMean / result.firstMean).toFixed(2)}`);
 }
@@ -853,7 +879,7 @@ async function phone(browser, url, native, screenshot) {
   const { page, errors } = await common.openGame(browser, url, {
     width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3,
   });
-  const game = new Game(page, native);
+  let game = new Game(page, native);
   const layout = () => page.evaluate(() => {
     const box = (sel) => {
       const e = document.querySelector(sel);
@@ -960,16 +986,23 @@ async function phone(browser, url, native, screenshot) {
       `${slid.ox - closed.ox}, not -60`);
   check(await lineValue(page) === '', 'a pinch or a drag put a line on the prompt');
 
+  // Taps on a name and 10 px from a dot, then QUBE and a system beyond a sneak.
+  await pressChecks(game, 'at 390x844');
+  await qubeChecks(game, 'at 390x844');
+  await farChecks(game, 'at 390x844');
+
   // A tap on a name: the line, and the keyboard left down.
+  await page.evaluate(() => window.quorvantix.chart.follow());
+  await page.evaluate(() => window.quorvantix.chart.layoutNow());
   state = await chartState(page);
   const named = freeName(state, [state.dots[state.home].name]);
+  await page.tap('#line');
   await page.touchscreen.tap((named.l + named.r) / 2, (named.t + named.b) / 2);
   const line = await lineValue(page);
   checkFlight(game, line, named.name, `a tap on ${named.name} on a phone`);
   check(await page.evaluate(() => document.activeElement.id !== 'line'), 'a tap on the chart ' +
-      'put the focus on the line, which would raise the keyboard over the chart');
-  game.lines.push(line);
-  await page.evaluate(() => window.quorvantix.send(document.querySelector('#line').value));
+      'left the focus on the line, whose keyboard would cover the chart');
+  await game.send(line);
   v = await layout();
   allInView(`on a phone after ${line}`);
 
@@ -981,14 +1014,58 @@ async function phone(browser, url, native, screenshot) {
     return layout();
   };
   v = await tab('#tab-ship');
-  const ship = await shipPanel(page);
+  let ship = await shipPanel(page);
   check(v.ship && !v.chart.shown && ship.system === `${named.name}, galaxy 1`,
       `the Ship tab: ${JSON.stringify(ship)}, chart ${v.chart.shown ? 'shown' : 'hidden'}`);
   v = await tab('#tab-help');
   check(v.helpShown && v.help && !v.ship, 'the Help tab does not show the help');
   v = await tab('#tab-chart');
   allInView('on a phone back on the chart');
-  await game.same('the phone\'s game');
+  await game.same('the phone\'s first game');
+
+  // A new game: the ship panel after buy, galhyp and a jump chosen from the panel.
+  const newGame = async () => {
+    await page.evaluate(() => window.quorvantix.send('quit'));
+    await page.tap('#new-game');
+    return new Game(page, native);
+  };
+  game = await newGame();
+  await typeLine(game, 'b fo 5');
+  await typeLine(game, 'galhyp');
+  v = await tab('#tab-ship');
+  ship = await shipPanel(page);
+  // By hand: food at 3.6 a tonne at Lave, and system 7 of galaxy 2 is ESRILEES.
+  check(ship.system === 'ESRILEES, galaxy 2' && ship.cash === '82.0 credits' &&
+      ship.hold === '15 t free' && ship.cargo.join() === 'Food 5t' &&
+      ship.fuel === '7.0 light years', `the Ship tab after b fo 5 and galhyp: ` +
+      JSON.stringify(ship));
+  const reach = await page.$eval('#ship-reach button', (b) => b.textContent);
+  const [to, away] = reach.split(' ');
+  await page.tap('#ship-reach button');
+  const jump = await lineValue(page);
+  if (checkFlight(game, jump, to, `the panel's ${reach}`)) {
+    await page.tap('#line');
+    game.lines.push(jump);
+    await page.keyboard.press('Enter');
+    ship = await shipPanel(page);
+    const left = 70 - Math.round(Number(away) * 10);
+    check(ship.system === `${to}, galaxy 2` &&
+        ship.fuel === `${Math.floor(left / 10)}.${left % 10} light years`, `the Ship tab after ` +
+        `${jump} (${away} light years): ${JSON.stringify(ship)}`);
+  }
+  await tab('#tab-chart');
+  await pasteChecks(game, 'at 390x844');
+  await game.same('the phone\'s second game');
+
+  // The long game, then a short one for the screenshot.
+  game = await newGame();
+  await longGameChecks(page, native, 'at 390x844');
+  game = await newGame();
+  for (const l of ['mkt', 'b fo 5', 'j diso', 'local']) await typeLine(game, l);
+  await page.focus('#chart');
+  v = await layout();
+  allInView('on a phone for the screenshot');
+  await game.same('the phone\'s screenshot game');
 
   await page.screenshot({ path: screenshot });
   console.log(`screenshot: ${screenshot}`);

@@ -296,7 +296,8 @@ async function playLongGame(page, lines, measured = 100) {
       rebuilt: rebuilt.slice(0, 5),
       rebuiltCount: rebuilt.length,
       sameFirstBlock: transcript.firstElementChild === firstBlock,
-      blocks: transcript.children.length,
+      volumes: transcript.children.length,
+      blocks: transcript.querySelectorAll('.chunk').length,
       transcriptLength: transcript.textContent.length,
       ended: q.state().ended,
     };
