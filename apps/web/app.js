@@ -46,6 +46,7 @@
   let at = 0; // where Up and Down stand in the history
   let draft = '';
   let sent = 0; // lines sent in this game
+  let lastLine = null; // the line sent last
   let route = null; // steps to a system that no line reaches at once
 
   // ---- The engine: bytes in and out through its buffers. ----
@@ -77,6 +78,7 @@
         const from = module._qv_state();
         const f = new Int32Array(heap().buffer, from, 8 + 3 * 17);
         return {
+          fields: Array.from(f), // for the planner's instance
           galaxy: f[0],
           system: f[1],
           cash: f[2],
@@ -220,6 +222,7 @@
     hideList();
     galaxy = null;
     shownState = '';
+    state = null;
     chart.reset();
     afterLine(true);
     toBottom();
@@ -246,6 +249,7 @@
       return fault(error);
     }
     qv.output += out;
+    lastLine = line;
     showReply(out);
     if (++sent === 1) help.open = false; // the help folds away once the game is under way
     afterLine();
@@ -284,10 +288,12 @@
 
   // What the engine says of the ship and the chart after a line.
   function afterLine(redraw = false) {
+    const before = state;
     state = api.state();
     if (redraw || api.chartChanged()) drawChart();
     showShip();
     followRoute();
+    followPlan(before);
   }
 
   function drawChart() {
@@ -487,6 +493,140 @@
     }
     showRoute();
   }
+
+  // ---- The trade planner, in a worker of its own. ----
+
+  const planStatus = $('plan-status');
+  const planResult = $('plan-result');
+  let planner = null; // the worker, started with the first plan
+  let planAsked = 0; // the number of the last request sent
+  let planBusy = false;
+  let planAgain = false; // a request waits for the one under way
+  let planLines = null; // the lines to type here, and how many of them have been played
+  let planLine = 0;
+  let sentSincePlan = []; // the lines played since the plan shown was asked for
+
+  // Plans from the ship and dock as they are now, off the path of the page's lines: on
+  // arrival, and when asked.
+  function askPlan() {
+    if (!api || !state || state.ended) return;
+    if (!planner) {
+      try {
+        planner = new Worker('planner.js');
+      } catch (error) {
+        planStatus.textContent = `The planner cannot run here: ${error.message || error}`;
+        return;
+      }
+      planner.onmessage = planDone;
+      planner.onerror = (e) => {
+        planBusy = false;
+        planStatus.textContent = `The planner stopped: ${e.message || 'an error'}`;
+      };
+    }
+    if (planBusy) {
+      planAgain = true;
+      planResult.textContent = '';
+      planLines = null;
+      return;
+    }
+    planBusy = true;
+    planAgain = false;
+    sentSincePlan = [];
+    planResult.textContent = ''; // what it showed was for another dock
+    planLines = null;
+    planner.postMessage({
+      id: ++planAsked,
+      fields: state.fields,
+      stops: Number($('plan-stops').value),
+      loop: $('plan-loop').checked,
+      sneak: $('plan-sneak').checked,
+    });
+    planStatus.textContent = `Planning from ${galaxy.systems[state.system][5]}…`;
+  }
+
+  function planDone(event) {
+    planBusy = false;
+    const { id, plan, error, ms } = event.data;
+    // An answer that a newer request overtook is dropped for the newer one.
+    if (planAgain || id !== planAsked) {
+      askPlan();
+      return;
+    }
+    qv.plansShown = (qv.plansShown || 0) + 1;
+    planResult.textContent = '';
+    planLines = null;
+    if (error) {
+      planStatus.textContent = `The planner stopped: ${error}`;
+      return;
+    }
+    if (plan.refused) {
+      planStatus.textContent = 'A run back here needs two stops or more.';
+      return;
+    }
+    if (!plan.found) {
+      planStatus.textContent = 'No run from here: nothing in reach, or too little cash for ' +
+          'the fuel.';
+      return;
+    }
+    planStatus.textContent = `Planned in ${(ms / 1000).toFixed(1)} s.`;
+    const add = (tag, text, parent = planResult) => {
+      const node = document.createElement(tag);
+      if (text) node.textContent = text;
+      parent.append(node);
+      return node;
+    };
+    const [start, ...stops] = plan.stops;
+    add('p', `${start.name} → ${stops.map((s) => s.name).join(' → ')}`).className = 'plan-way';
+    const e = plan.end;
+    add('p', `Cash at the end: ${tenths(e.mean)} on the mean, ${tenths(e.p10)} to ` +
+        `${tenths(e.p90)} from the 10th to the 90th percentile` +
+        (plan.exact ? '.' : ` (from ${plan.samples} samples).`));
+    add('p', start.lines.length ? 'Here, a click puts each line on the prompt in turn:' :
+        'Nothing to type here.');
+    const list = add('ol', '');
+    list.id = 'plan-lines';
+    planLines = start.lines;
+    // The lines of the plan that were played while it was being made count as played.
+    planLine = 0;
+    for (const line of sentSincePlan) if (line === planLines[planLine]) planLine++;
+    start.lines.forEach((line) => {
+      const button = add('button', line, add('li', '', list));
+      button.type = 'button';
+      button.addEventListener('click', () => {
+        setLine(line);
+        focusLine();
+      });
+    });
+    markPlanLines();
+  }
+
+  function markPlanLines() {
+    const buttons = planResult.querySelectorAll('#plan-lines button');
+    buttons.forEach((b, n) => {
+      b.className = n < planLine ? 'done' : '';
+      if (n === planLine) b.setAttribute('aria-current', 'step');
+      else b.removeAttribute('aria-current');
+    });
+  }
+
+  // A new system or galaxy is a new plan; a line of the plan played moves it on.
+  function followPlan(before) {
+    if (!before || state.system !== before.system || state.galaxy !== before.galaxy) {
+      askPlan();
+    } else if (state.cash !== before.cash || state.fuel !== before.fuel ||
+        state.holdspace !== before.holdspace) {
+      sentSincePlan.push(lastLine);
+      if (planLines && planLines[planLine] === lastLine) {
+        planLine++;
+        markPlanLines();
+      }
+    }
+  }
+
+  $('plan-form').addEventListener('submit', (e) => {
+    e.preventDefault();
+    askPlan();
+  });
 
   // ---- The tip of a system on the chart. ----
 

@@ -539,7 +539,9 @@
       this.focused = i;
       if (i >= 0 && !this.isInView(i, 0.05)) this.centreOn(i, false);
       this.schedule();
+      // The tip at once, where the view puts the system: a screen reader hears it now.
       if (i < 0) this.hideTip();
+      else this.showTip(i);
     }
 
     // The next system by distance from the ship, for the keyboard.

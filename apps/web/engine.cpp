@@ -22,6 +22,7 @@
 #include "io/words.h"
 #include "market/commodities.h"
 #include "navigation/travel.h"
+#include "planner/report.h"
 #include "shell/commands.h"
 #include "shell/completion.h"
 #include "shell/game.h"
@@ -81,6 +82,8 @@ std::int32_t chart_draws = 0;  // how many times the chart was handed over: the 
 
 std::uint16_t distances[SYSTEM_COUNT];  // from the system last asked about
 
+ShipState plan_from;  // the page's ship and dock, handed to the planner's instance
+
 void take_reply() {
     web->out.flush();
     web->reply = std::move(web->sink.text);
@@ -109,6 +112,52 @@ void append_json_text(std::string& out, std::string_view text) {
 void append_number(std::string& out, std::uint32_t value) {
     char text[INT_TEXT_MOST];
     out.append(text, format_uint(text, value));
+}
+
+void append_signed(std::string& out, double value) {
+    out += std::to_string(static_cast<long long>(value < 0 ? value - 0.5 : value + 0.5));
+}
+
+// A line the planner wrote: the game's words and numbers, escaped all the same.
+void append_json_line(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+    out += '"';
+}
+
+// Cash figures in tenths of a credit, the mean rounded.
+void append_figures(std::string& out, const Figures& f) {
+    out += "{\"mean\":";
+    append_signed(out, f.mean);
+    out += ",\"p10\":";
+    append_signed(out, f.p10);
+    out += ",\"p90\":";
+    append_signed(out, f.p90);
+    out += '}';
+}
+
+// The page's state as the planner's start, or false when it is not one the game can be in.
+bool start_of(const ShipState& s, Start& start) {
+    if (s.galaxy_number < 1 || s.galaxy_number > GALAXY_COUNT || s.system < 0 ||
+        s.system >= SYSTEM_COUNT || s.fuel < 0 || s.fuel > TANK_SIZE || s.holdspace < 0 ||
+        s.holdspace > 65535)
+        return false;
+    start.galaxy_number = static_cast<std::uint16_t>(s.galaxy_number);
+    start.system = static_cast<std::uint16_t>(s.system);
+    start.ship.cash = s.cash;
+    start.ship.fuel = static_cast<std::uint16_t>(s.fuel);
+    start.ship.holdspace = static_cast<std::uint16_t>(s.holdspace);
+    for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
+        for (const std::int32_t v : {s.cargo[i], s.stock[i], s.price[i]})
+            if (v < 0 || v > 65535) return false;
+        start.ship.cargo[i] = static_cast<std::uint16_t>(s.cargo[i]);
+        start.market.quantity[i] = static_cast<std::uint16_t>(s.stock[i]);
+        start.market.price[i] = static_cast<std::uint16_t>(s.price[i]);
+    }
+    return true;
 }
 
 // The word of a trade good without the padding of its field.
@@ -305,7 +354,64 @@ EMSCRIPTEN_KEEPALIVE int qv_completion_ends_line() {
     return found.ends_the_line ? 1 : 0;
 }
 
-// The data buffer that qv_galaxy and qv_complete fill.
+// Where the page's script puts the ship and dock to plan from, as ShipState lays them out:
+// the planner runs in an instance of its own (a worker), which has no game of its own.
+EMSCRIPTEN_KEEPALIVE ShipState* qv_plan_input() {
+    return &plan_from;
+}
+
+// The planner's best run of `stops` trading stops from the state in qv_plan_input (a `loop`
+// ends where it starts, `sneak` flies every hop by sneak), as JSON in the data buffer:
+// whether one was found, the forecast of the cash at the end, and each stop (the start
+// first) with its system, its forecast and the lines to type there; cash in tenths of a
+// credit. Returns its size.
+EMSCRIPTEN_KEEPALIVE std::size_t qv_plan(int stops, int loop, int sneak) {
+    data.clear();
+    RunRequest request;
+    if (!start_of(plan_from, request.start) || stops < (loop ? 2 : 1) || stops > MOST_STOPS) {
+        data = "{\"found\":false,\"refused\":true}";
+        return data.size();
+    }
+    request.shape.stops = static_cast<std::uint16_t>(stops);
+    request.shape.loop = loop != 0;
+    request.shape.sneak = sneak != 0;
+    const RunReport report = plan_report(request);
+    const Galaxy& galaxy = generate_galaxy(request.start.galaxy_number);
+    data += "{\"found\":";
+    data += report.found ? "true" : "false";
+    if (report.found) {
+        data += ",\"exact\":";
+        data += report.forecast.exact ? "true" : "false";
+        data += ",\"samples\":";
+        append_signed(data, static_cast<double>(report.forecast.samples));
+        data += ",\"end\":";
+        append_figures(data, report.forecast.end());
+        data += ",\"stops\":[";
+        for (std::size_t k = 0; k < report.stops.size(); ++k) {
+            const ReportStop& stop = report.stops[k];
+            if (k > 0) data += ',';
+            data += "{\"system\":";
+            append_number(data, stop.system);
+            data += ",\"name\":";
+            append_json_text(data, galaxy.systems[stop.system].name);
+            data += ",\"hops\":";
+            append_number(data, static_cast<std::uint32_t>(stop.leg.hops.size()));
+            data += ",\"cash\":";
+            append_figures(data, stop.cash);
+            data += ",\"lines\":[";
+            for (std::size_t n = 0; n < stop.lines.size(); ++n) {
+                if (n > 0) data += ',';
+                append_json_line(data, stop.lines[n]);
+            }
+            data += "]}";
+        }
+        data += ']';
+    }
+    data += '}';
+    return data.size();
+}
+
+// The data buffer that qv_galaxy, qv_complete and qv_plan fill.
 EMSCRIPTEN_KEEPALIVE const char* qv_data() {
     return data.data();
 }

@@ -46,7 +46,8 @@ async function main() {
     gzipped += zlib.gzipSync(data, { level: 9 }).length;
     sizes.push(`${file} ${data.length}`);
   }
-  console.log(`${viewport.width}x${viewport.height}; page: ${bytes} bytes (${gzipped} gzipped): ${sizes.join(', ')}`);
+  console.log(`${viewport.width}x${viewport.height}; page: ${bytes} bytes (${gzipped} ` +
+      `gzipped): ${sizes.join(', ')}`);
 
   const lines = common.longGame(count);
   const expected = common.nativeOutput(game, lines);
@@ -67,7 +68,8 @@ async function main() {
           `${r.lastMean.toFixed(2)} ms (most ${r.lastMax.toFixed(1)}), last / first ` +
           `${(r.lastMean / r.firstMean).toFixed(2)}; chart drawn ${r.engineDraws} times for ` +
           `${r.changes} changes; transcript ${r.transcriptLength} characters in ${r.blocks} ` +
-          `blocks, ${r.volumes} volumes; output ${same ? 'the native game\'s' : 'DIFFERS from the native game\'s'}` +
+          `blocks, ${r.volumes} volumes; output ` +
+          `${same ? 'the native game\'s' : 'DIFFERS from the native game\'s'}` +
           `${errors.length ? '; page errors: ' + errors.join('; ') : ''}`);
       await page.close();
     }

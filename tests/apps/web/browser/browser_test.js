@@ -25,6 +25,9 @@ const common = require('./common');
 
 const TOO_LONG = 'abcdefghijklmnopqrstuvwxy'; // 25 characters
 const TEN_MB = 10 * 1024 * 1024;
+// What the game answers to a line it does not carry out.
+const REFUSED =
+  /Bad command|Bad jump|Jump to far|Line too long|Cannot|Can't|Unknown|Hold too full|not understood/;
 
 const failures = [];
 function fail(message) {
@@ -389,6 +392,7 @@ async function desktop(browser, url, native, screenshot) {
   game = new Game(page, native);
   await page.waitForFunction((w) => String(window.quorvantix.output) === w,
       { timeout: 5000 }, welcome).catch(() => fail('New game did not start a new game'));
+  await planChecks(game, 'at 1400x900');
   await chartChecks(game);
   await inputChecks(game);
   await game.same('the second game');
@@ -409,6 +413,8 @@ async function desktop(browser, url, native, screenshot) {
   let state = await chartState(page);
   check(state.mode === 'follow', `a new game's chart is not near the ship (${state.mode})`);
   const leesti = state.dots.find((d) => d.name === 'LEESTI');
+  await page.waitForSelector('#plan-lines', { timeout: 30000 })
+      .catch(() => fail('no plan from Diso within 30 s'));
   await page.mouse.move(leesti.x, leesti.y);
   await page.focus('#line');
   state = await chartState(page);
@@ -427,6 +433,75 @@ async function desktop(browser, url, native, screenshot) {
       violations.join('; '));
   check(errors.length === 0, `errors in the page at 1400x900: ${errors.join('; ')}`);
   await page.close();
+}
+
+// The planner at the dock: a run from here, its forecast, and the lines to type here, each
+// of which the native game carries out whole, the last flying to the run's first stop; a
+// click puts a line on the prompt and sends nothing; a line plays at once while it plans.
+async function planChecks(game, where) {
+  const page = game.page;
+  const shown = await page.waitForSelector('#plan-lines', { timeout: 30000 })
+      .then(() => true, () => false);
+  if (!check(shown, `${where}: the planner showed no run within 30 s ` +
+      `(${await page.$eval('#plan-status', (p) => p.textContent)})`)) return;
+  const plan = await page.evaluate(() => ({
+    way: document.querySelector('#plan-result .plan-way').textContent,
+    text: document.querySelector('#plan-result').textContent,
+    lines: [...document.querySelectorAll('#plan-lines button')].map((b) => b.textContent),
+    sizes: [...document.querySelectorAll('#plan-panel button, #plan-panel select')].map((b) =>
+      [b.getBoundingClientRect().width, b.getBoundingClientRect().height]),
+  }));
+  const [from, next] = plan.way.split(' → ');
+  check(from === (await shipPanel(page)).system.split(',')[0] && next &&
+      /Cash at the end: [0-9.]+ on the mean, [0-9.-]+ to [0-9.]+/.test(plan.text) &&
+      plan.lines.length > 0, `${where}: the plan reads ${JSON.stringify(plan.text)}`);
+  const after = new Game(page, game.native);
+  after.lines = [...game.lines];
+  let arrived = null;
+  for (const line of plan.lines) {
+    const answer = after.answer(line);
+    check(!REFUSED.test(answer), `${where}: the native game refuses the plan's ${JSON.stringify(line)}: ` +
+        JSON.stringify(answer));
+    const asked = /^[bs] \S+ (\d+)$/.exec(line);
+    const done = /(Buying|Selling) (\d+)/.exec(answer);
+    if (asked) {
+      check(done && done[2] === asked[1], `${where}: the native game cut the plan's ` +
+          `${JSON.stringify(line)}: ${JSON.stringify(answer)}`);
+    }
+    const landed = /System: {2}([A-Z]+)/.exec(answer);
+    if (landed) arrived = landed[1];
+    after.lines.push(line);
+  }
+  check(arrived === next, `${where}: the plan's lines fly to ${arrived}, not its first stop ` +
+      next);
+  if (where.includes('390')) {
+    check(plan.sizes.every(([w, h]) => w >= 44 && h >= 44), `${where}: the planner's ` +
+        `controls are smaller than 44 px: ${JSON.stringify(plan.sizes)}`);
+  }
+  // A click on the first line: on the prompt, not sent.
+  const before = await game.output();
+  await page.evaluate(() => document.querySelector('#plan-lines button').scrollIntoView());
+  await clickAt(page, ...(await page.$eval('#plan-lines button', (b) => {
+    const r = b.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  })));
+  check(await lineValue(page) === plan.lines[0] && await game.output() === before,
+      `${where}: a click on the plan's ${JSON.stringify(plan.lines[0])} leaves ` +
+      `${JSON.stringify(await lineValue(page))} on the line`);
+  // Ask again, and play a line while the planner works: the line does not wait for it.
+  await setLine(page, '');
+  const took = await page.evaluate(() => {
+    const start = performance.now();
+    document.querySelector('#plan-go').click();
+    window.quorvantix.send('mkt');
+    return performance.now() - start;
+  });
+  game.lines.push('mkt');
+  check(took < 100, `${where}: asking for a plan and a line took ${took.toFixed(1)} ms: the ` +
+      'planner is in the way');
+  pass(`${where}: the planner plans ${plan.way} (${plan.lines.length} lines here, each ` +
+      `carried out whole by the native game, flying to ${arrived}); asking again and ` +
+      `playing mkt took ${took.toFixed(1)} ms`);
 }
 
 async function chartChecks(game) {
@@ -868,7 +943,7 @@ async function longGameChecks(page, native, where) {
   pass(`${where}: 10,000 lines: the native game's output; no line rebuilt the transcript ` +
       `(${result.transcriptLength} characters); the chart drawn ${result.engineDraws} times ` +
       `for ${result.changes} changes`);
-  console.log(`timing ${where}: the first 100 lines ${result.firstMean.toFixed(2)} ms a line, the ` +
+  console.log(`timing ${where}: the first 100 lines ${result.firstMean.toFixed(2)} ms a line, ` +
       `last 100 (the same lines) ${result.lastMean.toFixed(2)} ms: last / first ` +
       `${(result.lastMean / result.firstMean).toFixed(2)}`);
 }
@@ -1053,6 +1128,7 @@ async function phone(browser, url, native, screenshot) {
         ship.fuel === `${Math.floor(left / 10)}.${left % 10} light years`, `the Ship tab after ` +
         `${jump} (${away} light years): ${JSON.stringify(ship)}`);
   }
+  await planChecks(game, 'at 390x844');
   await tab('#tab-chart');
   await pasteChecks(game, 'at 390x844');
   await game.same('the phone\'s second game');
