@@ -139,7 +139,7 @@ std::optional<std::uint64_t> whole(const char* text, std::uint64_t most) {
     for (const char* p = text; *p != '\0'; ++p) {
         if (!is_digit(*p)) return std::nullopt;
         const auto digit = static_cast<std::uint64_t>(*p - '0');
-        if (value > (most - digit) / 10) return std::nullopt;
+        if (digit > most || value > (most - digit) / 10) return std::nullopt;
         value = value * 10 + digit;
     }
     return value;

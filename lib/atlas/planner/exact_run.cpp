@@ -63,7 +63,8 @@ ExactRun plan_exact_run(const TravelMap& map, const Start& start, const Generato
             longest = std::max(longest, map.hop_count(s, t));
     }
     // Arrival a finds the market of fluctuation bytes[a]: the first is arrival 1.
-    std::vector<std::uint8_t> bytes = arrival_fluctuations(generators, std::size_t{n} * longest);
+    std::vector<std::uint8_t> bytes =
+        arrival_fluctuations(generators, std::size_t{n} * (longest + TravelMap::EXTRA_HOPS));
     bytes.insert(bytes.begin(), 0);
     auto market_at = [&](std::uint16_t system, std::uint16_t arrival) {
         return generate_market(bytes[arrival], galaxy.systems[system]);
@@ -100,9 +101,58 @@ ExactRun plan_exact_run(const TravelMap& map, const Start& start, const Generato
                   [&](std::int32_t a, std::int32_t b) { return states[a].cash > states[b].cash; });
         std::unordered_map<std::uint32_t, std::int32_t> reached;
         std::vector<std::int32_t> next;
+        // The way of `hops` hops from state `from` to `t`: kept where it brings the most cash
+        // for its system, arrivals and tank. `anywhere` bounds what any cargo from `here` earns.
+        auto reach = [&](std::int32_t from, const State& x, std::uint16_t t, std::uint16_t hops,
+                         const Market& here, std::int64_t anywhere) {
+            const std::uint16_t d = map.walk_distance(x.system, t, hops);
+            if (d == TravelMap::NO_WAY) return;
+            const std::int32_t fuel = d > x.tank ? (d - x.tank) * FUEL_PRICE : 0;
+            if (fuel > x.cash) return;
+            const auto arrival = static_cast<std::uint16_t>(x.arrival + hops);
+            const auto tank = static_cast<std::uint16_t>(d > x.tank ? 0 : x.tank - d);
+            const std::uint32_t key = key_of(t, arrival, tank);
+            const auto target = reached.find(key);
+            // Most targets are already reached with more cash than even that bound allows.
+            if (target != reached.end() && states[target->second].cash >= x.cash - fuel + anywhere)
+                return;
+            const std::uint16_t economy = galaxy.systems[t].economy;
+            const int market_class = bytes[arrival] & (MARKET_CLASSES - 1);
+            Ahead& a = ahead[economy * MARKET_CLASSES + market_class];
+            if (a.stamp != stamp) a = {stamp, -1, false, {}};
+            const SaleValues there = known_sale_values(market_of_class(economy, market_class));
+            BuyLimits limits;
+            limits.budget = x.cash;
+            limits.hold = sold.hold;
+            // Then the bound for this market.
+            if (target != reached.end()) {
+                if (a.bound < 0) a.bound = purchase_bound(here, there, limits) / 256;
+                if (states[target->second].cash >= x.cash - fuel + a.bound) return;
+            }
+            if (!a.solved) {
+                a.widest = choose_purchase(here, there, limits);
+                a.solved = true;
+            }
+            // The best cargo with all the cash is the best with less, if it costs no more.
+            Purchase bought = a.widest;
+            if (bought.cost > x.cash - fuel) {
+                limits.budget = x.cash - fuel;
+                bought = choose_purchase(here, there, limits);
+            }
+            const std::int32_t cash = x.cash - fuel + static_cast<std::int32_t>(bought.gain / 256);
+            if (target != reached.end()) {
+                State& s = states[target->second];
+                if (s.cash < cash) s = {cash, t, arrival, tank, from, bought};
+            } else {
+                reached.emplace(key, static_cast<std::int32_t>(states.size()));
+                next.push_back(static_cast<std::int32_t>(states.size()));
+                states.push_back({cash, t, arrival, tank, from, bought});
+            }
+        };
         for (std::int32_t from : layer) {
             const State x = states[from];
-            const Market here = k == 0 ? start.market : market_at(x.system, x.arrival);
+            const Market here = k == 0 ? after_selling(start.market, start.ship)
+                                       : after_selling(market_at(x.system, x.arrival), x.bought);
             // First a bound for any market ahead, with the best price each good can fetch
             // anywhere: most targets are already reached with more cash than even that allows.
             BuyLimits limits;
@@ -110,51 +160,11 @@ ExactRun plan_exact_run(const TravelMap& map, const Start& start, const Generato
             limits.hold = sold.hold;
             const std::int64_t anywhere = purchase_bound(here, best_anywhere, limits) / 256;
             ++stamp;
-            for (std::uint16_t t : map.reachable(x.system)) {
+            for (const std::uint16_t t : map.reachable(x.system)) {
                 if (shape.loop && k + 1 == n && t != start.system) continue;
-                const std::uint16_t d = map.jump_distance(x.system, t);
-                const std::int32_t fuel = d > x.tank ? (d - x.tank) * FUEL_PRICE : 0;
-                if (fuel > x.cash) continue;
-                const auto arrival =
-                    static_cast<std::uint16_t>(x.arrival + map.hop_count(x.system, t));
-                const auto tank = static_cast<std::uint16_t>(d > x.tank ? 0 : x.tank - d);
-                const std::uint32_t key = key_of(t, arrival, tank);
-                const auto target = reached.find(key);
-                if (target != reached.end() &&
-                    states[target->second].cash >= x.cash - fuel + anywhere)
-                    continue;
-                const std::uint16_t economy = galaxy.systems[t].economy;
-                const int market_class = bytes[arrival] & (MARKET_CLASSES - 1);
-                Ahead& a = ahead[economy * MARKET_CLASSES + market_class];
-                if (a.stamp != stamp) a = {stamp, -1, false, {}};
-                const SaleValues there = known_sale_values(market_of_class(economy, market_class));
-                limits.budget = x.cash;
-                // Then the bound for this market.
-                if (target != reached.end()) {
-                    if (a.bound < 0) a.bound = purchase_bound(here, there, limits) / 256;
-                    if (states[target->second].cash >= x.cash - fuel + a.bound) continue;
-                }
-                if (!a.solved) {
-                    a.widest = choose_purchase(here, there, limits);
-                    a.solved = true;
-                }
-                // The best cargo with all the cash is the best with less, if it costs no more.
-                Purchase bought = a.widest;
-                if (bought.cost > x.cash - fuel) {
-                    limits.budget = x.cash - fuel;
-                    bought = choose_purchase(here, there, limits);
-                }
-                const std::int32_t cash =
-                    x.cash - fuel + static_cast<std::int32_t>(bought.gain / 256);
-                if (target != reached.end()) {
-                    State& s = states[target->second];
-                    if (s.cash >= cash) continue;
-                    s = {cash, t, arrival, tank, from, bought};
-                } else {
-                    reached.emplace(key, static_cast<std::int32_t>(states.size()));
-                    next.push_back(static_cast<std::int32_t>(states.size()));
-                    states.push_back({cash, t, arrival, tank, from, bought});
-                }
+                const std::uint16_t fewest = map.hop_count(x.system, t);
+                for (std::uint16_t hops = fewest; hops <= fewest + TravelMap::EXTRA_HOPS; ++hops)
+                    reach(from, x, t, hops, here, anywhere);
             }
         }
         layer = std::move(next);
@@ -176,7 +186,9 @@ ExactRun plan_exact_run(const TravelMap& map, const Start& start, const Generato
         result.cash.push_back(s.cash);
         result.arrival.push_back(s.arrival);
         if (i == 0) continue;
-        result.run.legs.push_back(map.leg(states[chain[i - 1]].system, s.system));
+        const State& before = states[chain[i - 1]];
+        result.run.legs.push_back(map.walk(before.system, s.system,
+                                           static_cast<std::uint16_t>(s.arrival - before.arrival)));
         result.purchases.push_back(s.bought);
     }
     result.fluctuations.assign(bytes.begin() + 1, bytes.begin() + 1 + result.arrival.back());

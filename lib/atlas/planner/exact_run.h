@@ -27,9 +27,11 @@ struct ExactRun {
 };
 
 // The run of the shape from `start` (whose generators are `generators`) that ends with the
-// most cash. With every market known, more cash never hurts, so for each stop, system, number
-// of arrivals and fuel in the tank only the most cash is kept: the search is exhaustive over
-// the runs of the shape. Each purchase is the rule's with the next stop's known prices, which
-// is the cargo that earns most there.
+// most cash. Each leg goes by its fewest hops or by up to TravelMap::EXTRA_HOPS more, each the
+// way that burns the least fuel for its number: a way round arrives later, on another draw,
+// and so at another market. With every market known, more cash never hurts, so for each
+// stop, system, number of arrivals and fuel in the tank only the most cash is kept: the search
+// is exhaustive over those runs. Each purchase is the rule's with the next stop's known
+// prices, which is the cargo that earns most there.
 ExactRun plan_exact_run(const TravelMap& map, const Start& start, const Generators& generators,
                         const Shape& shape);

@@ -25,7 +25,7 @@ struct Counts {
     bool operator==(const Counts&) const = default;
 };
 struct LoadKey {
-    std::int32_t kept;
+    std::int64_t kept;  // or, for a decision, the cash and the market class
     Counts counts;
     bool operator==(const LoadKey&) const = default;
 };
@@ -103,24 +103,24 @@ class BuyingTally {
     std::unordered_map<Counts, std::pair<std::uint64_t, Purchase>, CountsHash> often_;
 };
 
-// The rule's purchases at one stop, kept by the cash and the market class they were made for.
+// The rule's purchases at one stop, kept by the cash, the market class and the cargo sold
+// there (which the market's stock then holds) that they were made for.
 class Decisions {
   public:
     Decisions(const RunRule& rule, std::uint16_t stop, std::uint16_t economy)
         : rule_(rule), stop_(stop), economy_(economy) {}
-    const Purchase& at(std::int32_t cash, int market_class) {
-        const std::uint64_t key = std::uint64_t{static_cast<std::uint32_t>(cash)} << 8 |
-                                  static_cast<std::uint64_t>(market_class);
+    const Purchase& at(std::int32_t cash, int market_class, const Purchase& sold) {
+        const LoadKey key{std::int64_t{cash} * MARKET_CLASSES + market_class, {sold.count}};
         auto found = made_.find(key);
         if (found != made_.end()) return found->second;
-        return made_.emplace(key, rule_.buy(stop_, cash, market_of_class(economy_, market_class)))
-            .first->second;
+        const Market market = after_selling(market_of_class(economy_, market_class), sold);
+        return made_.emplace(key, rule_.buy(stop_, cash, market)).first->second;
     }
 
   private:
     const RunRule& rule_;
     std::uint16_t stop_, economy_;
-    std::unordered_map<std::uint64_t, Purchase> made_;
+    std::unordered_map<LoadKey, Purchase, LoadHash> made_;
 };
 
 // Bytes of a 64-bit generator, eight to a draw.
@@ -166,7 +166,7 @@ Forecast exact_forecast(const Galaxy& galaxy, const Start& start, const Run& run
     CashDistribution first;
     first.add(cash0);
     f.stops[0].cash = first.figures();
-    const Purchase p0 = rule.buy(0, cash0, start.market);
+    const Purchase p0 = rule.buy(0, cash0, after_selling(start.market, start.ship));
     BuyingTally tally0;
     tally0.add(p0, 1);
     f.stops[0].buying = tally0.outlook();
@@ -195,12 +195,12 @@ Forecast exact_forecast(const Galaxy& galaxy, const Start& start, const Run& run
                     const std::int32_t cash =
                         load.kept + sale_value(load.cargo, market_of_class(economy, c));
                     dist.add(cash, load.weight);
-                    const Purchase& p = decisions.at(cash, c);
+                    const Purchase& p = decisions.at(cash, c, load.cargo);
                     tally.add(p, load.weight);
                     const LoadKey key{rule.kept(k, cash, p), {p.count}};
                     const auto [at, fresh] = merged.try_emplace(key, next.size());
                     if (fresh) {
-                        next.push_back({key.kept, p, load.weight});
+                        next.push_back({static_cast<std::int32_t>(key.kept), p, load.weight});
                     } else {
                         next[at->second].weight += load.weight;
                     }
@@ -225,7 +225,7 @@ Forecast sampled_forecast(const Galaxy& galaxy, const Start& start, const Run& r
     CashDistribution first;
     first.add(cash0);
     f.stops[0].cash = first.figures();
-    const Purchase p0 = rule.buy(0, cash0, start.market);
+    const Purchase p0 = rule.buy(0, cash0, after_selling(start.market, start.ship));
     BuyingTally tally0;
     tally0.add(p0, 1);
     f.stops[0].buying = tally0.outlook();
@@ -245,7 +245,7 @@ Forecast sampled_forecast(const Galaxy& galaxy, const Start& start, const Run& r
                 load.kept + sale_value(load.cargo, market_of_class(economy, c));
             dist[k].add(cash);
             if (k == n) break;
-            const Purchase& p = decisions[k].at(cash, c);
+            const Purchase& p = decisions[k].at(cash, c, load.cargo);
             tallies[k].add(p, 1);
             load = {rule.kept(k, cash, p), p, 1};
         }
@@ -327,19 +327,42 @@ Forecast forecast_run(const Galaxy& galaxy, const Start& start, const Run& run,
     return sampled_forecast(galaxy, start, run, options);
 }
 
+std::size_t PurchaseMemo::Hash::operator()(const Key& k) const {
+    std::uint64_t h = CountsHash{}(Counts{k.sold});
+    h = mix(h, static_cast<std::uint64_t>(k.risk));
+    h = mix(h, static_cast<std::uint32_t>(k.budget));
+    h = mix(h, std::uint64_t{k.hold} << 24 | std::uint64_t{k.here} << 16 |
+                   std::uint64_t{k.next} << 8 | k.market_class);
+    return static_cast<std::size_t>(h);
+}
+
+const Purchase& PurchaseMemo::buy(const RunRule& rule, std::uint16_t k, std::int32_t cash,
+                                  int market_class, const Purchase& sold) {
+    const Market market = after_selling(market_of_class(rule.economy(k), market_class), sold);
+    const BuyLimits limits = rule.limits(k, cash, market);
+    const Key key{sold.count,
+                  limits.risk,
+                  limits.budget,
+                  limits.hold,
+                  static_cast<std::uint8_t>(rule.economy(k)),
+                  static_cast<std::uint8_t>(rule.economy(static_cast<std::uint16_t>(k + 1))),
+                  static_cast<std::uint8_t>(market_class)};
+    auto found = made_.find(key);
+    if (found != made_.end()) return found->second;
+    return made_.emplace(key, rule.buy(k, cash, market)).first->second;
+}
+
 double mean_end_cash(const RunRule& rule, const Start& start,
-                     const std::vector<std::array<std::uint8_t, MOST_STOPS>>& fluctuations) {
+                     const std::vector<std::array<std::uint8_t, MOST_STOPS>>& fluctuations,
+                     PurchaseMemo& memo) {
     const std::uint16_t n = rule.stops();
     const std::int32_t cash0 = sell_all(start.ship, start.market).cash;
-    const Purchase p0 = rule.buy(0, cash0, start.market);
+    const Purchase p0 = rule.buy(0, cash0, after_selling(start.market, start.ship));
     const Load first{rule.kept(0, cash0, p0), p0, 1};
     // The last arrival counts by its mean: the same mean, and no spread from it.
     const Galaxy& galaxy = generate_galaxy(start.galaxy_number);
     const SaleValues last = mean_sale_values(economy_at(galaxy, rule, n));
     if (n == 1) return first.kept + mean_sale(first.cargo, last);
-    std::vector<Decisions> decisions;
-    for (std::uint16_t k = 0; k < n; ++k)
-        decisions.emplace_back(rule, k, economy_at(galaxy, rule, k));
     double sum = 0;
     std::uint64_t count = 0;
     auto follow = [&](auto&& self, const Load& load, std::uint16_t k, const std::uint8_t* bytes,
@@ -353,7 +376,7 @@ double mean_end_cash(const RunRule& rule, const Start& start,
         auto step = [&](int c, std::uint64_t w) {
             const std::int32_t cash =
                 load.kept + sale_value(load.cargo, market_of_class(economy, c));
-            const Purchase& p = decisions[k].at(cash, c);
+            const Purchase& p = memo.buy(rule, k, cash, c, load.cargo);
             self(self, Load{rule.kept(k, cash, p), p, 1}, static_cast<std::uint16_t>(k + 1), bytes,
                  w);
         };

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,7 +60,7 @@ struct Forecast {
 
 // Exact where the arrivals' fluctuations number 2^24 or fewer (three stops), from this many
 // fresh samples beyond.
-inline constexpr std::uint64_t FORECAST_SAMPLES = 65536;
+inline constexpr std::uint64_t FORECAST_SAMPLES = 16384;
 inline constexpr std::uint16_t EXACT_STOPS = 3;
 inline constexpr std::uint64_t FORECAST_SEED = 0x5EEDF0CA57ull;
 
@@ -72,7 +73,30 @@ struct ForecastOptions {
 Forecast forecast_run(const Galaxy& galaxy, const Start& start, const Run& run,
                       const ForecastOptions& options = {});
 
+// The rule's purchases for the markets of a class, kept for every run that meets the same
+// market, cargo to sell, next economy and limits: runs compared in a search share most stops.
+class PurchaseMemo {
+  public:
+    const Purchase& buy(const RunRule& rule, std::uint16_t k, std::int32_t cash, int market_class,
+                        const Purchase& sold);
+
+  private:
+    struct Key {
+        std::array<std::uint16_t, GOODS_COUNT> sold;
+        std::int64_t risk;
+        std::int32_t budget;
+        std::uint16_t hold;
+        std::uint8_t here, next, market_class;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const;
+    };
+    std::unordered_map<Key, Purchase, Hash> made_;
+};
+
 // The mean cash at the end alone: exactly (`fluctuations` empty), or over the given arrivals,
 // one byte for each stop after the start, the same for every run compared.
 double mean_end_cash(const RunRule& rule, const Start& start,
-                     const std::vector<std::array<std::uint8_t, MOST_STOPS>>& fluctuations);
+                     const std::vector<std::array<std::uint8_t, MOST_STOPS>>& fluctuations,
+                     PurchaseMemo& memo);

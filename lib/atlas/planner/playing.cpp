@@ -109,6 +109,7 @@ PlayedFigures play_run(const Start& start, const Run& run, std::uint64_t plays,
     for (CashDistribution& d : cash)
         figures.stops.push_back(d.figures());
     figures.end = figures.stops.back();
+    figures.end_deviation = cash.back().deviation();
     return figures;
 }
 

@@ -17,6 +17,7 @@ std::uint16_t state_for_fluctuation(std::uint8_t fluctuation);
 struct PlayedFigures {
     std::uint64_t plays = 0;
     Figures end;                 // the cash the game shows at the end
+    double end_deviation = 0;    // of one play's end cash, tenths
     std::vector<Figures> stops;  // once sold at the start and at each stop
     // Faults, over all the plays: none when the run and the game agree.
     std::uint64_t cut_trades = 0;     // a sale, purchase or fuel the game did not carry out whole

@@ -21,7 +21,8 @@ struct Item {
     std::int64_t most;   // units: stock, budget, hold and risk each allow this many alone
     // The same as real numbers, for the relaxed fillings.
     double gain_r, price_r, risk_r, most_r;
-    double net;  // the gain less the hold's charge (see Search)
+    double per_price, per_risk;  // 1 / price, 1 / risk (0 for none): multiplied, not divided
+    double net;                  // the gain less the hold's charge (see Search)
 };
 
 // Units of `per_unit` that `left` pays for; no limit when a unit takes none of it.
@@ -53,6 +54,8 @@ int earning_items(const Market& here, const SaleValues& there, const BuyLimits& 
         it.price_r = static_cast<double>(it.price);
         it.risk_r = static_cast<double>(it.risk);
         it.most_r = static_cast<double>(it.most);
+        it.per_price = 1.0 / it.price_r;
+        it.per_risk = it.risk == 0 ? 0.0 : 1.0 / it.risk_r;
         it.net = it.gain_r;
         if (it.most > 0) items[n++] = it;
     }
@@ -78,9 +81,9 @@ std::int64_t most_of(const Item& it, const Left& left) {
 // The same as a real number of units: the relaxed fillings take goods in part, and so are
 // concave in what is left.
 double share_of(const Item& it, const LeftReal& left) {
-    double m = std::min(it.most_r, left.budget / it.price_r);
+    double m = std::min(it.most_r, left.budget * it.per_price);
     if (it.room != 0) m = std::min(m, left.hold);
-    if (it.risk != 0) m = std::min(m, left.risk / it.risk_r);
+    if (it.risk != 0) m = std::min(m, left.risk * it.per_risk);
     return m > 0 ? m : 0.0;
 }
 
@@ -141,7 +144,7 @@ class Search {
             const Item& it = items_[i];
             if (it.net <= 0) break;  // the order puts the rest below nothing too
             const double m = share_of(it, {UNLIMITED, left.hold, left.risk});
-            const double take = std::min(m, budget / it.price_r);
+            const double take = std::min(m, budget * it.per_price);
             fill += take * it.net;
             budget -= take * it.price_r;
             if (take < m) break;
@@ -180,7 +183,7 @@ class Search {
                 fill += m * it.gain_r;
                 continue;
             }
-            const double take = std::min(m, std::max(risk, 0.0) / it.risk_r);
+            const double take = std::min(m, std::max(risk, 0.0) * it.per_risk);
             fill += take * it.gain_r;
             risk -= take * it.risk_r;
         }
@@ -375,7 +378,8 @@ SaleValues known_sale_values(const Market& market) {
     return values;
 }
 
-Purchase choose_purchase(const Market& here, const SaleValues& there, const BuyLimits& limits) {
+Purchase choose_purchase(const Market& here, const SaleValues& there, const BuyLimits& asked) {
+    const BuyLimits limits = binding_limits(here, there, asked);
     Item items[GOODS_COUNT];
     const int n = earning_items(here, there, limits, items);
     if (n == 0) return {};
@@ -392,6 +396,17 @@ Purchase choose_purchase(const Market& here, const SaleValues& there, const BuyL
     search.offer(greedy, purchase_of(here, greedy, there).gain);
     search.run(limits);
     return purchase_of(here, search.best(), there);
+}
+
+BuyLimits binding_limits(const Market& here, const SaleValues& there, BuyLimits limits) {
+    if (limits.risk == INT64_MAX) return limits;
+    std::int64_t most = 0;
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+        if (there.value[g] <= std::int64_t{FLUCTUATIONS} * here.price[g]) continue;
+        most += std::int64_t{here.quantity[g]} * std::max(0, here.price[g] - there.lowest[g]);
+    }
+    if (most <= limits.risk) limits.risk = INT64_MAX;
+    return limits;
 }
 
 std::int64_t purchase_bound(const Market& here, const SaleValues& there, const BuyLimits& limits) {

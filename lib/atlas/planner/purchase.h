@@ -45,6 +45,10 @@ struct Purchase {
 // manual page) is kept, so that the choice is the same on every build.
 Purchase choose_purchase(const Market& here, const SaleValues& there, const BuyLimits& limits);
 
+// The limits with the risk dropped where no cargo of `here` that earns at `there` could lose
+// that much: the same purchase, and a cheaper search for it.
+BuyLimits binding_limits(const Market& here, const SaleValues& there, BuyLimits limits);
+
 // No cargo within the limits earns more than this, in the units of SaleValues: the least of
 // two relaxed fillings, of the budget and of the hold, each taking its last good in part.
 std::int64_t purchase_bound(const Market& here, const SaleValues& there, const BuyLimits& limits);

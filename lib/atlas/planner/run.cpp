@@ -50,11 +50,27 @@ Sold sell_all(const Ship& ship, const Market& market) {
     return sold;
 }
 
+Market after_selling(const Market& found, const Purchase& sold) {
+    Market m = found;
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
+        m.quantity[g] = static_cast<std::uint16_t>(std::min(65535, m.quantity[g] + sold.count[g]));
+    return m;
+}
+
+Market after_selling(const Market& found, const Ship& ship) {
+    Purchase aboard;
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
+        aboard.count[g] = ship.cargo[g];
+    return after_selling(found, aboard);
+}
+
 RunRule::RunRule(const Galaxy& galaxy, const Start& start, const Run& run)
     : fuel_(plan_fuel(run, start.ship.fuel)) {
     systems_.push_back(start.system);
     for (const Leg& leg : run.legs)
         systems_.push_back(leg.to);
+    for (std::uint16_t system : systems_)
+        economies_.push_back(galaxy.systems[system].economy);
     const std::size_t legs = run.legs.size();
     for (std::size_t k = 0; k < legs; ++k) {
         next_.push_back(mean_sale_values(galaxy.systems[systems_[k + 1]].economy));
@@ -68,18 +84,18 @@ RunRule::RunRule(const Galaxy& galaxy, const Start& start, const Run& run)
     affordable_ = sold.cash >= fuel_.total_cost;
 }
 
-BuyLimits RunRule::limits(std::uint16_t k, std::int32_t cash) const {
+BuyLimits RunRule::limits(std::uint16_t k, std::int32_t cash, const Market& market) const {
     BuyLimits limits;
     limits.budget = cash - fuel_.leg_cost[k];
     limits.hold = hold_;
     // Only a loss beyond what the cash keeps could leave the fuel after the next leg unpaid;
     // when that fuel is nothing, spending within the budget is safe whatever the prices.
     if (after_next_[k] > 0) limits.risk = limits.budget - after_next_[k];
-    return limits;
+    return binding_limits(market, next_[k], limits);
 }
 
 Purchase RunRule::buy(std::uint16_t k, std::int32_t cash, const Market& market) const {
-    const BuyLimits l = limits(k, cash);
+    const BuyLimits l = limits(k, cash, market);
     if (l.budget <= 0 || l.risk < 0) return {};
     return choose_purchase(market, next_[k], l);
 }

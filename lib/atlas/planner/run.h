@@ -55,6 +55,11 @@ struct Sold {
 };
 Sold sell_all(const Ship& ship, const Market& market);
 
+// The market once a cargo is sold to it: the game adds what it buys to its stock, which the
+// ship may then buy again.
+Market after_selling(const Market& found, const Purchase& sold);
+Market after_selling(const Market& found, const Ship& ship);
+
 // The buying rule at each stop of one run: what the stop may spend, carry and risk, and what
 // the goods fetch at the next stop on the mean.
 class RunRule {
@@ -62,18 +67,23 @@ class RunRule {
     RunRule(const Galaxy& galaxy, const Start& start, const Run& run);
 
     std::uint16_t stops() const { return static_cast<std::uint16_t>(systems_.size() - 1); }
-    // The system of stop k: 0 is the start.
+    // The system of stop k: 0 is the start; and its economy.
     std::uint16_t system(std::uint16_t k) const { return systems_[k]; }
+    std::uint16_t economy(std::uint16_t k) const { return economies_[k]; }
     const FuelPlan& fuel() const { return fuel_; }
     // False when the cash at the start cannot pay the run's fuel.
     bool affordable() const { return affordable_; }
     std::uint16_t hold() const { return hold_; }
 
-    // What the rule buys at stop k (before the last) with `cash` in hand and `market` found
-    // there: the budget is the cash less the next leg's fuel, and whatever the prices at the
-    // next stop, the cash there must still pay the fuel of the legs after it.
+    // What the rule buys at stop k (before the last) with `cash` in hand and `market` there,
+    // as it is once the ship has sold its cargo: the budget is the cash less the next leg's
+    // fuel, and whatever the prices at the next stop, the cash there must still pay the fuel
+    // of the legs after it.
     Purchase buy(std::uint16_t k, std::int32_t cash, const Market& market) const;
-    BuyLimits limits(std::uint16_t k, std::int32_t cash) const;
+    // The limits of that purchase, the risk dropped where it cannot bind.
+    BuyLimits limits(std::uint16_t k, std::int32_t cash, const Market& market) const;
+    // What the goods fetch at stop k + 1, on the mean.
+    const SaleValues& next_values(std::uint16_t k) const { return next_[k]; }
     // The cash kept in hand on leaving stop k with this purchase, once the next leg's fuel is
     // paid: what the sale at the next stop adds to.
     std::int32_t kept(std::uint16_t k, std::int32_t cash, const Purchase& p) const {
@@ -82,6 +92,7 @@ class RunRule {
 
   private:
     std::vector<std::uint16_t> systems_;
+    std::vector<std::uint16_t> economies_;
     std::vector<SaleValues> next_;          // at stop k: the goods at stop k + 1
     std::vector<std::int32_t> after_next_;  // at stop k: the fuel of the legs after the next
     FuelPlan fuel_;

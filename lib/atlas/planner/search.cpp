@@ -156,15 +156,19 @@ Plan plan_run(const TravelMap& map, const Start& start, const Shape& shape,
     std::vector<std::array<std::uint8_t, MOST_STOPS>> arrivals;
     const bool exactly = n <= 2;
     if (!exactly) {
+        // The first arrival goes through its markets in turn, a share of the spread the
+        // samples need not carry.
         std::mt19937_64 engine(options.trial_seed);
         arrivals.resize(options.trial_samples);
-        for (auto& a : arrivals) {
+        for (std::size_t i = 0; i < arrivals.size(); ++i) {
             const std::uint64_t bits = engine();
             for (std::size_t k = 0; k < MOST_STOPS; ++k)
-                a[k] = static_cast<std::uint8_t>(bits >> (8 * k));
+                arrivals[i][k] = static_cast<std::uint8_t>(bits >> (8 * k));
+            arrivals[i][0] = static_cast<std::uint8_t>(i % MARKET_CLASSES);
         }
     }
     double best = -1e300;
+    PurchaseMemo memo;
     for (const Finalist& f : finalists) {
         Run run;
         run.legs.resize(n);
@@ -177,7 +181,7 @@ Plan plan_run(const TravelMap& map, const Start& start, const Shape& shape,
         }
         const RunRule rule(galaxy, start, run);
         if (!rule.affordable()) continue;
-        const double mean = mean_end_cash(rule, start, arrivals);
+        const double mean = mean_end_cash(rule, start, arrivals, memo);
         if (mean > best) {
             best = mean;
             plan.run = std::move(run);

@@ -9,7 +9,7 @@
 #include "ship/ship.h"
 
 TravelMap::TravelMap(const Galaxy& galaxy, bool sneak)
-    : galaxy_(&galaxy), sneak_(sneak), ways_(SYSTEM_COUNT) {
+    : galaxy_(&galaxy), sneak_(sneak), ways_(SYSTEM_COUNT), walks_(SYSTEM_COUNT) {
     const StarSystem* systems = galaxy.systems;
     for (std::uint16_t a = 0; a < SYSTEM_COUNT; ++a) {
         for (std::uint16_t b = 0; b < SYSTEM_COUNT; ++b) {
@@ -78,6 +78,64 @@ Leg TravelMap::leg(std::uint16_t from, std::uint16_t to) const {
         const std::uint16_t d = system_distance(galaxy_->systems[before], galaxy_->systems[at]);
         leg.hops.push_back({at, d, sneak_});
         if (!sneak_) leg.jump_distance = static_cast<std::uint16_t>(leg.jump_distance + d);
+    }
+    std::reverse(leg.hops.begin(), leg.hops.end());
+    return leg;
+}
+
+const TravelMap::Walks& TravelMap::walks(std::uint16_t from) const {
+    Walks& w = walks_[from];
+    if (!w.fuel.empty()) return w;
+    const Ways& shortest = ways(from);
+    std::uint16_t most = 0;
+    for (std::uint16_t t : shortest.reachable)
+        most = std::max(most, shortest.hops[t]);
+    most = static_cast<std::uint16_t>(most + EXTRA_HOPS);
+    // Layer h from layer h - 1: every hop out of every system reached by h - 1 hops.
+    std::array<std::uint16_t, SYSTEM_COUNT> reached;
+    reached.fill(NO_WAY);
+    reached[from] = 0;
+    for (std::uint16_t h = 1; h <= most; ++h) {
+        std::array<std::uint16_t, SYSTEM_COUNT> fuel, before{};
+        fuel.fill(NO_WAY);
+        for (std::uint16_t a = 0; a < SYSTEM_COUNT; ++a) {
+            if (reached[a] == NO_WAY) continue;
+            for (std::uint16_t b : hops_out_[a]) {
+                const std::uint16_t d =
+                    sneak_ ? 0 : system_distance(galaxy_->systems[a], galaxy_->systems[b]);
+                if (reached[a] + d < fuel[b]) {
+                    fuel[b] = static_cast<std::uint16_t>(reached[a] + d);
+                    before[b] = a;
+                }
+            }
+        }
+        w.fuel.push_back(fuel);
+        w.before.push_back(before);
+        reached = fuel;
+    }
+    return w;
+}
+
+std::uint16_t TravelMap::walk_distance(std::uint16_t from, std::uint16_t to,
+                                       std::uint16_t hops) const {
+    const Walks& w = walks(from);
+    if (hops == 0 || hops > w.fuel.size() || from == to) return NO_WAY;
+    return w.fuel[hops - 1][to];
+}
+
+Leg TravelMap::walk(std::uint16_t from, std::uint16_t to, std::uint16_t hops) const {
+    const Walks& w = walks(from);
+    Leg leg;
+    leg.from = from;
+    leg.to = to;
+    leg.hidden = !named_from(from, to);
+    std::uint16_t at = to;
+    for (std::uint16_t h = hops; h >= 1; --h) {
+        const std::uint16_t before = w.before[h - 1][at];
+        const std::uint16_t d = system_distance(galaxy_->systems[before], galaxy_->systems[at]);
+        leg.hops.push_back({at, d, sneak_});
+        if (!sneak_) leg.jump_distance = static_cast<std::uint16_t>(leg.jump_distance + d);
+        at = before;
     }
     std::reverse(leg.hops.begin(), leg.hops.end());
     return leg;

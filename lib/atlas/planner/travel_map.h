@@ -1,5 +1,6 @@
 // The ways between the systems of a galaxy: which system a name finds from where, and the
-// shortest chain of jumps (or of sneaks) from one trading stop to the next.
+// shortest chain of jumps (or of sneaks) from one trading stop to the next. The ways out of a
+// system are worked out when first asked for, so a map is not to be shared between threads.
 #pragma once
 
 #include <array>
@@ -60,6 +61,14 @@ class TravelMap {
     // The leg from `from` to a reachable `to`.
     Leg leg(std::uint16_t from, std::uint16_t to) const;
 
+    // Ways of exactly `hops` hops, for up to EXTRA_HOPS more than the fewest: a way round,
+    // which may pass a system more than once, arrives later. The tenths the one that burns
+    // least flies on fuel, or NO_WAY; and that way as a leg.
+    static constexpr std::uint16_t EXTRA_HOPS = 2;
+    static constexpr std::uint16_t NO_WAY = UINT16_MAX;
+    std::uint16_t walk_distance(std::uint16_t from, std::uint16_t to, std::uint16_t hops) const;
+    Leg walk(std::uint16_t from, std::uint16_t to, std::uint16_t hops) const;
+
   private:
     // Every way out of one system: the shortest chains to each system, as a tree.
     struct Ways {
@@ -72,11 +81,19 @@ class TravelMap {
     // The ways out of `from`, worked out the first time they are asked for.
     const Ways& ways(std::uint16_t from) const;
 
+    // For each number of hops from 1 on: the least tenths flown on fuel to each system by
+    // exactly that many, and the system the last hop leaves.
+    struct Walks {
+        std::vector<std::array<std::uint16_t, SYSTEM_COUNT>> fuel, before;
+    };
+    const Walks& walks(std::uint16_t from) const;
+
     const Galaxy* galaxy_;
     bool sneak_;
     std::array<std::array<std::uint64_t, SYSTEM_COUNT / 64>, SYSTEM_COUNT> named_{};
     std::vector<std::vector<std::uint16_t>> hops_out_;  // the single hops from each system
     mutable std::vector<Ways> ways_;
+    mutable std::vector<Walks> walks_;
 };
 
 // True when `system` can be hidden: another system's name begins with its whole name, so that

@@ -1,0 +1,126 @@
+// Exact runs from a new game: the arrivals' draws, the best run worked by hand, and the lines
+// played in a new game ending on exactly the cash stated.
+#include "planner/exact_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "planner/playing.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+constexpr std::uint16_t LAVE = 7;
+
+Start new_game_start() {
+    return start_at(1, LAVE, 1000, 20, 70, 0);
+}
+
+TEST(ExactRun, TheArrivalsOfANewGame) {
+    // The own generator starts at 12345 less one: 3677 * 12344 + 3680 = 41656 modulo 65536,
+    // low byte 184; then 3677 * 41655 + 3680 = 11483 modulo 65536, 219; then 146.
+    const std::vector<std::uint8_t> own = arrival_fluctuations(new_game_generators(true), 3);
+    EXPECT_EQ(own, (std::vector<std::uint8_t>{184, 219, 146}));
+#ifdef __GLIBC__
+    // The native generator is the C library's, seeded 12345 as srand does it.
+    std::srand(12345);
+    std::vector<std::uint8_t> native;
+    for (int i = 0; i < 8; ++i)
+        native.push_back(static_cast<std::uint8_t>(std::rand() & 0xFF));
+    EXPECT_EQ(arrival_fluctuations(new_game_generators(false), 8), native);
+#endif
+}
+
+TEST(ExactRun, OneStopWithTheOwnGeneratorWorkedByHand) {
+    // Lave's market at the start (fluctuation 0, economy 5, Rich Agri) sells Narcotics at
+    // 4 * ((235 + 0 + 29 * 5) mod 256) = 4 * 124, 49.6 credits, 55 on offer: 100 credits buy
+    // 2 of them (99.2). Narcotics swing by the fluctuation's bits 0x78:
+    // - arrival 1 has fluctuation 184 (bits 56): at a Poor Agri system (economy 7) they sell
+    //   for 4 * ((235 + 56 + 203) mod 256) = 95.2, at an Average Agri one (6) for 83.6;
+    // - arrival 2 has 219 (bits 88): Average Agri 4 * ((235 + 88 + 174) mod 256) = 96.4,
+    //   Poor Agri 5.6.
+    // Every system a jump from Lave is reached on arrival 1, on the fuel aboard: the best
+    // there is Reorte or Riedquat (Poor Agri), 2 t earning 2 * (95.2 - 49.6) = 91.2, 191.2 in
+    // all. Diso (Average Agri) is 3.6 LY off, but two jumps by Leesti (3.8 + 2.5 = 6.3 LY) are
+    // still on the tank and arrive on arrival 2: 2 * (96.4 - 49.6) = 93.6, 193.6 in all.
+    // Trying every cargo of 100 credits and 20 t at every market of the first three arrivals
+    // with tests/model/reference_game.py's market rule, and the least fuel of each way of up
+    // to four jumps, nothing else comes near: the next best are 191.2 (Reorte, Riedquat) and
+    // 184.4 (Qutiri, two jumps and 3.4 LY of fuel bought).
+    const TravelMap map(generate_galaxy(1), false);
+    Shape shape;
+    shape.stops = 1;
+    const ExactRun run = plan_exact_run(map, new_game_start(), new_game_generators(true), shape);
+    ASSERT_TRUE(run.found);
+    EXPECT_EQ(run.end_cash(), 1936);
+    EXPECT_STREQ(map.galaxy().systems[run.run.legs[0].to].name, "DISO");
+    EXPECT_EQ(run.run.legs[0].hops.size(), 2u);
+    EXPECT_EQ(run.arrival, (std::vector<std::uint16_t>{0, 2}));
+    const std::vector<std::string> lines = exact_lines(map, new_game_start(), run, true);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "rand");
+    EXPECT_EQ(lines[1], "b na 2");
+    EXPECT_EQ(lines[3], "j diso");
+    EXPECT_EQ(lines[4], "s na 2");
+    EXPECT_EQ(play_exact_lines(lines), 1936);
+}
+
+#ifdef QV_SANITIZED
+constexpr std::uint16_t MOST_STOPS_HERE = 2;  // the longer searches take minutes there
+#else
+constexpr std::uint16_t MOST_STOPS_HERE = 8;
+#endif
+
+TEST(ExactRun, LinesPlayedInANewGameEndOnTheCashStated) {
+    struct Case {
+        std::uint16_t stops;
+        bool loop, sneak, own;
+    };
+    const Case cases[] = {
+        {1, false, false, false}, {1, false, true, true},   {2, true, false, true},
+        {2, true, true, false},   {3, false, false, false}, {3, true, true, true},
+        {4, false, false, true},  {5, false, true, false},  {8, true, true, true}};
+    for (const Case& c : cases) {
+        if (c.stops > MOST_STOPS_HERE) continue;
+        SCOPED_TRACE(std::to_string(c.stops) + " stops" + (c.loop ? ", a loop" : "") +
+                     (c.sneak ? ", sneaks" : ", jumps") + (c.own ? ", own generator" : ""));
+        const TravelMap map(generate_galaxy(1), c.sneak);
+        const ExactRun run = plan_exact_run(map, new_game_start(), new_game_generators(c.own),
+                                            {c.stops, c.loop, c.sneak});
+        ASSERT_TRUE(run.found);
+        ASSERT_EQ(run.run.legs.size(), c.stops);
+        if (c.loop) {
+            EXPECT_EQ(run.run.legs.back().to, LAVE);
+        }
+        const std::vector<std::string> lines = exact_lines(map, new_game_start(), run, c.own);
+        EXPECT_EQ(lines.front() == "rand", c.own);
+        for (const std::string& line : lines)
+            EXPECT_LE(line.size(), WORD_LEN - 1u) << line;
+        std::string refused;
+        EXPECT_EQ(play_exact_lines(lines, &refused), run.end_cash()) << refused;
+        // The cash of each stop after the start grows from the last.
+        EXPECT_GT(run.end_cash(), 1000);
+        // Each stop's market is the one of its arrival's draw.
+        const std::vector<std::uint8_t> draws =
+            arrival_fluctuations(new_game_generators(c.own), run.arrival.back());
+        EXPECT_EQ(run.fluctuations, draws);
+    }
+}
+
+TEST(ExactRun, MoreArrivalsAreNeverWorseThanFewer) {
+    // The best run of k + 1 stops in a loop-free shape is at least the best of k stops with a
+    // last stop that sells nothing more: every run of k stops is the start of one of k + 1.
+    const TravelMap map(generate_galaxy(1), true);
+    std::int32_t before = 0;
+    for (std::uint16_t stops = 1; stops <= std::min<std::uint16_t>(MOST_STOPS_HERE, 4); ++stops) {
+        const ExactRun run =
+            plan_exact_run(map, new_game_start(), new_game_generators(false), {stops, false, true});
+        ASSERT_TRUE(run.found);
+        EXPECT_GE(run.end_cash(), before) << stops;
+        before = run.end_cash();
+    }
+}
+
+}  // namespace

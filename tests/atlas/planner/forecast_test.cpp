@@ -1,0 +1,210 @@
+// The forecast: its figures, the fuel a run buys, and the exact forecast against every
+// combination of arrivals played one by one.
+#include "planner/forecast.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "market/market_generation.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+TEST(Forecast, FiguresOfADistribution) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::int32_t, std::uint64_t>> outcomes;
+        double mean;
+        std::int32_t p10, p90;
+    };
+    const Case cases[] = {
+        // Ten alike: a tenth of them is the first, nine tenths the ninth.
+        {"ten values",
+         {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1}},
+         5.5,
+         1,
+         9},
+        // The weights: 1 of 10 at 100 is exactly a tenth.
+        {"weighted", {{300, 1}, {200, 8}, {100, 1}}, 200, 100, 200},
+        // Just under a tenth at the bottom does not make the 10th percentile.
+        {"a thin tail", {{-50, 9}, {0, 91}}, -4.5, 0, 0},
+        {"one value", {{42, 7}}, 42, 42, 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CashDistribution d;
+        for (const auto& [cash, weight] : c.outcomes)
+            d.add(cash, weight);
+        const Figures f = d.figures();
+        EXPECT_DOUBLE_EQ(f.mean, c.mean);
+        EXPECT_EQ(f.p10, c.p10);
+        EXPECT_EQ(f.p90, c.p90);
+    }
+}
+
+TEST(Forecast, FuelIsBoughtAsLateAsItIsNeeded) {
+    // A tank of 3.0 LY, then two jumps of 4.0 and 5.0 and a sneak, then a jump of 2.0: 1.0
+    // before the first, 5.0 before the second, nothing for the sneak, 2.0 for the last.
+    ::Run run;
+    Leg a, b;
+    a.hops = {{1, 40, false}, {2, 50, false}};
+    b.hops = {{3, 300, true}, {4, 20, false}};
+    run.legs = {a, b};
+    const FuelPlan plan = plan_fuel(run, 30);
+    EXPECT_EQ(plan.bought[0], (std::vector<std::uint16_t>{10, 50}));
+    EXPECT_EQ(plan.bought[1], (std::vector<std::uint16_t>{0, 20}));
+    EXPECT_EQ(plan.leg_cost, (std::vector<std::int32_t>{120, 40}));  // 0.2 credits a tenth
+    EXPECT_EQ(plan.total_cost, 160);
+}
+
+// The cash at the end for every combination of the arrivals' fluctuation bytes, each arrival
+// playing the rule on the market the game would generate there, after the sale.
+CashDistribution every_outcome(const Start& start, const Run& run) {
+    const Galaxy& galaxy = generate_galaxy(start.galaxy_number);
+    const RunRule rule(galaxy, start, run);
+    const std::uint16_t n = rule.stops();
+    CashDistribution end;
+    std::vector<int> bytes(n, 0);
+    for (;;) {
+        std::int32_t cash = start.ship.cash;
+        Purchase cargo = rule.buy(0, cash, start.market);
+        cash -= rule.fuel().leg_cost[0] + cargo.cost;
+        for (std::uint16_t k = 1; k <= n; ++k) {
+            const Market found = generate_market(static_cast<std::uint8_t>(bytes[k - 1]),
+                                                 galaxy.systems[rule.system(k)]);
+            for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
+                cash += cargo.count[g] * found.price[g];
+            if (k == n) break;
+            Market after = found;
+            for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
+                after.quantity[g] = static_cast<std::uint16_t>(after.quantity[g] + cargo.count[g]);
+            cargo = rule.buy(k, cash, after);
+            cash -= rule.fuel().leg_cost[k] + cargo.cost;
+        }
+        end.add(cash);
+        std::size_t k = 0;
+        while (k < bytes.size() && ++bytes[k] == 256)
+            bytes[k++] = 0;
+        if (k == bytes.size()) break;
+    }
+    return end;
+}
+
+::Run run_through(const TravelMap& map, std::uint16_t from,
+                  std::initializer_list<const char*> names) {
+    ::Run run;
+    for (const char* name : names) {
+        const int to = system_index(map.galaxy(), name);
+        run.legs.push_back(map.leg(from, static_cast<std::uint16_t>(to)));
+        from = static_cast<std::uint16_t>(to);
+    }
+    return run;
+}
+
+TEST(Forecast, ExactForecastIsEveryCombinationOfArrivals) {
+    const TravelMap jumps(generate_galaxy(1), false);
+    const TravelMap sneaks(generate_galaxy(1), true);
+    struct Case {
+        const char* what;
+        Start start;
+        ::Run run;
+    };
+    const Case cases[] = {
+        {"one jump from a new game", start_at(1, 7, 1000, 20, 70, 0),
+         run_through(jumps, 7, {"ZAONCE"})},
+        {"beyond a tank, with little fuel and more cash", start_at(1, 7, 5000, 30, 20, 9),
+         run_through(jumps, 7, {"QUTIRI"})},
+        {"a sneak with a wide hold", start_at(1, 7, 20000, 300, 70, 200),
+         run_through(sneaks, 7, {"ISINOR"})},
+        {"two stops, the fuel of the second kept from the first", start_at(1, 7, 300, 20, 0, 0),
+         run_through(jumps, 7, {"LEESTI", "LAVE"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Galaxy& galaxy = generate_galaxy(1);
+        const Forecast f = forecast_run(galaxy, c.start, c.run);
+        ASSERT_TRUE(f.exact);
+        ASSERT_EQ(f.stops.size(), c.run.legs.size() + 1);
+        EXPECT_EQ(f.stops[0].cash.mean, c.start.ship.cash);
+        CashDistribution all = every_outcome(c.start, c.run);
+        const Figures want = all.figures();
+        EXPECT_NEAR(f.end().mean, want.mean, 1e-6);
+        EXPECT_EQ(f.end().p10, want.p10);
+        EXPECT_EQ(f.end().p90, want.p90);
+        EXPECT_EQ(f.end().lowest, want.lowest);
+        EXPECT_EQ(f.end().highest, want.highest);
+        // The search's mean of the same run, exactly, is the same.
+        PurchaseMemo memo;
+        EXPECT_NEAR(mean_end_cash(RunRule(galaxy, c.start, c.run), c.start, {}, memo), want.mean,
+                    1e-6);
+    }
+}
+
+TEST(Forecast, SamplesAgreeWithTheExactForecast) {
+    // Three stops, forecast exactly and from 16,384 samples: the means within four standard
+    // errors, the percentiles within a few credits of a spread of hundreds.
+    const TravelMap jumps(generate_galaxy(1), false);
+    const Start start = start_at(1, 7, 1000, 20, 70, 0);
+    const ::Run run = run_through(jumps, 7, {"ZAONCE", "LAVE", "ZAONCE"});
+    const Galaxy& galaxy = generate_galaxy(1);
+    const Forecast exact = forecast_run(galaxy, start, run);
+    ForecastOptions sampled;
+    sampled.exact = false;
+    const Forecast s = forecast_run(galaxy, start, run, sampled);
+    ASSERT_TRUE(exact.exact);
+    ASSERT_FALSE(s.exact);
+    EXPECT_EQ(s.samples, FORECAST_SAMPLES);
+    EXPECT_GT(s.standard_error, 0);
+    EXPECT_NEAR(s.end().mean, exact.end().mean, 4 * s.standard_error);
+    const double spread = exact.end().p90 - exact.end().p10;
+    EXPECT_NEAR(s.end().p10, exact.end().p10, 0.05 * spread);
+    EXPECT_NEAR(s.end().p90, exact.end().p90, 0.05 * spread);
+    for (std::size_t k = 1; k < exact.stops.size(); ++k)
+        EXPECT_NEAR(s.stops[k].cash.mean, exact.stops[k].cash.mean,
+                    0.01 * exact.stops[k].cash.mean);
+}
+
+TEST(Forecast, NoSaleCanLeaveTheFuelHomeUnpaid) {
+    // 60.0 credits and an empty tank at Lave, for Reorte and back: 8.8 of fuel each way,
+    // 51.2 to spend. Narcotics cost 49.6 and fetch 58.4 at Reorte on the mean, but their price
+    // there, 4 * ((235 + (f & 0x78) + 29 * 7) mod 256), wraps round to as little as 2.4: one
+    // of them could leave 60.0 - 8.8 - 49.6 + 2.4 = 4.0 credits at Reorte, short of the 8.8
+    // home. The rule buys a tonne of Alloys instead: 33.2 here, never less than 34.0 there.
+    const TravelMap jumps(generate_galaxy(1), false);
+    const Start start = start_at(1, 7, 600, 20, 0, 0);
+    const ::Run run = run_through(jumps, 7, {"REORTE", "LAVE"});
+    const Forecast f = forecast_run(generate_galaxy(1), start, run);
+    const Purchase& first = f.stops[0].buying.likely;
+    EXPECT_EQ(first.count[6], 0);  // Narcotics
+    EXPECT_EQ(first.count[9], 1);  // Alloys
+    EXPECT_GE(f.stops[1].cash.lowest, 88);
+    EXPECT_GE(f.end().lowest, 0);
+}
+
+TEST(Forecast, WhatTheRuleBuysOverTheArrivals) {
+    // From a new game at Lave, the start's purchase is known: the one cargo, every time.
+    const TravelMap jumps(generate_galaxy(1), false);
+    const Start start = start_at(1, 7, 1000, 20, 70, 0);
+    const ::Run run = run_through(jumps, 7, {"ZAONCE", "LAVE"});
+    const Forecast f = forecast_run(generate_galaxy(1), start, run);
+    EXPECT_EQ(f.stops[0].buying.likely_share, 1.0);
+    EXPECT_FALSE(f.stops[0].buying.likely.empty());
+    // At the stop after, shares of arrivals: each between none and all, the likeliest one of
+    // them, and nothing bought at the last stop.
+    const BuyingOutlook& b = f.stops[1].buying;
+    EXPECT_GT(b.likely_share, 0);
+    EXPECT_LE(b.likely_share, 1);
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+        EXPECT_GE(b.share[g], 0);
+        EXPECT_LE(b.share[g], 1);
+        if (b.likely.count[g] > 0) {
+            EXPECT_GE(b.share[g], b.likely_share);
+        }
+    }
+    EXPECT_EQ(f.stops[2].buying.likely_share, 0);
+}
+
+}  // namespace
