@@ -1,0 +1,15 @@
+// Stands in for Emscripten's stack header where the engine is built natively: the stack
+// calls give an empty stack, and the fuzz target never asks for them.
+#pragma once
+
+#include <cstdint>
+
+inline std::uintptr_t emscripten_stack_get_base() {
+    return 0;
+}
+inline std::uintptr_t emscripten_stack_get_end() {
+    return 0;
+}
+inline std::uintptr_t emscripten_stack_get_current() {
+    return 0;
+}
