@@ -488,20 +488,26 @@ async function planChecks(game, where) {
   check(await lineValue(page) === plan.lines[0] && await game.output() === before,
       `${where}: a click on the plan's ${JSON.stringify(plan.lines[0])} leaves ` +
       `${JSON.stringify(await lineValue(page))} on the line`);
-  // Ask again, and play a line while the planner works: the line does not wait for it.
+  // Ask again, and play a line while the planner works: the line is answered at once, while
+  // the plan is still under way in its worker (a plan made on the page's own thread would be
+  // done, or would hold the line up, before the line is answered).
   await setLine(page, '');
-  const took = await page.evaluate(() => {
-    const start = performance.now();
+  const during = await page.evaluate(() => {
+    const shown = window.quorvantix.plansShown || 0;
     document.querySelector('#plan-go').click();
-    window.quorvantix.send('mkt');
-    return performance.now() - start;
+    const answer = window.quorvantix.send('mkt');
+    return {
+      pending: document.querySelector('#plan-status').textContent.startsWith('Planning from'),
+      shown: (window.quorvantix.plansShown || 0) - shown,
+      answered: String(answer).includes('Fuel :'),
+    };
   });
   game.lines.push('mkt');
-  check(took < 100, `${where}: asking for a plan and a line took ${took.toFixed(1)} ms: the ` +
-      'planner is in the way');
+  check(during.pending && during.shown === 0 && during.answered, `${where}: a line played ` +
+      `while the planner works was not answered before the plan came: ${JSON.stringify(during)}`);
   pass(`${where}: the planner plans ${plan.way} (${plan.lines.length} lines here, each ` +
-      `carried out whole by the native game, flying to ${arrived}); asking again and ` +
-      `playing mkt took ${took.toFixed(1)} ms`);
+      `carried out whole by the native game, flying to ${arrived}); a line played while it ` +
+      'plans again is answered at once');
 }
 
 async function chartChecks(game) {
