@@ -10,9 +10,12 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// A target's own set-up, as libFuzzer calls it first, where the target has one.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 int main(int argc, char** argv) {
-    std::size_t played = 0;
+    // Every input is read first: a target's set-up may move to a directory of its own.
+    std::vector<std::string> inputs;
     for (int i = 1; i < argc; ++i) {
         std::vector<std::filesystem::path> files;
         if (std::filesystem::is_directory(argv[i])) {
@@ -27,13 +30,13 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot read %s\n", file.c_str());
                 return 1;
             }
-            const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                   bytes.size());
-            ++played;
+            inputs.emplace_back((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         }
     }
-    std::printf("%zu inputs played\n", played);
-    return played > 0 ? 0 : 1;
+    if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
+    for (const std::string& bytes : inputs)
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    std::fprintf(stderr, "%zu inputs played\n", inputs.size());
+    return inputs.empty() ? 1 : 0;
 }
