@@ -129,7 +129,7 @@ check_man_page() {
         printf '%s\n' "$text"
         return
     fi
-    if printf '%s\n' "$text" | grep -A1 -x 'NAME' | grep -q "^ \\+$program - "; then
+    if printf '%s\n' "$text" | grep -A1 -x 'NAME' | grep -q "^ \\+$program \\+- "; then
         pass "man -l formats the NAME section of $(basename "$page")"
     else
         fail "man -l $page shows no NAME section naming $program"
