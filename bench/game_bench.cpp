@@ -1,10 +1,16 @@
 // Micro-benchmarks of the work behind each command: galaxies, markets, descriptions, the
-// chart, system lookup and dispatch. They measure; nothing here asserts a time.
+// chart, system lookup and dispatch; and the atlas's trade planner. They measure; nothing
+// here asserts a time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "chart/star_chart.h"
 #include "describe/system_report.h"
@@ -13,6 +19,8 @@
 #include "io/output.h"
 #include "market/market_generation.h"
 #include "navigation/charts.h"
+#include "planner/exact_run.h"
+#include "planner/search.h"
 #include "shell/commands.h"
 #include "shell/game.h"
 #include "shell/new_game.h"
@@ -123,5 +131,143 @@ void BM_StarChart(benchmark::State& s) {
     }
 }
 BENCHMARK(BM_StarChart);
+
+// ---------------------------------------------------------------------------------------
+// The trade planner (quorvantix-atlas --format run): a whole plan as the program makes one,
+// its travel map built afresh, from a new game's ship at starts spread over all eight
+// galaxies, every 37th system of each (56 starts in turn). The counter `slowest` is the
+// longest single plan of the run, in seconds.
+
+// The starts the plans go round: galaxy and system.
+std::pair<std::uint16_t, std::uint16_t> plan_start(std::size_t k) {
+    constexpr std::size_t PER_GALAXY = 7;  // systems 0, 37, ..., 222
+    return {static_cast<std::uint16_t>(1 + k / PER_GALAXY % GALAXY_COUNT),
+            static_cast<std::uint16_t>(k % PER_GALAXY * 37)};
+}
+
+void plan_runs(benchmark::State& s, bool sneak) {
+    Shape shape;
+    shape.stops = static_cast<std::uint16_t>(s.range(0));
+    shape.sneak = sneak;
+    std::size_t k = 0;
+    double slowest = 0;
+    for (auto _ : s) {
+        const auto [galaxy, from] = plan_start(k++);
+        const auto began = std::chrono::steady_clock::now();
+        const TravelMap map(generate_galaxy(galaxy), sneak);
+        benchmark::DoNotOptimize(plan_run(map, start_at(galaxy, from, 1000, 20, 70, 0), shape));
+        slowest = std::max(
+            slowest,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    }
+    s.counters["slowest"] = slowest;
+}
+
+void BM_PlanRun(benchmark::State& s) {
+    plan_runs(s, false);
+}
+BENCHMARK(BM_PlanRun)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(56);
+
+void BM_PlanRunSneaks(benchmark::State& s) {
+    plan_runs(s, true);
+}
+BENCHMARK(BM_PlanRunSneaks)->Arg(3)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(56);
+
+// Every start of every galaxy, 2,048 plans, once: a quarter of an hour, so it runs only when
+// QV_BENCH_EVERY_START is set. `slowest` as above; `second_or_more` counts the plans that
+// took a second or more.
+void BM_PlanEveryStart(benchmark::State& s) {
+    Shape shape;
+    shape.stops = static_cast<std::uint16_t>(s.range(0));
+    shape.sneak = s.range(1) != 0;
+    double slowest = 0, seconds = 0;
+    int second_or_more = 0;
+    for (auto _ : s) {
+        for (std::uint16_t g = 1; g <= GALAXY_COUNT; ++g) {
+            for (std::uint16_t from = 0; from < SYSTEM_COUNT; ++from) {
+                const auto began = std::chrono::steady_clock::now();
+                const TravelMap map(generate_galaxy(g), shape.sneak);
+                benchmark::DoNotOptimize(plan_run(map, start_at(g, from, 1000, 20, 70, 0), shape));
+                const double took =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+                slowest = std::max(slowest, took);
+                seconds += took;
+                if (took >= 1) ++second_or_more;
+            }
+        }
+    }
+    s.counters["slowest"] = slowest;
+    s.counters["mean"] = seconds / (GALAXY_COUNT * SYSTEM_COUNT);
+    s.counters["second_or_more"] = second_or_more;
+}
+const bool every_start_registered = [] {
+    if (std::getenv("QV_BENCH_EVERY_START") == nullptr) return false;
+    benchmark::RegisterBenchmark("BM_PlanEveryStart", BM_PlanEveryStart)
+        ->Args({4, 0})
+        ->Args({4, 1})
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+    return true;
+}();
+
+// The best run from a new game, every arrival's market known: the exhaustive search.
+void BM_PlanExactRun(benchmark::State& s) {
+    Shape shape;
+    shape.stops = static_cast<std::uint16_t>(s.range(0));
+    shape.sneak = s.range(1) != 0;
+    const Generators generators = new_game_generators(false);
+    for (auto _ : s) {
+        const TravelMap map(generate_galaxy(1), shape.sneak);
+        benchmark::DoNotOptimize(
+            plan_exact_run(map, start_at(1, 7, 1000, 20, 70, 0), generators, shape));
+    }
+}
+BENCHMARK(BM_PlanExactRun)
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({8, 0})
+    ->Args({4, 1})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The buying rule alone: a market of each economy and class, sold at each economy's mean
+// prices, with the cash and hold of a ship early and late in a run.
+void BM_PlanPurchase(benchmark::State& s) {
+    std::array<SaleValues, 8> values;
+    for (std::uint16_t e = 0; e < 8; ++e)
+        values[e] = mean_sale_values(e);
+    BuyLimits limits;
+    limits.budget = static_cast<std::int32_t>(s.range(0));
+    limits.hold = 20;
+    std::size_t k = 0;
+    for (auto _ : s) {
+        const auto here = static_cast<std::uint16_t>(k & 7),
+                   there = static_cast<std::uint16_t>(k >> 3 & 7);
+        const int market_class = static_cast<int>(k >> 6 & (MARKET_CLASSES - 1));
+        benchmark::DoNotOptimize(
+            choose_purchase(market_of_class(here, market_class), values[there], limits));
+        k = (k + 1) % (64 * MARKET_CLASSES);
+    }
+}
+BENCHMARK(BM_PlanPurchase)->Arg(1000)->Arg(10000);
+
+// The forecast of one run of four stops from the samples, and of three exactly.
+void BM_PlanForecast(benchmark::State& s) {
+    const TravelMap map(generate_galaxy(1), false);
+    const Start start = start_at(1, 7, 1000, 20, 70, 0);
+    Shape shape;
+    shape.stops = static_cast<std::uint16_t>(s.range(0));
+    const Plan plan = plan_run(map, start, shape);
+    for (auto _ : s)
+        benchmark::DoNotOptimize(forecast_run(map.galaxy(), start, plan.run));
+}
+BENCHMARK(BM_PlanForecast)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Writing the trade routes for a ship and the planned runs, as tables and as JSON.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "formats/formats.h"
 #include "galaxy/distance.h"
@@ -91,8 +93,8 @@ std::string routes_table(std::uint16_t galaxy_number, std::uint16_t home,
     std::string table =
         "Trade routes from " + std::string(name_of(galaxy, home)) + " (galaxy " +
         std::to_string(galaxy_number) + ") to the systems within " + tenths_text(options.range) +
-        " LY,\nfor a ship with " + ship_words(ship) +
-        (options.here ? ", at the market found there.\n" : ", at any of the markets there.\n");
+        " LY, for a ship\nwith " + ship_words(ship) +
+        (options.here ? ", at the market found there.\n" : ", at any market there.\n");
     table +=
         "Prices and margins are in credits a unit. A market's prices move with each arrival:\n"
         "'buy here' and 'sell there' give the lowest and highest price the market can show,\n"
@@ -211,22 +213,39 @@ std::string hidden_words(const Galaxy& galaxy, const ReportStop& stop) {
            ", so the leg goes round by a system from which it finds this one.";
 }
 
+constexpr char TIED = '\x1F';  // a space that wrapping keeps
+
+std::string share_words(double share) {
+    return share > 0 && share < 0.005 ? "under 1%" : percent(share);
+}
+
+// The goods the rule buys at a stop, the most often bought first, five at most.
 std::string buying_words(const BuyingOutlook& b) {
-    std::string words;
+    std::vector<std::uint16_t> goods;
     for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
-        if (b.share[g] <= 0) continue;
+        if (b.share[g] > 0) goods.push_back(g);
+    }
+    std::stable_sort(goods.begin(), goods.end(),
+                     [&](std::uint16_t x, std::uint16_t y) { return b.share[x] > b.share[y]; });
+    std::string words;
+    for (std::size_t i = 0; i < goods.size() && i < 5; ++i) {
+        const std::uint16_t g = goods[i];
         char units[32];
         std::snprintf(units, sizeof units, "%.1f", b.units[g]);
         if (!words.empty()) words += "; ";
-        words += goods_name(g) + " in " + percent(b.share[g]) + " (" + units + " " + unit_name(g) +
-                 " when it does)";
+        words += goods_name(g) + " in " + share_words(b.share[g]) + " of arrivals (" + units +
+                 TIED + unit_name(g) + ")";
     }
+    if (goods.size() > 5)
+        words += "; " + std::to_string(goods.size() - 5) + " more goods less often";
     if (b.nothing_share > 0)
-        words += std::string(words.empty() ? "" : "; ") + "nothing in " + percent(b.nothing_share);
+        words +=
+            std::string(words.empty() ? "" : "; ") + "nothing in " + share_words(b.nothing_share);
     return words.empty() ? "nothing" : words;
 }
 
-// Text wrapped at `width` columns, each line after the first indented by `indent`.
+// Text wrapped at `width` columns, each line after the first indented by `indent`; words
+// tied by TIED stay on one line.
 std::string wrapped(const std::string& text, std::size_t indent, std::size_t width = 92) {
     std::string out, line;
     std::size_t start = 0;
@@ -241,7 +260,9 @@ std::string wrapped(const std::string& text, std::size_t indent, std::size_t wid
         line += (line.empty() ? "" : " ") + word;
         start = end + 1;
     }
-    return out + line;
+    out += line;
+    std::replace(out.begin(), out.end(), TIED, ' ');
+    return out;
 }
 
 std::string thousands(std::uint64_t n) {

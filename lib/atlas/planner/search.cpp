@@ -88,6 +88,9 @@ Plan plan_run(const TravelMap& map, const Start& start, const Shape& shape,
     // What the start's known market earns for each system's economy and fuel.
     std::map<std::pair<std::uint16_t, std::int32_t>, double> first_gain;
     for (std::uint16_t k = 1; k <= n; ++k) {
+        // At the last stop of a loop, as many as there are finalists: it ends at one system.
+        const std::size_t keep =
+            k == n && shape.loop ? std::max(options.beam, options.finalists) : options.beam;
         for (std::uint16_t s = 0; s < SYSTEM_COUNT; ++s) {
             const std::vector<Partial>& here = kept[k - 1][s];
             for (std::uint16_t e = 0; e < here.size(); ++e) {
@@ -124,12 +127,12 @@ Plan plan_run(const TravelMap& map, const Start& start, const Shape& shape,
                     next.before = s;
                     next.before_entry = e;
                     std::vector<Partial>& there = kept[k][t];
-                    if (there.size() == options.beam && there.back().score >= next.score) continue;
+                    if (there.size() == keep && there.back().score >= next.score) continue;
                     auto at = std::upper_bound(
                         there.begin(), there.end(), next,
                         [](const Partial& a, const Partial& b) { return a.score > b.score; });
                     there.insert(at, next);
-                    if (there.size() > options.beam) there.pop_back();
+                    if (there.size() > keep) there.pop_back();
                 }
             }
         }

@@ -29,7 +29,8 @@ struct Plan {
 // carried as one number, each leg adding what the greedy form of the rule earns on the mean
 // over the markets at its stop (read from a table over the budget), less its fuel. For each
 // stop and system the `beam` partial runs of the most estimated cash are kept, which more
-// cash never makes worse. The `finalists` runs of the highest estimate are then compared by
+// cash never makes worse (at the last stop of a loop, `finalists` of them, since it ends at
+// one system). The `finalists` runs of the highest estimate are then compared by
 // the rule itself, exactly for up to two stops and otherwise on the same sampled arrivals,
 // and the best of them is forecast afresh. With one stop, every run is a finalist.
 Plan plan_run(const TravelMap& map, const Start& start, const Shape& shape,

@@ -71,7 +71,7 @@ class ExactRuns(unittest.TestCase):
             (4, False, True, "native"), (5, True, False, "own"), (8, False, True, "own"),
             (8, True, True, "native")]
         if QUICK:
-            rows = rows[:3]
+            rows = rows[:2]
         for stops, loop, sneak, generator in rows:
             args = ["--format", "run-json", "--exact", "--stops", str(stops),
                     "--generator", generator] + (["--loop"] if loop else []) + \
@@ -127,6 +127,8 @@ class Forecasts(unittest.TestCase):
         self.assertLessEqual(abs(c["mean"] - f["mean"]), (0.03 if not QUICK else 0.1) * f["mean"])
         self.assertLessEqual(f["p10"], f["p90"])
         self.assertEqual(doc["stops"][-1]["index"], 7)
+        if QUICK:
+            return
         # The table says the same.
         text = atlas("--format", "run", "--loop", "--check", str(plays)).stdout.decode()
         self.assertIn("Forecast at the end: %.1f credits on the mean" % f["mean"], text)
@@ -224,7 +226,7 @@ class Options(unittest.TestCase):
         self.assertEqual(doc["ship"], {"credits": 0.0, "hold": 65535, "fuel": 0.0})
         doc = atlas_json("--format", "routes-json", "--credits", "214748364.7", "--fuel", "7.0")
         self.assertEqual(doc["ship"]["credits"], 214748364.7)
-        for value in ("1", "8"):
+        for value in ("1",) if QUICK else ("1", "8"):
             self.assertEqual(atlas("--format", "run-json", "--stops", value, "--sneak").returncode, 0)
 
     def test_options_for_other_formats(self):
@@ -277,9 +279,9 @@ class FromRules(unittest.TestCase):
             dx, dy = s["x"] - lave["x"], s["y"] - lave["y"]
             return round(4 * (dx * dx + dy * dy // 4) ** 0.5)
         nearer = min((qube, qubeen), key=lambda i: (dist(galaxy1[i]), i))
-        cases = [("QUBE", qube), ("qube", qube), ("QUBEEN", qubeen), ("QUB", nearer),
-                 ("#1", 1), ("#255", 255), ("#007", 7), ("LAVE", 7)]
-        for text, index in cases:
+        cases = [("QUBE", qube), ("QUB", nearer), ("#255", 255), ("qube", qube),
+                 ("QUBEEN", qubeen), ("#1", 1), ("#007", 7), ("LAVE", 7)]
+        for text, index in cases[:3] if QUICK else cases:
             with self.subTest(text=text):
                 self.assertEqual(self.home("--from", text)["index"], index)
 
@@ -289,7 +291,7 @@ class FromRules(unittest.TestCase):
         self.assertEqual((eight[22]["name"], eight[156]["name"]), ("INZAAN", "INZAAN"))
         nearer = 22 if (eight[22]["distance"], 22) < (eight[156]["distance"], 156) else 156
         self.assertEqual(self.home("--galaxy", "8", "--from", "INZAAN")["index"], nearer)
-        for n in (22, 156):
+        for n in () if QUICK else (22, 156):
             self.assertEqual(self.home("--galaxy", "8", "--from", "#%d" % n)["index"], n)
 
     def test_bad_names(self):
