@@ -10,7 +10,7 @@ CMAKE_ARGS ?=
 CONFIGURE = cmake $(CMAKE_ARGS) --preset
 QUIET = | { grep -v -e '^-- ' -e '^$$' -e '^Preset CMake variables:' -e '^  [A-Z_]*=' || true; }
 
-.PHONY: play game build test test-tools sanitize fuzz fuzz-coverage bench-build bench bench-game web serve-web format clean
+.PHONY: play game build test test-tools sanitize fuzz fuzz-coverage bench-build bench bench-game web bench-web serve-web format clean
 
 # The game alone: a compiler and CMake are all it needs.
 play: game
@@ -72,16 +72,22 @@ bench-game: bench-build
 # optimiser runs on the machine's node, which finds Debian's packages for it only under
 # NODE_PATH.
 WEB_PORT ?= 8000
-WEB_FILES = index.html app.js chart.js style.css icon.svg
+WEB_FILES = index.html app.js chart.js planner.js style.css icon.svg
 web: export NODE_PATH := /usr/share/nodejs
 web:
 	emcmake cmake -S . -B build/web-engine -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON $(CMAKE_ARGS) $(QUIET)
-	cmake --build build/web-engine -j $(JOBS)
+	cmake --build build/web-engine -j $(JOBS) --target quorvantix_web
 	rm -rf build/web
 	mkdir -p build/web
 	cp build/web-engine/quorvantix.js build/web-engine/quorvantix.wasm \
 	    $(addprefix apps/web/,$(WEB_FILES)) build/web/
+
+# The browser edition's benchmark (docs/performance.md): a 10,000-line game in headless Chromium,
+# its first and last 100 lines timed, against the native game's output.
+bench-web: web game
+	cd tests/apps/web/browser && { [ -d node_modules ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; }
+	node tests/apps/web/browser/bench.js build/web build/game/quorvantix
 
 serve-web: web
 	@echo "The game is at http://127.0.0.1:$(WEB_PORT)/"
