@@ -3,7 +3,11 @@
 // invariants checked after every command and its output checked as it is written.
 //
 // The first input byte chooses the size of the reader's pieces (1 to 256 bytes, as a pipe
-// or a terminal may hand them over); the rest is the input.
+// or a terminal may hand them over); the rest is the input. A first byte of 0xFF instead
+// makes the two bytes after it say where the output stops taking bytes (their count / 64, 0
+// for never) and where reading the input fails (in 16s of bytes, 0 for never), as a full
+// disk or a failing device would.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +24,6 @@
 #include "shell/new_game.h"
 #include "shell/prompt_loop.h"
 #include "ship/ship.h"
-#include "support/string_source.h"
 #include "trade/trading.h"
 
 namespace {
@@ -150,7 +153,12 @@ class CheckedLines final : public LineSource {
 // Keeps only the end of the output: it ends with the last prompt, unless the game quit.
 class TailSink final : public Sink {
   public:
+    explicit TailSink(std::size_t fail_after) : fail_after_(fail_after) {}
     bool write(const char* data, std::size_t size) override {
+        if (fail_after_ != 0 && total_ + size > fail_after_) {
+            failed = true;
+            return false;
+        }
         if (size >= sizeof tail_) {
             std::memcpy(tail_, data + size - sizeof tail_, sizeof tail_);
         } else {
@@ -167,8 +175,40 @@ class TailSink final : public Sink {
     std::size_t total() const { return total_; }
 
   private:
+  public:
+    bool failed = false;
+
+  private:
+    std::size_t fail_after_;  // 0: never
     char tail_[32] = {};
     std::size_t total_ = 0;
+};
+
+// The input, whose reads fail once `fail_after` bytes have been handed out (0: never).
+class BreakingSource final : public Source {
+  public:
+    BreakingSource(std::string_view bytes, std::size_t chunk, std::size_t fail_after)
+        : bytes_(bytes), chunk_(chunk), fail_after_(fail_after) {}
+    long read(char* buffer, std::size_t size) override {
+        if (fail_after_ != 0 && given_ >= fail_after_) {
+            failed = true;
+            errno = EIO;
+            return -1;
+        }
+        std::size_t n = bytes_.size() < size ? bytes_.size() : size;
+        if (n > chunk_) n = chunk_;
+        std::memcpy(buffer, bytes_.data(), n);
+        bytes_.remove_prefix(n);
+        given_ += n;
+        return static_cast<long>(n);
+    }
+    bool failed = false;
+
+  private:
+    std::string_view bytes_;
+    std::size_t chunk_;
+    std::size_t fail_after_;
+    std::size_t given_ = 0;
 };
 
 }  // namespace
@@ -176,20 +216,29 @@ class TailSink final : public Sink {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Game game;
     game = Game{};
-    TailSink sink;
+    const bool breaking = size >= 3 && data[0] == 0xFF;
+    const std::size_t skip = breaking ? 3 : size > 0 ? 1 : 0;
+    const std::size_t piece = breaking ? 7 : size > 0 ? std::size_t{data[0]} + 1 : 1;
+    TailSink sink(breaking ? std::size_t{data[1]} * 64 : 0);
     Output out(sink);
     start_new_game(game, out);
 
-    const std::size_t piece = size > 0 ? std::size_t{data[0]} + 1 : 1;
-    const std::string_view input =
-        size > 0 ? std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1) : "";
-    StringSource source(input, piece);
+    const std::string_view input(reinterpret_cast<const char*>(data) + skip, size - skip);
+    BreakingSource source(input, piece, breaking ? std::size_t{data[2]} * 16 : 0);
     LineReader reader(source, out);
     CheckedLines lines(reader, game);
     const RunEnd end = run_game(game, lines, out);
     lines.check_last();
     const char* typed = "(the end)";
-    CHECK(end == RunEnd::Played, "a string source never fails");
+    // A refused write ends the game first, and is what it reports; then a failed read.
+    CHECK(end == (sink.failed     ? RunEnd::WriteFailed
+                  : source.failed ? RunEnd::ReadFailed
+                                  : RunEnd::Played),
+          "the run ends as its source and sink did");
+    if (sink.failed || source.failed) {
+        CHECK(!source.failed || sink.failed || reader.error() == EIO, "the read's error kept");
+        return 0;
+    }
     CHECK(sink.total() > 0, "the start was written");
     if (!game.quit_requested) {
         // The last prompt shows the cash as printf's "%.1f" shows it: the only place where the
