@@ -109,8 +109,11 @@ TEST(LineReader, NulBytesCountTowardsTheLimitAndEndTheText) {
 }
 
 TEST(LineReader, LinesSplitAcrossReadsAreWhole) {
-    const std::string input = "buy food 5\r\n" + std::string(30, 'y') + "\nsell food 2\nmkt";
-    const Lines expected = {"buy food 5", "<too long>", "sell food 2", "mkt"};
+    // Nineteen characters and a return, gathered a byte a read, still keep the return that
+    // the line feed drops.
+    const std::string input = "buy food 5\r\n" + std::string(30, 'y') + "\nsell food 2\n" +
+                              std::string(19, 'z') + "\r\nmkt";
+    const Lines expected = {"buy food 5", "<too long>", "sell food 2", std::string(19, 'z'), "mkt"};
     for (std::size_t chunk : {1, 2, 3, 7, 11, 4096}) {
         EXPECT_EQ(read_all(input, chunk), expected) << "chunk " << chunk;
     }

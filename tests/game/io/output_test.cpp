@@ -54,6 +54,10 @@ TEST(Output, LongOutputArrivesWholeAndInOrder) {
          [](int i) { return std::string("abcdefghijklmnopqrstu", i % 22); }},
         {"put", [](Output& o, int i) { o.put(static_cast<char>('a' + i % 26)); },
          [](int i) { return std::string(1, static_cast<char>('a' + i % 26)); }},
+        // Four bytes a pair: a write ends exactly at the end of the buffer, and a character
+        // comes next.
+        {"put after a write", [](Output& o, int i) { i % 2 ? o.write("ab>") : o.put('<'); },
+         [](int i) { return std::string(i % 2 ? "ab>" : "<"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -83,6 +83,10 @@ TEST_F(PromptLoop, EveryLineIsAnsweredAndPromptedAgain) {
          "\n Bad command ()" + PROMPT + PROMPT + "\n\nCash :101.0>"},
         {"quit ends without another prompt", "quit\nhelp\n", ""},
         {"negative cash shows its sign", "cash -100.5\n", "\n\nCash :-0.5>"},
+        // 1000 - 2147483648 = -2147482648 tenths; the second one stops at -2147483648, the
+        // widest prompt there is.
+        {"the most negative cash", "cash -1e30\ncash -1e30\n",
+         "\n\nCash :-214748264.8>\n\nCash :-214748364.8>"},
         {"carriage returns", "cash 1\r\nquit\r\n", "\n\nCash :101.0>"},
     };
     for (const auto& c : cases) {
