@@ -163,6 +163,22 @@ TEST(Describe, SentencesOfKnownSystems) {
         {2, 89,
          "The planet Didira is  well known for its inhabitants' wierd silliness but ravaged by "
          "unpredictable solar activity."},
+        // Invented names: the pairs EZ .L TE NO, the first pair's second letter and a full stop
+        // left out, give ELTENO.
+        {3, 47,
+         "The planet Quceri is reasonably fabled for Zero-G cricket and vicious ELTENO brandy."},
+        // EB ND, then the pair across the first run's end (its terminator and a full stop,
+        // both left out), then ST.
+        {1, 189, "Gelegeus is mildly notable for Gelegeusian ENDST brandy."},
+        {1, 65, "The world Aate is scourged by killer mountain lobstoids."},
+        {1, 107, "Beor is an unremarkable dump."},
+        {1, 81, "The planet Veis is a boring world."},
+        {2, 219,
+         "Israra is most noted for its inhabitants' exceptional loathing of food blenders and its "
+         "exciting sit coms."},
+        {4, 156,
+         "This world is very well known for its inhabitants' unusual mating traditions and its "
+         "great parking meters."},
     };
     CapturedOutput captured;
     for (const auto& c : cases) {

@@ -36,6 +36,27 @@ TEST_F(SystemReport, CompressedFormPadsEveryField) {
     sys.government = 7;
     report_system(captured.out(), sys, true);
     EXPECT_EQ(captured.take(), "        AB TL: 15 Average Agri Corporate State");
+
+    // Every economy and government by its name, economy k with government 7 - k.
+    const struct {
+        std::uint16_t economy;
+        const char* line;
+    } names[] = {
+        {0, "        AB TL: 15     Rich Ind Corporate State"},
+        {1, "        AB TL: 15  Average Ind       Democracy"},
+        {2, "        AB TL: 15     Poor Ind     Confederacy"},
+        {3, "        AB TL: 15   Mainly Ind       Communist"},
+        {4, "        AB TL: 15  Mainly Agri    Dictatorship"},
+        {5, "        AB TL: 15    Rich Agri       Multi-gov"},
+        {6, "        AB TL: 15 Average Agri          Feudal"},
+        {7, "        AB TL: 15    Poor Agri         Anarchy"},
+    };
+    for (const auto& c : names) {
+        sys.economy = c.economy;
+        sys.government = static_cast<std::uint16_t>(7 - c.economy);
+        report_system(captured.out(), sys, true);
+        EXPECT_EQ(captured.take(), c.line) << "economy " << c.economy;
+    }
 }
 
 TEST_F(SystemReport, LowTechAndSmallPopulations) {
