@@ -50,6 +50,15 @@ TEST_F(Completion, GoodsAfterBuyAndSellAsThePlayerTypesThem) {
         {"buy food ", {}},  // the amount is no name
         {"fuel fo", {}},
         {"mkt fo", {}},
+        // "l" begins goods (liquor, luxuries) and systems (lave, leesti): after a command
+        // that takes a number or nothing, neither.
+        {"cash l", {}},
+        {"mkt l", {}},
+        {"help l", {}},
+        {"hold l", {}},
+        {"local l", {}},
+        {"quit l", {}},
+        {"rand l", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(offered(game, c.line), c.words) << c.line;
@@ -62,6 +71,7 @@ TEST_F(Completion, SystemNamesAfterJumpSneakAndInfo) {
     EXPECT_EQ(offered(game, "info"), Words{"info"});  // still the command word
     EXPECT_EQ(offered(game, "info ").size(), 256u);
     EXPECT_EQ(offered(game, "galhyp la"), Words{});
+    EXPECT_EQ(offered(game, "infos la"), Words{});  // no command begins so
     // A name ends its line: nothing may follow it.
     static Completions found;
     complete_word(*game.galaxy, "jump lees", 9, found);

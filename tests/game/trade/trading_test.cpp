@@ -122,6 +122,11 @@ TEST_F(Trading, NegativeCashBuysNothingButSellsAndBuysNoFuel) {
     game.ship.cash = -1;
     EXPECT_EQ(run("buy food"), "Cannot buy any Food        ");
     EXPECT_EQ(run("fuel 1"), "\nCan't buy any fuel\nBuying 0.0LY fuel");
+    // A debt of more than a unit's price: the cash over the price is -27, not 0.
+    game.ship.cash = -1000;
+    EXPECT_EQ(run("buy food"), "Cannot buy any Food        ");
+    EXPECT_EQ(run("fuel 1"), "\nCan't buy any fuel\nBuying 0.0LY fuel");
+    game.ship.cash = -1;
     EXPECT_EQ(run("sell food 2"), "\nSelling 2t of Food        ");
     EXPECT_EQ(game.ship.cash, -1 + 2 * 36);
     // Selling raises the stock past what a market generates.
