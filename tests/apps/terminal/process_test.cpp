@@ -44,14 +44,32 @@ TEST(WholeGame, QuitAndTheEndOfInputBothEndWithZero) {
 // status 2, and nothing of a game is played.
 TEST(Options, HelpVersionAndBadArguments) {
     const std::string usage = "Usage: quorvantix [--help] [--version]\n";
+    const std::string help =
+        usage +
+        "Quorvantix, a space-trading game for the console: trade 17 goods between the star\n"
+        "systems of eight galaxies, travel by jump, sneak and galactic hyperspace.\n"
+        "\n"
+        "Type commands at the prompt 'Cash :100.0>'; 'help' lists them, and any start of a\n"
+        "command word will do ('b fo 5' buys five tonnes of food). Commands can also come\n"
+        "from a file or a pipe, one a line: quorvantix < script.txt\n"
+        "\n"
+        "  --help     show this text and exit\n"
+        "  --version  show the version and exit\n"
+        "\n"
+        "The manual: man 6 quorvantix\n";
+    const std::string full = "quorvantix: write error: No space left on device\n";
     const struct {
         std::vector<std::string> arguments;
         int status;
         std::string out_start;  // what standard output begins with
         std::string err;
+        StdoutMode stdout_mode = StdoutMode::Capture;
     } cases[] = {
-        {{"--help"}, 0, usage + "Quorvantix, a space-trading game", ""},
+        {{"--help"}, 0, help, ""},
         {{"--version"}, 0, "quorvantix 1.4.0\n", ""},
+        // An answer that cannot be written is a failure too.
+        {{"--help"}, 1, "", full, StdoutMode::DevFull},
+        {{"--version"}, 1, "", full, StdoutMode::DevFull},
         {{"--bogus"}, 2, "", "quorvantix: unrecognised argument '--bogus'\n" + usage},
         {{"foo"}, 2, "", "quorvantix: unrecognised argument 'foo'\n" + usage},
         {{"-x"}, 2, "", "quorvantix: unrecognised argument '-x'\n" + usage},
@@ -61,6 +79,7 @@ TEST(Options, HelpVersionAndBadArguments) {
     for (const auto& c : cases) {
         RunOptions options;
         options.arguments = c.arguments;
+        options.stdout_mode = c.stdout_mode;
         const RunResult r = run_game("mkt\n", options);
         SCOPED_TRACE(c.arguments.front());
         EXPECT_EQ(r.exit_status, c.status);
@@ -71,6 +90,8 @@ TEST(Options, HelpVersionAndBadArguments) {
     RunOptions version;
     version.arguments = {"--version"};
     EXPECT_EQ(run_game("", version).out, "quorvantix 1.4.0\n");  // the whole of it
+    version.arguments = {"--help"};
+    EXPECT_EQ(run_game("", version).out, help);
 }
 
 // Without an argument the game is the same as ever: "--" alone ends the options.
@@ -113,21 +134,27 @@ TEST(OddInput, LineEndsNulsAndHighBytes) {
 
 // A standard input that cannot be read is a failure, not the end of a game: the start is
 // written, then one line on standard error says why, and the status is 1. A terminal that
-// has gone away is a hang-up: the game ends as SIGHUP ends it.
+// has gone away is a hang-up: the game ends as SIGHUP ends it, even where SIGHUP was
+// ignored; EIO from anything else is only a read error.
 TEST(OddInput, UnreadableStdinIsAReadError) {
     const struct {
         StdinMode mode;
         const char* error;  // on standard error, or nullptr for death by SIGHUP
+        bool hangups_ignored = false;
     } cases[] = {
         {StdinMode::Closed, "quorvantix: read error: Bad file descriptor\n"},
         {StdinMode::WriteOnly, "quorvantix: read error: Bad file descriptor\n"},
         {StdinMode::Directory, "quorvantix: read error: Is a directory\n"},
+        {StdinMode::FailingFile, "quorvantix: read error: Input/output error\n"},
         {StdinMode::HungUpTerminal, nullptr},
+        {StdinMode::HungUpTerminal, nullptr, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.mode));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) +
+                     (c.hangups_ignored ? ", SIGHUP ignored" : ""));
         RunOptions options;
         options.stdin_mode = c.mode;
+        options.hangups_ignored = c.hangups_ignored;
         const RunResult r = run_game("", options);
         EXPECT_EQ(r.out, START + PROMPT);
         if (c.error != nullptr) {

@@ -55,6 +55,13 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
         terminal_end = open(ptsname(terminal), O_RDWR | O_NOCTTY);
         must(terminal_end >= 0, "open the terminal");
     }
+    // This process's memory, which lives as long as the game runs: its first page is never
+    // mapped, so every read of it from the start fails with EIO.
+    int failing = -1;
+    if (options.stdin_mode == StdinMode::FailingFile) {
+        failing = open("/proc/self/mem", O_RDONLY);
+        must(failing >= 0, "open /proc/self/mem");
+    }
 
     const pid_t pid = fork();
     must(pid >= 0, "fork");
@@ -82,7 +89,12 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
                 close(terminal_end);
                 close(terminal);
                 break;
+            case StdinMode::FailingFile:
+                dup2(failing, 0);
+                close(failing);
+                break;
         }
+        if (options.hangups_ignored) signal(SIGHUP, SIG_IGN);  // kept across exec
         if (options.stdout_mode == StdoutMode::DevFull) {
             const int full = open("/dev/full", O_WRONLY);
             if (full < 0) _exit(126);
@@ -108,6 +120,7 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
     close(out_pipe[1]);
     close(err_pipe[1]);
     if (terminal_end >= 0) close(terminal_end);  // the game's end is the game's alone
+    if (failing >= 0) close(failing);
     int to_child = in_pipe[1];
     if (options.stdin_mode != StdinMode::Data) {
         close(to_child);

@@ -7,8 +7,10 @@
 #include <vector>
 
 // What the game's standard input is: the test's data, or something reading cannot use: a
-// closed descriptor, one open only for writing, a directory, or a terminal that has hung up.
-enum class StdinMode { Data, Closed, WriteOnly, Directory, HungUpTerminal };
+// closed descriptor, one open only for writing, a directory, a terminal that has hung up, or
+// a file whose reads fail with EIO as a failing disk's do (the test's own memory, read at an
+// address where nothing is mapped).
+enum class StdinMode { Data, Closed, WriteOnly, Directory, HungUpTerminal, FailingFile };
 enum class StdoutMode { Capture, DevFull, ClosedPipe };
 
 struct RunOptions {
@@ -19,6 +21,8 @@ struct RunOptions {
     std::function<bool(std::string& piece)> generate;
     // The command-line arguments after the program's name.
     std::vector<std::string> arguments;
+    // The game starts with SIGHUP ignored, as a shell's `trap '' HUP` leaves it.
+    bool hangups_ignored = false;
     // The game is killed when it has not ended by then, so that a hang fails in seconds.
     int timeout_seconds = 60;
 };
