@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Plays the game in a real terminal: a detached tmux pane running a plain shell, typed at with
-send-keys and read back with capture-pane. Usage: terminal_test.py GAME_BINARY [--check NAME]
+send-keys and read back with capture-pane.
+Usage: terminal_test.py GAME_BINARY [--check NAME] [--line-editing]
 
 Each check starts a tmux server of its own (its own socket, in a scratch directory that is
 also the shell's HOME, so no ~/.editrc is read), waits for the text it expects by polling the
 screen, and kills that server when it is done. Exits 0 when every check passes, 1 when one
-fails, and 77 (skipped) when tmux is missing or the game was built without line editing."""
+fails, and 77 (skipped) when tmux is missing or the game was built without line editing.
+--line-editing says that the build has line editing (CMake passes it when it found libedit):
+then only a missing libedit2 skips, and a game that does not edit lines fails."""
 import ctypes
 import os
 import re
@@ -98,6 +101,13 @@ class Pane:
     def cursor(self):
         x, y = self.tmux("display-message", "-p", "#{cursor_x} #{cursor_y}").split()
         return int(x), int(y)
+
+    def modes(self):
+        """The pane's terminal modes as `stty -a` shows them, as a set of words."""
+        tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
+        done = subprocess.run(["stty", "-F", tty, "-a"], capture_output=True, text=True,
+                              timeout=WAIT, check=False)
+        return set(done.stdout.replace(";", " ").split())
 
     def cursor_line(self):
         """The line the cursor is on, trailing blanks dropped."""
@@ -271,6 +281,19 @@ def check_tab_completes_words_and_names(pane, game):
     pane.wait_for_line(START_PROMPT + "b food ", len(START_PROMPT + "b food "))
     pane.press("C-u")
     pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+    # Where the game offers nothing, nothing: not the names of files ("quorvantix" is one).
+    pane.type("quo")
+    pane.press("Tab")
+    pane.type("x")
+    pane.wait_for_line(START_PROMPT + "quox", len(START_PROMPT + "quox"))
+    pane.press("C-u")
+    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+    # A slash is part of a word, as the dispatcher reads it.
+    pane.type("s liquor/w")
+    pane.press("Tab")
+    pane.wait_for_line(START_PROMPT + "s liquor/wines ", len(START_PROMPT + "s liquor/wines "))
+    pane.press("C-u")
+    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
     # A system on the chart, in small letters, and nothing after it.
     pane.type("i lees")
     pane.press("Tab")
@@ -380,51 +403,59 @@ def game_pid(pane):
 def terminal_modes(pane, marker):
     """The modes `stty -a` shows on the line after `marker`, as a set of words."""
     lines = pane.everything()
-    at = max(i for i, line in enumerate(lines) if line.startswith(marker))
+    at = max(i for i, line in enumerate(lines) if marker in line)
     return set(" ".join(lines[at + 1:]).replace(";", " ").split())
 
 
 def check_a_signal_ends_the_game_alone(pane, game):
     # A wrapper shell that goes on after the game: the signal must not reach it, and the
-    # terminal must be as the game found it.
-    pane.type("sh -c './quorvantix; echo \"inner=$?\"; stty -a'; echo \"outer=$?\"")
-    pane.press("Enter")
-    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
-    pane.type("mk")
-    pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
-    os.kill(game_pid(pane), signal.SIGTERM)
-    pane.wait("the wrapper's echo 'outer=0' and the shell's prompt after it",
-              lambda: any(line == "outer=0" for line in pane.visible()) and
-              pane.cursor_line() == "$")
-    lines = pane.everything()
-    if "inner=143" not in lines:
-        pane.fail("the wrapper did not go on to echo 'inner=143' (death by SIGTERM)")
-    modes = terminal_modes(pane, "inner=")
-    for mode in ("icanon", "echo", "isig", "icrnl", "opost"):
-        if mode not in modes:
-            pane.fail(f"the terminal is left without {mode!r} after the game was killed: "
-                      f"{sorted(modes)}")
+    # terminal must be as the game found it. Each signal that ends the game, in turn.
+    for name, status in (("TERM", 143), ("INT", 130), ("HUP", 129), ("QUIT", 131)):
+        pane.type(f"sh -c './quorvantix; echo \"inner{name}=$?\"; stty -a'; "
+                  f"echo \"outer{name}=$?\"")
+        pane.press("Enter")
+        pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+        pane.type("mk")
+        pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+        os.kill(game_pid(pane), getattr(signal, "SIG" + name))
+        pane.wait(f"the wrapper's echo 'outer{name}=0' and the shell's prompt after it",
+                  lambda: any(line == f"outer{name}=0" for line in pane.visible()) and
+                  pane.cursor_line() == "$")
+        lines = pane.everything()
+        # The game's line is left as it was: the echo may follow it on the same line.
+        if not any(line.endswith(f"inner{name}={status}") for line in lines):
+            pane.fail(f"the wrapper did not go on to echo 'inner{name}={status}' (death by "
+                      f"SIG{name})")
+        modes = terminal_modes(pane, f"inner{name}=")
+        for mode in ("icanon", "echo", "isig", "icrnl", "opost"):
+            if mode not in modes:
+                pane.fail(f"the terminal is left without {mode!r} after the game was killed "
+                          f"by SIG{name}: {sorted(modes)}")
 
 
 def check_ctrl_z_and_fg_draw_the_line_again(pane, game):
     pane.start_game()
     pane.type("mk")
     pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
-    pane.press("C-z")
-    pane.wait("the shell's prompt '$' after the game is stopped",
-              lambda: pane.cursor_line() == "$")
-    pane.type("stty -a; echo stopped-modes")
-    pane.press("Enter")
-    pane.wait("stty's answer", lambda: any(line == "stopped-modes" for line in pane.visible()))
-    lines = pane.everything()
-    at = max(i for i, line in enumerate(lines) if line == "stopped-modes")
-    before = " ".join(lines[:at]).replace(";", " ").split()
-    for mode in ("icanon", "echo"):
-        if mode not in before:
-            pane.fail(f"the stopped game left the terminal without {mode!r}")
-    pane.type("fg")
-    pane.press("Enter")
-    pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+    for stop in (1, 2):  # the second stop as the first
+        pane.press("C-z")
+        pane.wait(f"the shell's prompt '$' after the game is stopped ({stop})",
+                  lambda: pane.cursor_line() == "$")
+        pane.type(f"stty -a; echo stopped-modes-{stop}")
+        pane.press("Enter")
+        pane.wait("stty's answer",
+                  lambda: any(line == f"stopped-modes-{stop}" for line in pane.visible()))
+        lines = pane.everything()
+        at = max(i for i, line in enumerate(lines) if line == f"stopped-modes-{stop}")
+        start = max(i for i, line in enumerate(lines) if line.endswith("; echo "
+                                                                       f"stopped-modes-{stop}"))
+        shown = " ".join(lines[start + 1:at]).replace(";", " ").split()
+        for mode in ("icanon", "echo"):
+            if mode not in shown:
+                pane.fail(f"the stopped game ({stop}) left the terminal without {mode!r}")
+        pane.type("fg")
+        pane.press("Enter")
+        pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
     pane.type("t")
     pane.press("Enter")
     pane.wait_for_line(START_PROMPT, len(START_PROMPT))
@@ -438,7 +469,14 @@ def check_a_resized_window_draws_the_line_again(pane, game):
     pane.wait_for_line(START_PROMPT + "jump le", len(START_PROMPT) + 7)
     pane.tmux("resize-window", "-x", str(WIDTH - 30), "-y", str(HEIGHT - 10))
     pane.wait_for_line(START_PROMPT + "jump le", len(START_PROMPT) + 7)
-    pane.type("esti")
+    # Narrower than the line: the editor wraps it at the new width ("Cash :100.0>jum", then
+    # "p le"), so a rub-out takes the last character off the second row.
+    pane.tmux("resize-window", "-x", "15")
+    pane.wait_for_line("p le", 4)
+    pane.press("BSpace")
+    pane.wait_for_line("p l", 3)
+    pane.tmux("resize-window", "-x", str(WIDTH - 30))
+    pane.type("eesti")
     pane.press("Enter")
     pane.wait_for_line("Cash :100.0>", len(START_PROMPT))
     if "System:  LEESTI" not in pane.everything():
@@ -466,6 +504,20 @@ def check_the_line_rules_hold_at_a_terminal(pane, game):
     pane.wait("the bad command's answer", lambda: " Bad command ()" in pane.everything())
     pane.press("Up")
     pane.wait_for_line(pane.cursor_line().split(">")[0] + ">cash 12345.678901234")
+    pane.press("C-u")
+    # A carriage return typed as a character (Ctrl-V Ctrl-M, drawn "^M") after nineteen is
+    # not part of the line, as before a line feed on a pipe: 12445.6 + 12345.6 = 24791.2.
+    pane.wait_for_line("Cash :12445.6>", len("Cash :12445.6>"))
+    pane.type("cash 12345.67890123")
+    pane.press("C-v")
+    # The return is typed once the editor waits for the key to take as it is, with the
+    # terminal no longer turning a return into a line feed.
+    pane.wait("the editor's quote mode after Ctrl-V", lambda: "-icrnl" in pane.modes())
+    pane.press("C-m", "Enter")
+    pane.wait("the prompt 'Cash :24791.2>' after the line with the return",
+              lambda: pane.cursor_line() == "Cash :24791.2>",
+              lambda: "the line with the return was refused"
+              if pane.cursor_line() == "Cash :12445.6>" else None)
     # quit ends the editor's loop and the game, with status 0.
     pane.press("C-u")
     pane.type("quit")
@@ -488,12 +540,13 @@ CHECKS = [
 ]
 
 
-def edits_lines(game):
-    """Whether the game edits lines at a terminal: it was built knowing libedit (it names the
-    library it opens), and the library is installed here."""
-    with open(game, "rb") as binary:
-        if b"libedit.so.2" not in binary.read():
-            return False
+def edits_lines(game, built_with_it):
+    """Whether the game edits lines at a terminal: it was built knowing libedit (as the build
+    says, or else as the library it names says), and the library is installed here."""
+    if not built_with_it:
+        with open(game, "rb") as binary:
+            if b"libedit.so.2" not in binary.read():
+                return False
     try:
         ctypes.CDLL("libedit.so.2")
     except OSError:
@@ -503,6 +556,8 @@ def edits_lines(game):
 
 def main():
     args = sys.argv[1:]
+    built_with_editing = "--line-editing" in args
+    args = [arg for arg in args if arg != "--line-editing"]
     if args == ["--list"]:
         print("\n".join(name for name, _ in CHECKS))
         return 0
@@ -512,8 +567,8 @@ def main():
         args = args[:1]
     names = [name for name, _ in CHECKS]
     if len(args) != 1 or (only is not None and only not in names):
-        print("usage: terminal_test.py GAME_BINARY [--check NAME]\nchecks: " + " ".join(names),
-              file=sys.stderr)
+        print("usage: terminal_test.py GAME_BINARY [--check NAME] [--line-editing]\nchecks: " +
+              " ".join(names), file=sys.stderr)
         return 2
     game = os.path.abspath(args[0])
     if not os.access(game, os.X_OK):
@@ -522,7 +577,7 @@ def main():
     if shutil.which("tmux") is None:
         print("tmux not found: the real-terminal checks are skipped")
         return SKIP
-    if not edits_lines(game):
+    if not edits_lines(game, built_with_editing):
         print(f"{game} does not edit lines here (built without libedit, or libedit2 is not "
               "installed): the line-editing checks are skipped")
         return SKIP
