@@ -1,6 +1,7 @@
 // The architecture of layers.txt, held: every #include of the libraries and the apps keeps
 // to it, and the README's table of layers says the same.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -315,7 +316,8 @@ TEST(Layering, PlantedIncludesAreNamed) {
 TEST(Layering, UndeclaredFoldersAndAppsAreNamed) {
     const Architecture arch =
         read_declaration("library core: c\n  low: l\napp one uses core: o\napp two uses core: t\n");
-    const fs::path root = fs::temp_directory_path() / "layering-undeclared";
+    const fs::path root =
+        fs::temp_directory_path() / ("layering-undeclared-" + std::to_string(::getpid()));
     fs::remove_all(root);
     for (const char* dir :
          {"lib/core/low", "lib/core/stray", "lib/other/x", "apps/one", "apps/three"})

@@ -148,12 +148,23 @@ void resize(int) {
     errno = saved;
 }
 
+// A signal that was ignored when the game started (nohup's SIGHUP) stays ignored. What each
+// signal did before is kept, for the editor to put back when it is done.
+constexpr int MOST_SIGNAL = 64;
+struct sigaction before_editing[MOST_SIGNAL + 1];
+
 void handle(int signal_number, void (*handler)(int)) {
+    sigaction(signal_number, nullptr, &before_editing[signal_number]);
+    if (before_editing[signal_number].sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(signal_number, &action, nullptr);
+}
+
+void put_back(int signal_number) {
+    sigaction(signal_number, &before_editing[signal_number], nullptr);
 }
 
 class LineEditor final : public LineSource {
@@ -176,9 +187,9 @@ class LineEditor final : public LineSource {
     }
     ~LineEditor() override {
         for (int signal_number : ENDING_SIGNALS)
-            std::signal(signal_number, SIG_DFL);
-        std::signal(SIGTSTP, SIG_DFL);
-        std::signal(SIGWINCH, SIG_DFL);
+            put_back(signal_number);
+        put_back(SIGTSTP);
+        put_back(SIGWINCH);
         edit->clear_history();
         playing = nullptr;
     }

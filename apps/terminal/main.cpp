@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
 
     // Asked first: a terminal that has hung up no longer says it is one.
     const bool at_terminal = isatty(STDIN_FILENO) == 1;
+    struct sigaction hangup {};
+    sigaction(SIGHUP, nullptr, &hangup);
+    const bool hangups_ignored = hangup.sa_handler == SIG_IGN;
     Game game{};  // zeroed before the set-up runs; lives for the whole game
     FdSink sink(STDOUT_FILENO);
     Output out(sink);
@@ -95,8 +98,9 @@ int main(int argc, char** argv) {
         case RunEnd::ReadFailed:
             break;
     }
-    // A terminal that has gone away (EIO) is a hang-up: the game ends as SIGHUP ends it.
-    if (lines.error() == EIO && at_terminal) {
+    // A terminal that has gone away (EIO) is a hang-up: the game ends as SIGHUP ends it,
+    // unless SIGHUP is ignored (nohup), when it is a read error like any other.
+    if (lines.error() == EIO && at_terminal && !hangups_ignored) {
         std::signal(SIGHUP, SIG_DFL);
         std::raise(SIGHUP);
     }

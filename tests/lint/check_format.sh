@@ -9,7 +9,7 @@ if ! command -v clang-format >/dev/null 2>&1; then
     exit 77
 fi
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    mapfile -t files < <(git ls-files -co --exclude-standard '*.cpp' '*.h')
+    mapfile -t files < <(git ls-files '*.cpp' '*.h')  # the sources, not what a build made
 else
     mapfile -t files < <(find lib apps tests bench fuzz -name '*.cpp' -o -name '*.h')
 fi

@@ -134,8 +134,9 @@ TEST(OddInput, LineEndsNulsAndHighBytes) {
 
 // A standard input that cannot be read is a failure, not the end of a game: the start is
 // written, then one line on standard error says why, and the status is 1. A terminal that
-// has gone away is a hang-up: the game ends as SIGHUP ends it, even where SIGHUP was
-// ignored; EIO from anything else is only a read error.
+// has gone away is a hang-up: the game ends as SIGHUP ends it; where SIGHUP is ignored (as
+// nohup leaves it) the hang-up ends nothing, and the terminal that is gone is a read error,
+// as EIO from anything else is.
 TEST(OddInput, UnreadableStdinIsAReadError) {
     const struct {
         StdinMode mode;
@@ -147,7 +148,7 @@ TEST(OddInput, UnreadableStdinIsAReadError) {
         {StdinMode::Directory, "quorvantix: read error: Is a directory\n"},
         {StdinMode::FailingFile, "quorvantix: read error: Input/output error\n"},
         {StdinMode::HungUpTerminal, nullptr},
-        {StdinMode::HungUpTerminal, nullptr, true},
+        {StdinMode::HungUpTerminal, "quorvantix: read error: Input/output error\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) +
