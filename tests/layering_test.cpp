@@ -293,8 +293,7 @@ TEST(Layering, PlantedIncludesAreNamed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " includes " + c.include);
         const fs::path root =
-            fs::temp_directory_path() /
-            ("layering-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+            fs::temp_directory_path() / ("layering-planted-" + std::to_string(::getpid()));
         fs::remove_all(root);
         for (const char* dir :
              {"lib/core/low", "lib/core/high", "lib/extra/rows", "apps/one", "apps/two"})
