@@ -778,31 +778,55 @@ def check_help_and_version():
                  "the game's --version is %r; the atlas comes with it" % game.stdout[:80])
 
 
+# The checks by name; those after the first read the JSON of every galaxy that it makes.
+CHECKS = ["JsonParsesForEveryGalaxy", "ReportsMatchTheGame", "MarketRanges", "Csv", "Reach",
+          "SvgRenders", "BadArguments", "HelpAndVersion"]
+
+
 def main(argv):
     global ATLAS, GAME
-    if len(argv) != 3:
-        print("usage: atlas_test.py ATLAS GAME", file=sys.stderr)
+    args = argv[1:]
+    if args == ["--list"]:
+        print("\n".join(CHECKS))
+        return 0
+    only = None
+    if len(args) == 4 and args[2] == "--check" and args[3] in CHECKS:
+        only = args[3]
+        args = args[:2]
+    if len(args) != 2:
+        print("usage: atlas_test.py ATLAS GAME [--check NAME]\nchecks: " + " ".join(CHECKS),
+              file=sys.stderr)
         return 2
-    ATLAS, GAME = argv[1], argv[2]
+    ATLAS, GAME = args
     for path in (ATLAS, GAME):
         if not os.access(path, os.X_OK):
             print("SKIP: %s is not there to run" % path)
             return 77
+    wanted = (lambda name: True) if only is None else (lambda name: name == only)
     scratch = tempfile.mkdtemp(prefix="atlas-test-")
     try:
         atlases = {}
-        check_json_parses(atlases)
-        if len(atlases) != len(GALAXIES) or not all(
-                len(a.get("systems", [])) == SYSTEMS for a in atlases.values()):
-            print("The other checks need every galaxy's JSON, with all its systems.")
-            return 1
-        check_reports_match_game(atlases)
-        check_market_ranges(atlases)
-        check_csv(atlases)
-        check_reach(atlases)
-        check_svg_renders(scratch)
-        check_bad_arguments(scratch)
-        check_help_and_version()
+        needs_atlases = only is None or CHECKS.index(only) <= CHECKS.index("Reach")
+        if needs_atlases:
+            check_json_parses(atlases)
+            if len(atlases) != len(GALAXIES) or not all(
+                    len(a.get("systems", [])) == SYSTEMS for a in atlases.values()):
+                print("The other checks need every galaxy's JSON, with all its systems.")
+                return 1
+        if wanted("ReportsMatchTheGame"):
+            check_reports_match_game(atlases)
+        if wanted("MarketRanges"):
+            check_market_ranges(atlases)
+        if wanted("Csv"):
+            check_csv(atlases)
+        if wanted("Reach"):
+            check_reach(atlases)
+        if wanted("SvgRenders"):
+            check_svg_renders(scratch)
+        if wanted("BadArguments"):
+            check_bad_arguments(scratch)
+        if wanted("HelpAndVersion"):
+            check_help_and_version()
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     failed = [name for name, ok in Check.results if not ok]

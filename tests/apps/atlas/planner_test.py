@@ -367,15 +367,20 @@ def main(argv):
     global ATLAS, GAME, QUICK
     args = [a for a in argv[1:] if a and a != "--quick"]  # CMake may pass an empty one
     QUICK = "--quick" in argv[1:]
-    if len(args) != 2:
-        print("usage: planner_test.py ATLAS GAME [--quick]", file=sys.stderr)
+    if args == ["--list"]:
+        print("\n".join(name for name, value in globals().items()
+                        if isinstance(value, type) and issubclass(value, unittest.TestCase)))
+        return 0
+    if len(args) not in (2, 3):
+        print("usage: planner_test.py ATLAS GAME [--quick] [TESTCASE]", file=sys.stderr)
         return 2
-    ATLAS, GAME = args
+    ATLAS, GAME = args[:2]
+    chosen = args[2:]
     for path in (ATLAS, GAME):
         if not os.access(path, os.X_OK):
             print("SKIP: %s is not there to run" % path)
             return 77
-    result = unittest.main(argv=[argv[0], "-v"], exit=False).result
+    result = unittest.main(argv=[argv[0], "-v", *chosen], exit=False).result
     return 0 if result.wasSuccessful() else 1
 
 

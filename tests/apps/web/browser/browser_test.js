@@ -1167,9 +1167,18 @@ async function fromFile(browser, webDir) {
 }
 
 async function main() {
+  // --part PART plays one part alone: each is a ctest entry of its own.
   const args = process.argv.slice(2);
-  if (args.length !== 3) {
-    console.error('usage: node browser_test.js WEB_DIR NATIVE_GAME SCREENSHOT_PATH');
+  const PARTS = ['file', 'desktop', 'phone'];
+  let parts = PARTS;
+  const at = args.indexOf('--part');
+  if (at >= 0) {
+    parts = [args[at + 1]];
+    args.splice(at, 2);
+  }
+  if (args.length !== 3 || !PARTS.includes(parts[0])) {
+    console.error('usage: node browser_test.js WEB_DIR NATIVE_GAME SCREENSHOT_PATH ' +
+        '[--part file|desktop|phone]');
     process.exit(2);
   }
   const [webDir, native, screenshot] = args;
@@ -1180,9 +1189,9 @@ async function main() {
   const url = `http://127.0.0.1:${server.address().port}/`;
   const { browser, close } = await common.launch(puppeteer, chromium);
   try {
-    await fromFile(browser, webDir);
-    await desktop(browser, url, native, screenshot);
-    await phone(browser, url, native, phoneShot);
+    if (parts.includes('file')) await fromFile(browser, webDir);
+    if (parts.includes('desktop')) await desktop(browser, url, native, screenshot);
+    if (parts.includes('phone')) await phone(browser, url, native, phoneShot);
   } finally {
     await close();
     server.close();

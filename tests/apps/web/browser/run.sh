@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Runs the browser edition's test in headless Chromium; 77 (skipped) where node, npm's
 # puppeteer-core, Chromium or the browser build is missing.
-# Usage: tests/apps/web/browser/run.sh WEB_DIR NATIVE_GAME SCREENSHOT_PATH
+# Usage: tests/apps/web/browser/run.sh WEB_DIR NATIVE_GAME SCREENSHOT_PATH [--part PART]
 set -euo pipefail
-# The paths as given, from where the script was called.
+# The paths as given, from where the script was called; the options as they are.
 args=()
+option=false
 for arg in "$@"; do
+    if $option || [[ $arg == --* ]]; then
+        args+=("$arg")
+        option=$([[ $arg == --* ]] && echo true || echo false)
+        continue
+    fi
     case "$arg" in
         /*) args+=("$arg") ;;
         *) args+=("$PWD/$arg") ;;
