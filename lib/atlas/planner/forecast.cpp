@@ -156,12 +156,9 @@ std::uint16_t economy_at(const Galaxy& galaxy, const RunRule& rule, std::uint16_
     return galaxy.systems[rule.system(k)].economy;
 }
 
-Forecast exact_forecast(const Galaxy& galaxy, const Start& start, const Run& run) {
-    const RunRule rule(galaxy, start, run);
-    const std::uint16_t n = rule.stops();
-    Forecast f;
-    f.exact = true;
-    f.stops.resize(n + 1);
+// The start, where the market is known: its stop in the forecast, and the load the ship
+// leaves with.
+Load start_of_run(const RunRule& rule, const Start& start, Forecast& f) {
     const std::int32_t cash0 = sell_all(start.ship, start.market).cash;
     CashDistribution first;
     first.add(cash0);
@@ -170,7 +167,16 @@ Forecast exact_forecast(const Galaxy& galaxy, const Start& start, const Run& run
     BuyingTally tally0;
     tally0.add(p0, 1);
     f.stops[0].buying = tally0.outlook();
-    std::vector<Load> loads{{rule.kept(0, cash0, p0), p0, 1}};
+    return {rule.kept(0, cash0, p0), p0, 1};
+}
+
+Forecast exact_forecast(const Galaxy& galaxy, const Start& start, const Run& run) {
+    const RunRule rule(galaxy, start, run);
+    const std::uint16_t n = rule.stops();
+    Forecast f;
+    f.exact = true;
+    f.stops.resize(n + 1);
+    std::vector<Load> loads{start_of_run(rule, start, f)};
     for (std::uint16_t k = 1; k <= n; ++k) {
         const std::uint16_t economy = economy_at(galaxy, rule, k);
         CashDistribution dist;
@@ -221,14 +227,7 @@ Forecast sampled_forecast(const Galaxy& galaxy, const Start& start, const Run& r
     Forecast f;
     f.samples = options.samples;
     f.stops.resize(n + 1);
-    const std::int32_t cash0 = sell_all(start.ship, start.market).cash;
-    CashDistribution first;
-    first.add(cash0);
-    f.stops[0].cash = first.figures();
-    const Purchase p0 = rule.buy(0, cash0, after_selling(start.market, start.ship));
-    BuyingTally tally0;
-    tally0.add(p0, 1);
-    f.stops[0].buying = tally0.outlook();
+    const Load leaving = start_of_run(rule, start, f);
 
     std::vector<CashDistribution> dist(n + 1);
     std::vector<BuyingTally> tallies(n + 1);
@@ -237,7 +236,7 @@ Forecast sampled_forecast(const Galaxy& galaxy, const Start& start, const Run& r
         decisions.emplace_back(rule, k, economy_at(galaxy, rule, k));
     ByteSource bytes(options.seed);
     for (std::uint64_t s = 0; s < options.samples; ++s) {
-        Load load{rule.kept(0, cash0, p0), p0, 1};
+        Load load = leaving;
         for (std::uint16_t k = 1; k <= n; ++k) {
             const int c = bytes.next() & (MARKET_CLASSES - 1);
             const std::uint16_t economy = economy_at(galaxy, rule, k);

@@ -269,31 +269,25 @@ def check_up_and_down_recall_the_last_line(pane, game):
 
 def check_tab_completes_words_and_names(pane, game):
     pane.start_game()
-    # A command word, followed by a space for the next word.
-    pane.type("ju")
-    pane.press("Tab")
-    pane.wait_for_line(START_PROMPT + "jump ", len(START_PROMPT + "jump "))
-    pane.press("C-u")
-    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
-    # A trade good after buy, by its first word.
-    pane.type("b fo")
-    pane.press("Tab")
-    pane.wait_for_line(START_PROMPT + "b food ", len(START_PROMPT + "b food "))
-    pane.press("C-u")
-    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
-    # Where the game offers nothing, nothing: not the names of files ("quorvantix" is one).
-    pane.type("quo")
-    pane.press("Tab")
-    pane.type("x")
-    pane.wait_for_line(START_PROMPT + "quox", len(START_PROMPT + "quox"))
-    pane.press("C-u")
-    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
-    # A slash is part of a word, as the dispatcher reads it.
-    pane.type("s liquor/w")
-    pane.press("Tab")
-    pane.wait_for_line(START_PROMPT + "s liquor/wines ", len(START_PROMPT + "s liquor/wines "))
-    pane.press("C-u")
-    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+    # What is typed, what Tab makes of it (a key typed after Tab shows where the line ends).
+    cases = [
+        # A command word, and a space for the next word.
+        ("ju", None, "jump "),
+        # A trade good after buy, by its first word.
+        ("b fo", None, "b food "),
+        # Nothing where the game offers nothing: not the names of files ("quorvantix" is one).
+        ("quo", "x", "quox"),
+        # A slash is part of a word, as the dispatcher reads it.
+        ("s liquor/w", None, "s liquor/wines "),
+    ]
+    for typed, after, shown in cases:
+        pane.type(typed)
+        pane.press("Tab")
+        if after is not None:
+            pane.type(after)
+        pane.wait_for_line(START_PROMPT + shown, len(START_PROMPT + shown))
+        pane.press("C-u")
+        pane.wait_for_line(START_PROMPT, len(START_PROMPT))
     # A system on the chart, in small letters, and nothing after it.
     pane.type("i lees")
     pane.press("Tab")
