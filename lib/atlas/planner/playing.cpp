@@ -50,6 +50,15 @@ std::uint16_t state_for_fluctuation(std::uint8_t fluctuation) {
     return static_cast<std::uint16_t>((fluctuation - 3680u) * inverse_of_multiplier());
 }
 
+void set_game_at(Game& g, const Start& start) {
+    g = Game{};
+    g.galaxy = &generate_galaxy(start.galaxy_number);
+    g.galaxy_number = static_cast<std::int16_t>(start.galaxy_number);
+    g.ship = start.ship;
+    g.dock = {start.system, start.market};
+    g.generators.native_generator = 0;
+}
+
 PlayedFigures play_run(const Start& start, const Run& run, std::uint64_t plays,
                        std::uint64_t seed) {
     const Galaxy& galaxy = generate_galaxy(start.galaxy_number);
@@ -63,12 +72,7 @@ PlayedFigures play_run(const Start& start, const Run& run, std::uint64_t plays,
     PlayedFigures figures;
     figures.plays = plays;
     for (std::uint64_t play = 0; play < plays; ++play) {
-        g = Game{};
-        g.galaxy = &galaxy;
-        g.galaxy_number = static_cast<std::int16_t>(start.galaxy_number);
-        g.ship = start.ship;
-        g.dock = {start.system, start.market};
-        g.generators.native_generator = 0;
+        set_game_at(g, start);
         for (std::uint16_t k = 0; k <= n; ++k) {
             // Sell everything aboard.
             for (std::uint16_t good = 0; good < GOODS_COUNT; ++good) {

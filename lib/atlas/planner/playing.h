@@ -10,6 +10,8 @@
 #include "planner/forecast.h"
 #include "planner/run.h"
 
+struct Game;
+
 // The own generator's state whose next draw has `fluctuation` for its low byte: the draw is
 // 3677 * state + 3680 modulo 65536, and 3677 is odd, so a state gives every draw.
 std::uint16_t state_for_fluctuation(std::uint8_t fluctuation);
@@ -24,6 +26,10 @@ struct PlayedFigures {
     std::uint64_t short_of_fuel = 0;  // at a stop, less cash than the next leg's fuel
     std::uint64_t lost_ways = 0;      // a hop that did not land where the run goes
 };
+
+// Sets `g` to a game at `start`: its galaxy, system, market and ship, the own generator
+// chosen, so that each arrival's fluctuation can be set before it is drawn.
+void set_game_at(Game& g, const Start& start);
 
 // Plays the run `plays` times from `start`: at each stop the rule decides with the market the
 // game shows there, the lines go through the game's dispatcher, and before each arrival the

@@ -114,12 +114,7 @@ PlayedFigures play_simple_plan(const Start& start, std::uint16_t stops, std::uin
     PlayedFigures figures;
     figures.plays = plays;
     for (std::uint64_t p = 0; p < plays; ++p) {
-        g = Game{};
-        g.galaxy = &galaxy;
-        g.galaxy_number = static_cast<std::int16_t>(start.galaxy_number);
-        g.ship = start.ship;
-        g.dock = {start.system, start.market};
-        g.generators.native_generator = 0;
+        set_game_at(g, start);
         for (std::uint16_t k = 0; k < stops; ++k) {
             ShipRouteOptions options;
             options.cash = g.ship.cash;
