@@ -18,22 +18,28 @@ struct Ranges {
     std::array<std::uint32_t, GOODS_COUNT> total{};  // of the prices over the fluctuations
 };
 
-Ranges ranges_of(const StarSystem& system) {
-    Ranges r;
+// No market seen yet: every low above every price and stock, every high below.
+Ranges no_ranges() {
+    Ranges r{};
     r.low.fill(UINT16_MAX);
-    r.high.fill(0);
     r.stock_low.fill(UINT16_MAX);
-    r.stock_high.fill(0);
-    for (int f = 0; f < FLUCTUATIONS; ++f) {
-        const Market m = generate_market(static_cast<std::uint8_t>(f), system);
-        for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
-            r.low[g] = std::min(r.low[g], m.price[g]);
-            r.high[g] = std::max(r.high[g], m.price[g]);
-            r.stock_low[g] = std::min(r.stock_low[g], m.quantity[g]);
-            r.stock_high[g] = std::max(r.stock_high[g], m.quantity[g]);
-            r.total[g] += m.price[g];
-        }
+    return r;
+}
+
+void widen(Ranges& r, const Market& m) {
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+        r.low[g] = std::min(r.low[g], m.price[g]);
+        r.high[g] = std::max(r.high[g], m.price[g]);
+        r.stock_low[g] = std::min(r.stock_low[g], m.quantity[g]);
+        r.stock_high[g] = std::max(r.stock_high[g], m.quantity[g]);
+        r.total[g] += m.price[g];
     }
+}
+
+Ranges ranges_of(const StarSystem& system) {
+    Ranges r = no_ranges();
+    for (int f = 0; f < FLUCTUATIONS; ++f)
+        widen(r, generate_market(static_cast<std::uint8_t>(f), system));
     return r;
 }
 
@@ -51,18 +57,9 @@ std::vector<ShipRoute> ship_routes(const TravelMap& jumps, const TravelMap& snea
         for (int f = 0; f < FLUCTUATIONS; ++f)
             markets.push_back(generate_market(static_cast<std::uint8_t>(f), here));
     }
-    Ranges home_ranges{};
-    home_ranges.low.fill(UINT16_MAX);
-    home_ranges.stock_low.fill(UINT16_MAX);
-    for (const Market& m : markets) {
-        for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
-            home_ranges.low[g] = std::min(home_ranges.low[g], m.price[g]);
-            home_ranges.high[g] = std::max(home_ranges.high[g], m.price[g]);
-            home_ranges.stock_low[g] = std::min(home_ranges.stock_low[g], m.quantity[g]);
-            home_ranges.stock_high[g] = std::max(home_ranges.stock_high[g], m.quantity[g]);
-            home_ranges.total[g] += m.price[g];
-        }
-    }
+    Ranges home_ranges = no_ranges();
+    for (const Market& m : markets)
+        widen(home_ranges, m);
     const auto count = static_cast<std::int64_t>(markets.size());
 
     std::vector<ShipRoute> routes;
