@@ -81,6 +81,12 @@ TEST(Lines, AStopSellsThenBuysFuelAndCargoThenFlies) {
     const std::vector<std::string> want = {"s fo 16",  "f 1.2", "b go 2",
                                            "j zaonce", "f 4.7", "j qutiri"};
     EXPECT_EQ(stop_lines(galaxy, aboard, bought, &leg, {12, 47}), want);
+    // A single tenth is fuel to buy too, before the first hop and between hops; none, nothing.
+    const std::vector<std::string> tenth = {"s fo 16",  "f 0.1", "b go 2",
+                                            "j zaonce", "f 0.1", "j qutiri"};
+    EXPECT_EQ(stop_lines(galaxy, aboard, bought, &leg, {1, 1}), tenth);
+    const std::vector<std::string> none = {"s fo 16", "b go 2", "j zaonce", "j qutiri"};
+    EXPECT_EQ(stop_lines(galaxy, aboard, bought, &leg, {0, 0}), none);
     // At the last stop, the sale alone.
     EXPECT_EQ(stop_lines(galaxy, aboard, bought, nullptr, {}), std::vector<std::string>{"s fo 16"});
 }
