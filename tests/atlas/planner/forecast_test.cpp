@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <vector>
 
+#include "market/commodities.h"
 #include "market/market_generation.h"
 #include "support/game_fixture.h"
 
@@ -18,7 +21,8 @@ TEST(Forecast, FiguresOfADistribution) {
         const char* what;
         std::vector<std::pair<std::int32_t, std::uint64_t>> outcomes;
         double mean;
-        std::int32_t p10, p90;
+        std::int32_t p10, p90, lowest, highest;
+        double deviation;  // over the weights less one
     };
     const Case cases[] = {
         // Ten alike: a tenth of them is the first, nine tenths the ninth.
@@ -26,12 +30,29 @@ TEST(Forecast, FiguresOfADistribution) {
          {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1}},
          5.5,
          1,
-         9},
+         9,
+         1,
+         10,
+         std::sqrt(82.5 / 9)},  // 2 * (4.5^2 + 3.5^2 + 2.5^2 + 1.5^2 + 0.5^2) = 82.5
         // The weights: 1 of 10 at 100 is exactly a tenth.
-        {"weighted", {{300, 1}, {200, 8}, {100, 1}}, 200, 100, 200},
+        {"weighted",
+         {{300, 1}, {200, 8}, {100, 1}},
+         200,
+         100,
+         200,
+         100,
+         300,
+         std::sqrt(20000.0 / 9)},
         // Just under a tenth at the bottom does not make the 10th percentile.
-        {"a thin tail", {{-50, 9}, {0, 91}}, -4.5, 0, 0},
-        {"one value", {{42, 7}}, 42, 42, 42},
+        {"a thin tail",
+         {{-50, 9}, {0, 91}},
+         -4.5,
+         0,
+         0,
+         -50,
+         0,
+         std::sqrt((9 * 45.5 * 45.5 + 91 * 4.5 * 4.5) / 99)},
+        {"one value", {{42, 7}}, 42, 42, 42, 42, 42, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -42,6 +63,9 @@ TEST(Forecast, FiguresOfADistribution) {
         EXPECT_DOUBLE_EQ(f.mean, c.mean);
         EXPECT_EQ(f.p10, c.p10);
         EXPECT_EQ(f.p90, c.p90);
+        EXPECT_EQ(f.lowest, c.lowest);
+        EXPECT_EQ(f.highest, c.highest);
+        EXPECT_NEAR(d.deviation(), c.deviation, 1e-9);
     }
 }
 
@@ -60,9 +84,18 @@ TEST(Forecast, FuelIsBoughtAsLateAsItIsNeeded) {
     EXPECT_EQ(plan.total_cost, 160);
 }
 
+// What the rule bought at the first stop after the start, over every combination.
+struct FirstStopBuying {
+    std::uint64_t arrivals = 0, nothing = 0;
+    std::array<std::uint64_t, GOODS_COUNT> buying{};
+    std::array<double, GOODS_COUNT> units{};
+    std::map<std::array<std::uint16_t, GOODS_COUNT>, std::pair<std::uint64_t, std::int32_t>> often;
+};
+
 // The cash at the end for every combination of the arrivals' fluctuation bytes, each arrival
 // playing the rule on the market the game would generate there, after the sale.
-CashDistribution every_outcome(const Start& start, const Run& run) {
+CashDistribution every_outcome(const Start& start, const Run& run,
+                               FirstStopBuying* first = nullptr) {
     const Galaxy& galaxy = generate_galaxy(start.galaxy_number);
     const RunRule rule(galaxy, start, run);
     const std::uint16_t n = rule.stops();
@@ -83,6 +116,20 @@ CashDistribution every_outcome(const Start& start, const Run& run) {
                 after.quantity[g] = static_cast<std::uint16_t>(after.quantity[g] + cargo.count[g]);
             cargo = rule.buy(k, cash, after);
             cash -= rule.fuel().leg_cost[k] + cargo.cost;
+            if (k == 1 && first != nullptr) {
+                ++first->arrivals;
+                if (cargo.empty()) ++first->nothing;
+                for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+                    if (cargo.count[g] == 0) continue;
+                    ++first->buying[g];
+                    first->units[g] += cargo.count[g];
+                }
+                std::array<std::uint16_t, GOODS_COUNT> counts;
+                std::copy(std::begin(cargo.count), std::end(cargo.count), counts.begin());
+                auto& seen = first->often[counts];
+                ++seen.first;
+                seen.second = cargo.cost;
+            }
         }
         end.add(cash);
         std::size_t k = 0;
@@ -111,26 +158,62 @@ TEST(Forecast, ExactForecastIsEveryCombinationOfArrivals) {
         const char* what;
         Start start;
         ::Run run;
+        // Lave's Food at the start's fluctuation f (economy 5): 4 * (19 + (f & 1) - 10)
+        // tenths, and 6 + (f & 1) + 10 t on offer.
+        std::uint16_t food_price, food_stock;
     };
     const Case cases[] = {
         {"one jump from a new game", start_at(1, 7, 1000, 20, 70, 0),
-         run_through(jumps, 7, {"ZAONCE"})},
+         run_through(jumps, 7, {"ZAONCE"}), 36, 16},
         {"beyond a tank, with little fuel and more cash", start_at(1, 7, 5000, 30, 20, 9),
-         run_through(jumps, 7, {"QUTIRI"})},
+         run_through(jumps, 7, {"QUTIRI"}), 40, 17},
         {"a sneak with a wide hold", start_at(1, 7, 20000, 300, 70, 200),
-         run_through(sneaks, 7, {"ISINOR"})},
+         run_through(sneaks, 7, {"ISINOR"}), 36, 16},
         {"two stops, the fuel of the second kept from the first", start_at(1, 7, 300, 20, 0, 0),
-         run_through(jumps, 7, {"LEESTI", "LAVE"})},
+         run_through(jumps, 7, {"LEESTI", "LAVE"}), 36, 16},
+        {"two stops, what is bought at the first varying with its market",
+         start_at(1, 7, 1000, 20, 70, 0), run_through(jumps, 7, {"ZAONCE", "LAVE"}), 36, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.start.market.price[0], c.food_price);
+        EXPECT_EQ(c.start.market.quantity[0], c.food_stock);
         const Galaxy& galaxy = generate_galaxy(1);
         const Forecast f = forecast_run(galaxy, c.start, c.run);
         ASSERT_TRUE(f.exact);
         ASSERT_EQ(f.stops.size(), c.run.legs.size() + 1);
         EXPECT_EQ(f.stops[0].cash.mean, c.start.ship.cash);
-        CashDistribution all = every_outcome(c.start, c.run);
+        FirstStopBuying bought;
+        CashDistribution all = every_outcome(c.start, c.run, &bought);
         const Figures want = all.figures();
+        if (c.run.legs.size() > 1) {
+            // The first stop's buying: each good's share of the arrivals and its mean units
+            // where bought, the share that buys nothing, and the most frequent cargo (of
+            // equally frequent ones, the dearest).
+            const BuyingOutlook& b = f.stops[1].buying;
+            const double total = static_cast<double>(bought.arrivals);
+            EXPECT_DOUBLE_EQ(b.nothing_share, static_cast<double>(bought.nothing) / total);
+            for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+                EXPECT_DOUBLE_EQ(b.share[g], static_cast<double>(bought.buying[g]) / total) << g;
+                EXPECT_DOUBLE_EQ(b.units[g],
+                                 bought.buying[g] == 0
+                                     ? 0.0
+                                     : bought.units[g] / static_cast<double>(bought.buying[g]))
+                    << g;
+            }
+            std::uint64_t most = 0;
+            std::int32_t dearest = -1;
+            std::array<std::uint16_t, GOODS_COUNT> likely{};
+            for (const auto& [counts, seen] : bought.often) {
+                if (seen.first > most || (seen.first == most && seen.second > dearest)) {
+                    most = seen.first;
+                    dearest = seen.second;
+                    likely = counts;
+                }
+            }
+            EXPECT_TRUE(std::equal(likely.begin(), likely.end(), std::begin(b.likely.count)));
+            EXPECT_DOUBLE_EQ(b.likely_share, static_cast<double>(most) / total);
+        }
         EXPECT_NEAR(f.end().mean, want.mean, 1e-6);
         EXPECT_EQ(f.end().p10, want.p10);
         EXPECT_EQ(f.end().p90, want.p90);
@@ -140,6 +223,15 @@ TEST(Forecast, ExactForecastIsEveryCombinationOfArrivals) {
         PurchaseMemo memo;
         EXPECT_NEAR(mean_end_cash(RunRule(galaxy, c.start, c.run), c.start, {}, memo), want.mean,
                     1e-6);
+        if (c.run.legs.size() == 2) {
+            // And so is its mean over the first arrival's classes, each once, given as samples.
+            std::vector<std::array<std::uint8_t, MOST_STOPS>> classes(MARKET_CLASSES);
+            for (int k = 0; k < MARKET_CLASSES; ++k)
+                classes[k][0] = static_cast<std::uint8_t>(k);
+            PurchaseMemo again;
+            EXPECT_NEAR(mean_end_cash(RunRule(galaxy, c.start, c.run), c.start, classes, again),
+                        want.mean, 1e-6);
+        }
     }
 }
 
@@ -205,6 +297,19 @@ TEST(Forecast, WhatTheRuleBuysOverTheArrivals) {
         }
     }
     EXPECT_EQ(f.stops[2].buying.likely_share, 0);
+    // With 10 t of Food and 5 kg of Gold aboard and no hold free, the start sells them first:
+    // 100.0 + 10 * 3.6 + 5 * 36.8 = 320.0 credits, and the Food's 10 t of hold to fill, the
+    // Gold taking none.
+    Start loaded = start_at(1, 7, 1000, 0, 70, 0);
+    loaded.ship.cargo[0] = 10;
+    loaded.ship.cargo[13] = 5;
+    const Forecast l = forecast_run(generate_galaxy(1), loaded, run_through(jumps, 7, {"ZAONCE"}));
+    EXPECT_EQ(l.stops[0].cash.mean, 3200);
+    int tonnes = 0;
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
+        tonnes += takes_hold_room(g) ? l.stops[0].buying.likely.count[g] : 0;
+    EXPECT_LE(tonnes, 10);
+    EXPECT_GT(tonnes, 0);
 }
 
 }  // namespace
