@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "market/market_generation.h"
 #include "planner/playing.h"
 #include "support/game_fixture.h"
+#include "trade/trading.h"
 
 namespace {
 
@@ -67,6 +69,29 @@ TEST(ExactRun, OneStopWithTheOwnGeneratorWorkedByHand) {
     EXPECT_EQ(play_exact_lines(lines), 1936);
 }
 
+TEST(ExactRun, ALineTheGameDoesNotCarryOutWholeEndsThePlay) {
+    // A new game at Lave: 100.0 credits, a full tank, 16 t of Food on offer at 3.6.
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::int32_t cash;    // -1: refused
+        const char* refused;  // the line that was
+    };
+    const Case cases[] = {
+        {"all the Food bought and sold back", {"b fo 16", "s fo 16"}, 1000, ""},
+        {"more Food than is on offer", {"b fo 50"}, -1, "b fo 50"},
+        {"more sold than is aboard", {"b fo 16", "s fo 20"}, -1, "s fo 20"},
+        {"fuel into a full tank", {"f 0.1"}, -1, "f 0.1"},
+        {"a sneak to the system the ship is at", {"sn lave"}, -1, "sn lave"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string refused;
+        EXPECT_EQ(play_exact_lines(c.lines, &refused), c.cash);
+        EXPECT_EQ(refused, c.refused);
+    }
+}
+
 #ifdef QV_SANITIZED
 constexpr std::uint16_t MOST_STOPS_HERE = 2;  // the longer searches take minutes there
 #else
@@ -106,6 +131,78 @@ TEST(ExactRun, LinesPlayedInANewGameEndOnTheCashStated) {
         const std::vector<std::uint8_t> draws =
             arrival_fluctuations(new_game_generators(c.own), run.arrival.back());
         EXPECT_EQ(run.fluctuations, draws);
+    }
+}
+
+// The most cash any run of `stops` stops from `start` can end with, every way of every leg
+// tried: each leg by its fewest hops or up to EXTRA_HOPS more, the fuel the tank lacks bought,
+// and at each stop the best cargo for the next stop's market, which the arrival's draw sets.
+std::int32_t best_of_every_way(const TravelMap& map, const Start& start,
+                               const std::vector<std::uint8_t>& draws, std::uint16_t stops) {
+    const Galaxy& galaxy = map.galaxy();
+    std::int32_t best = -1;
+    auto more = [&](auto&& self, std::uint16_t at, std::uint16_t arrival, std::uint16_t tank,
+                    std::int32_t cash, const Market& here, std::uint16_t k) -> void {
+        if (k == stops) {
+            best = std::max(best, cash);
+            return;
+        }
+        for (const std::uint16_t t : map.reachable(at)) {
+            const std::uint16_t fewest = map.hop_count(at, t);
+            for (std::uint16_t hops = fewest; hops <= fewest + TravelMap::EXTRA_HOPS; ++hops) {
+                const std::uint16_t d = map.walk_distance(at, t, hops);
+                if (d == TravelMap::NO_WAY) continue;
+                const std::int32_t fuel = d > tank ? (d - tank) * FUEL_PRICE : 0;
+                if (fuel > cash) continue;
+                const auto then = static_cast<std::uint16_t>(arrival + hops);
+                const Market there = generate_market(draws[then - 1], galaxy.systems[t]);
+                BuyLimits limits;
+                limits.budget = cash - fuel;
+                limits.hold = start.ship.holdspace;
+                const Purchase p = choose_purchase(here, known_sale_values(there), limits);
+                Market after = there;
+                for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
+                    after.quantity[g] = static_cast<std::uint16_t>(after.quantity[g] + p.count[g]);
+                self(self, t, then, static_cast<std::uint16_t>(d > tank ? 0 : tank - d),
+                     cash - fuel - p.cost + sale_value(p, there), after,
+                     static_cast<std::uint16_t>(k + 1));
+            }
+        }
+    };
+    more(more, start.system, 0, start.ship.fuel, start.ship.cash, start.market, 0);
+    return best;
+}
+
+TEST(ExactRun, TheBestOfEveryWayAmongAFewSystems) {
+    // BIRERA and four more systems of galaxy 3 reach only each other by jumps, so every way of
+    // up to three stops can be tried: the search, which keeps only the most cash for each
+    // system, arrival and tank, ends with as much as the best of them.
+    const TravelMap map(generate_galaxy(3), false);
+    const int birera = system_index(map.galaxy(), "BIRERA");
+    ASSERT_GE(birera, 0);
+    for (const bool own : {false, true}) {
+        // 8.4 credits: on an empty tank, exactly the fuel to ERSODI, 4.2 LY off.
+        for (const std::int32_t cash : {1000, 100, 84}) {
+            for (const std::uint16_t fuel : {70, 0}) {
+                const Start start =
+                    start_at(3, static_cast<std::uint16_t>(birera), cash, 20, fuel, 0);
+                // Draws for three legs of eight hops, more than any way here takes.
+                const std::vector<std::uint8_t> draws =
+                    arrival_fluctuations(new_game_generators(own), 3 * 8);
+                for (std::uint16_t stops = 1; stops <= 3; ++stops) {
+                    SCOPED_TRACE(std::to_string(stops) + " stops, " + std::to_string(cash) +
+                                 " tenths, " + std::to_string(fuel) + " fuel" +
+                                 (own ? ", own generator" : ""));
+                    const ExactRun run =
+                        plan_exact_run(map, start, new_game_generators(own), {stops, false, false});
+                    const std::int32_t best = best_of_every_way(map, start, draws, stops);
+                    ASSERT_EQ(run.found, best >= 0);  // too little for the fuel: no run
+                    if (run.found) {
+                        EXPECT_EQ(run.end_cash(), best);
+                    }
+                }
+            }
+        }
     }
 }
 
