@@ -86,6 +86,44 @@ TEST(Playing, TheForecastHoldsOverTwoThousandPlays) {
     }
 }
 
+TEST(Playing, WhatAPlayCouldNotDoIsCounted) {
+    // Hand-made one-hop runs from Lave. QUBE is hidden there: "sn qube" finds QUBEEN, and the
+    // ship lands on it, a way lost. With no cash and an empty tank, the 7.2 credits of fuel
+    // for Diso (3.6 LY) are short, the fuel line is cut, and the jump goes nowhere.
+    const Galaxy& galaxy = generate_galaxy(1);
+    const auto qube = static_cast<std::uint16_t>(system_index(galaxy, "QUBE"));
+    const auto diso = static_cast<std::uint16_t>(system_index(galaxy, "DISO"));
+    struct Case {
+        const char* what;
+        Start start;
+        Hop hop;
+        std::uint64_t cut_trades, lost_ways, short_of_fuel;
+    };
+    const Case cases[] = {
+        {"a sneak to Diso", start_at(1, 7, 1000, 20, 70, 0), {diso, 36, true}, 0, 0, 0},
+        {"a sneak to hidden QUBE", start_at(1, 7, 1000, 20, 70, 0), {qube, 532, true}, 0, 1, 0},
+        {"a jump to Diso without fuel or cash",
+         start_at(1, 7, 0, 20, 0, 0),
+         {diso, 36, false},
+         1,
+         1,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::Run run;
+        Leg leg;
+        leg.from = 7;
+        leg.to = c.hop.to;
+        leg.hops = {c.hop};
+        run.legs = {leg};
+        const PlayedFigures played = play_run(c.start, run, 1, 16);
+        EXPECT_EQ(played.cut_trades, c.cut_trades);
+        EXPECT_EQ(played.lost_ways, c.lost_ways);
+        EXPECT_EQ(played.short_of_fuel, c.short_of_fuel);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // The simple plan: at every stop, the routes table's top line for the ship's cash, hold and
 // tank and the market it finds there; as much of the good as the cash (less the fuel), the
