@@ -18,9 +18,13 @@ TEST(Search, OneStopIsTheBestOfEveryDestination) {
         Shape shape;
         shape.stops = 1;
         shape.sneak = sneak;
-        const Plan plan = plan_run(map, start, shape);
+        // With one stop every run is a finalist, however few finalists the others take.
+        SearchOptions one;
+        one.finalists = 1;
+        const Plan plan = plan_run(map, start, shape, one);
         ASSERT_TRUE(plan.found);
         EXPECT_TRUE(plan.every_run);
+        EXPECT_GT(plan.finalists, 1u);
         ASSERT_TRUE(plan.forecast.exact);
         double best = 0;
         for (std::uint16_t to : map.reachable(7)) {
@@ -117,6 +121,10 @@ TEST(Search, RunsKeepToTheirShape) {
         }
         EXPECT_TRUE(RunRule(map.galaxy(), start, plan.run).affordable());
         EXPECT_EQ(plan.forecast.exact, c.stops <= EXACT_STOPS);
+        // The finalists, as many as asked (at a loop's end too), compared exactly for up to
+        // two stops.
+        EXPECT_EQ(plan.finalists, SearchOptions{}.finalists);
+        EXPECT_EQ(plan.compared_exactly, c.stops <= 2);
         EXPECT_GT(plan.forecast.end().mean, start.ship.cash);
     }
 }
