@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "market/commodities.h"
 #include "market/market_generation.h"
 #include "support/game_fixture.h"
 
@@ -52,6 +53,50 @@ TEST_F(ShipRoutes, WhatANewGamesShipEarnsInAll) {
     ASSERT_NE(luxuries, nullptr);
     EXPECT_DOUBLE_EQ(luxuries->units, 1);
     EXPECT_LT(luxuries->total, 0);
+    // With 60.0 credits and 2.0 LY in the tank, the 3.7 LY to buy (7.4 credits) leave 52.6:
+    // 14 t of Food (50.4), which earn 14 * 3.4 = 47.6 less the 11.4 of fuel burnt, 36.2.
+    ShipRouteOptions short_of_fuel = options;
+    short_of_fuel.cash = 600;
+    short_of_fuel.tank = 20;
+    const ShipRoute* fewer = find_route(ship_routes(jumps, sneaks, 7, short_of_fuel),
+                                        static_cast<std::uint16_t>(zaonce), FOOD);
+    ASSERT_NE(fewer, nullptr);
+    EXPECT_DOUBLE_EQ(fewer->units, 14);
+    EXPECT_DOUBLE_EQ(fewer->total, 362);
+    // With no cash at all, nothing is bought and each route costs the fuel it burns; routes
+    // of the same total, the best mean first.
+    ShipRouteOptions no_cash = short_of_fuel;
+    no_cash.cash = 0;
+    const std::vector<ShipRoute> broke = ship_routes(jumps, sneaks, 7, no_cash);
+    const ShipRoute* none = find_route(broke, static_cast<std::uint16_t>(zaonce), FOOD);
+    ASSERT_NE(none, nullptr);
+    EXPECT_DOUBLE_EQ(none->units, 0);
+    EXPECT_DOUBLE_EQ(none->total, -114);
+    EXPECT_TRUE(
+        std::is_sorted(broke.begin(), broke.end(), [](const ShipRoute& a, const ShipRoute& b) {
+            return a.total != b.total ? a.total > b.total : a.mean > b.mean;
+        }));
+    // With no hold free, nothing by the tonne is bought; goods by the kilogram or gram take
+    // no room, and buy as many as with 20 t free.
+    ShipRouteOptions no_hold = options;
+    no_hold.hold = 0;
+    int light = 0;
+    for (const ShipRoute& r : ship_routes(jumps, sneaks, 7, no_hold)) {
+        SCOPED_TRACE(r.good);
+        if (takes_hold_room(r.good)) {
+            EXPECT_DOUBLE_EQ(r.units, 0);
+        } else {
+            const ShipRoute* roomy = find_route(routes, r.to, r.good);
+            ASSERT_NE(roomy, nullptr);
+            EXPECT_DOUBLE_EQ(r.units, roomy->units);
+            light += r.units > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(light, 0);
+    // Riedquat, 7.0 LY off, is within the range of 7.0.
+    const auto riedquat = static_cast<std::uint16_t>(system_index(galaxy, "RIEDQUAT"));
+    EXPECT_TRUE(std::any_of(routes.begin(), routes.end(),
+                            [&](const ShipRoute& r) { return r.to == riedquat; }));
     // Most total first.
     EXPECT_TRUE(
         std::is_sorted(routes.begin(), routes.end(),
