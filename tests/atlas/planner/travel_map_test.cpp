@@ -98,7 +98,12 @@ TEST(TravelMap, EveryLegIsFlownHopByHop) {
                         ASSERT_EQ(leg.hops.size(), 1u);
                     }
                     // The ways round that arrive later are flown just as well, and never burn
-                    // less than the fewest hops could by going one more.
+                    // less than the fewest hops could by going one more. Here every leg has
+                    // one of EXTRA_HOPS more, a hop out and back on the way.
+                    ASSERT_NE(map.walk_distance(from, to,
+                                                static_cast<std::uint16_t>(leg.hops.size() +
+                                                                           TravelMap::EXTRA_HOPS)),
+                              TravelMap::NO_WAY);
                     for (std::uint16_t more = 1; more <= TravelMap::EXTRA_HOPS; ++more) {
                         const auto hops = static_cast<std::uint16_t>(leg.hops.size() + more);
                         const std::uint16_t burnt = map.walk_distance(from, to, hops);
@@ -112,6 +117,51 @@ TEST(TravelMap, EveryLegIsFlownHopByHop) {
             }
         }
     }
+}
+
+TEST(TravelMap, ATwoHopWayBurnsTheLeastFuelAndTiesGoToTheLowerIndex) {
+    // Every system two hops from every fifth one, against every system between: jumps by the
+    // least fuel burnt, sneaks (which burn none) by the lowest index.
+    for (const bool sneak : {false, true}) {
+        SCOPED_TRACE(sneak ? "sneaks" : "jumps");
+        const TravelMap map(generate_galaxy(1), sneak);
+        const Galaxy& galaxy = map.galaxy();
+        const std::uint16_t reach = sneak ? SNEAK_FUEL : TANK_SIZE;
+        auto hop = [&](std::uint16_t a, std::uint16_t b) {
+            return map.named_from(a, b) &&
+                   system_distance(galaxy.systems[a], galaxy.systems[b]) <= reach;
+        };
+        int ways = 0;
+        for (std::uint16_t from = 0; from < SYSTEM_COUNT; from += 5) {
+            for (const std::uint16_t to : map.reachable(from)) {
+                if (map.hop_count(from, to) != 2) continue;
+                std::uint32_t least = UINT32_MAX;
+                std::uint16_t by = 0;
+                for (std::uint16_t a = 0; a < SYSTEM_COUNT; ++a) {
+                    if (a == from || a == to || !hop(from, a) || !hop(a, to)) continue;
+                    const std::uint32_t burnt =
+                        sneak ? 0
+                              : system_distance(galaxy.systems[from], galaxy.systems[a]) +
+                                    system_distance(galaxy.systems[a], galaxy.systems[to]);
+                    if (burnt < least) {
+                        least = burnt;
+                        by = a;
+                    }
+                }
+                const Leg leg = map.leg(from, to);
+                ASSERT_EQ(leg.jump_distance, least) << from << " to " << to;
+                if (sneak) {
+                    ASSERT_EQ(leg.hops[0].to, by) << from << " to " << to;
+                }
+                ++ways;
+            }
+        }
+        EXPECT_GT(ways, 0);
+    }
+    // Lave to Qutiri, 9.6 LY: by Zaonce, 5.7 + 4.7 = 10.4 LY.
+    const TravelMap jumps(generate_galaxy(1), false);
+    const int qutiri = system_index(jumps.galaxy(), "QUTIRI");
+    EXPECT_EQ(jumps.jump_distance(7, static_cast<std::uint16_t>(qutiri)), 104);
 }
 
 TEST(TravelMap, WhatAFullTankReachesFromLave) {
