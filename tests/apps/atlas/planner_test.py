@@ -87,14 +87,24 @@ class ExactRuns(unittest.TestCase):
                 # The stops' lines are the run's lines, less the `rand`.
                 joined = [line for s in doc["stops"] for line in s["lines"]]
                 self.assertEqual(joined, [l for l in doc["lines"] if l != "rand"])
+                # Typed at the stop before, a hidden stop's name finds the system the ship is
+                # at or another whose name begins with it.
+                for before, stop in zip(doc["stops"], doc["stops"][1:]):
+                    if stop["leg"]["hidden"]:
+                        finds = stop["leg"]["name_finds"]["name"]
+                        self.assertTrue(finds == before["name"] or finds != stop["name"] and
+                                        finds.startswith(stop["name"]), (stop["name"], finds))
 
     def test_one_stop_with_the_own_generator_worked_by_hand(self):
         # Its first arrival has the fluctuation 184: Narcotics bought at Lave for 49.6 sell
         # for 95.2 at a Poor Agri system a jump away (191.2 in all), but two jumps by Leesti
         # to Diso (6.3 LY, on the tank) arrive on the second draw, fluctuation 219, where
         # they fetch 96.4: 100 - 99.2 + 2 * 96.4 = 193.6 (worked in exact_run_test.cpp).
-        doc = atlas_json("--format", "run-json", "--exact", "--stops", "1", "--generator", "own")
+        # One check play is played: a new game ends the same every time.
+        doc = atlas_json("--format", "run-json", "--exact", "--stops", "1", "--generator", "own",
+                         "--check", "1")
         self.assertEqual(doc["end_cash"], 193.6)
+        self.assertEqual((doc["check"]["plays"], doc["check"]["mean"]), (1, 193.6))
         self.assertEqual(doc["lines"][:2], ["rand", "b na 2"])
         self.assertEqual(doc["stops"][1]["name"], "DISO")
         self.assertEqual([h["to"]["name"] for h in doc["stops"][1]["leg"]["hops"]][-1], "DISO")
