@@ -164,6 +164,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           ship[2] == g.ship.cash && ship[3] == g.ship.fuel &&
                           ship[4] == g.ship.holdspace,
                       "the ship is the game's");
+                CHECK(
+                    ship[5] == (game_ended(g) ? 1 : 0) && ship[6] == g.generators.native_generator,
+                    "the end and the generator are the game's");
+                for (std::uint16_t i = 0; i < GOODS_COUNT; ++i)
+                    CHECK(ship[8 + i] == g.ship.cargo[i] &&
+                              ship[8 + GOODS_COUNT + i] == g.dock.current_market.quantity[i] &&
+                              ship[8 + 2 * GOODS_COUNT + i] == g.dock.current_market.price[i],
+                          "the hold and the market are the game's");
                 break;
             }
             case 5: {  // the chart
