@@ -173,6 +173,8 @@ TEST(Forecast, ExactForecastIsEveryCombinationOfArrivals) {
          run_through(jumps, 7, {"LEESTI", "LAVE"}), 36, 16},
         {"two stops, what is bought at the first varying with its market",
          start_at(1, 7, 1000, 20, 70, 0), run_through(jumps, 7, {"ZAONCE", "LAVE"}), 36, 16},
+        {"two stops, two cargos bought at the first as often as each other",
+         start_at(1, 7, 5000, 20, 70, 0), run_through(jumps, 7, {"REORTE", "LAVE"}), 36, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
