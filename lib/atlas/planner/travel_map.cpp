@@ -33,8 +33,9 @@ const TravelMap::Ways& TravelMap::ways(std::uint16_t from) const {
     if (w.found) return w;
     w.found = true;
     // The shortest chain to every other system: the fewest hops, then the least fuel burnt
-    // (sneaks burn none). Ties go to the lower table index, so that every build plans the same
-    // chains. Two jumps can burn a tenth or two less than one, distances being rounded; one
+    // (sneaks burn none). Systems are settled in a fixed order (the lowest cost first, then the
+    // lower table index) and a chain is replaced only by a cheaper one, so every build plans the
+    // same chains. Two jumps can burn a tenth or two less than one, distances being rounded; one
     // jump is still the way to a system in reach, as a player would fly it.
     const StarSystem* systems = galaxy_->systems;
     std::array<std::uint32_t, SYSTEM_COUNT> cost;
