@@ -180,7 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     CHECK(chart[1] == mirror->game.dock.current_system, "charted from the ship");
                     CHECK(qv_chart_changed() == 0, "unchanged right after it is drawn");
                 }
-                const int from = static_cast<int>(in.byte()) - 4;
+                // From -4 to 258: the ends of the table and a step past each.
+                const int low = in.byte();
+                const int from = low + (in.byte() & 7) - 4;
                 const std::uint16_t* distances = qv_distances(from);
                 CHECK((distances == nullptr) == (from < 0 || from >= SYSTEM_COUNT),
                       "distances from systems only");
