@@ -94,6 +94,14 @@ class ExactRuns(unittest.TestCase):
                         finds = stop["leg"]["name_finds"]["name"]
                         self.assertTrue(finds == before["name"] or finds != stop["name"] and
                                         finds.startswith(stop["name"]), (stop["name"], finds))
+                # The table counts each leg's hops in words: "1 jump", "3 sneaks".
+                table = atlas("--format", "run", *args[2:]).stdout.decode()
+                for k, stop in enumerate(doc["stops"][1:], 1):
+                    hops = stop["leg"]["hops"]
+                    self.assertIn("Stop %d  %s: %d %s%s" % (k, stop["name"], len(hops),
+                                                            hops[0]["by"],
+                                                            ", " if len(hops) == 1 else
+                                                            "s by way of "), table)
 
     def test_one_stop_with_the_own_generator_worked_by_hand(self):
         # Its first arrival has the fluctuation 184: Narcotics bought at Lave for 49.6 sell
@@ -110,6 +118,18 @@ class ExactRuns(unittest.TestCase):
         self.assertEqual([h["to"]["name"] for h in doc["stops"][1]["leg"]["hops"]][-1], "DISO")
         self.assertEqual(doc["stops"][1]["fluctuation"], 219)
         self.assertEqual(end_cash_in_game(doc["lines"]), 1936)
+        # The table says the same: LEESTI the one way point, DISO 3.6 LY from LAVE as the
+        # local chart lists it, the 6.3 LY within the full tank so no fuel bought, DISO the
+        # second arrival, and nothing bought at the last stop.
+        text = atlas("--format", "run", "--exact", "--stops", "1", "--generator", "own") \
+            .stdout.decode()
+        self.assertTrue(text.startswith("The best run of 1 stop from a new game (galaxy 1, "
+                                        "LAVE, 100.0 credits, 20 t of hold free and\n"), text)
+        self.assertIn("\nThe game then shows Cash :193.6>.\n", text)
+        self.assertTrue(text.endswith(
+            "Stop 0  LAVE, the start\n  cash 100.0\n  buys 2 t Narcotics\n"
+            "Stop 1  DISO: 2 jumps by way of LEESTI, 3.6 LY straight, on the fuel aboard\n"
+            "  arrival 2, fluctuation 219\n  cash 193.6\n"), text[-400:])
 
     def test_the_table_states_the_cash_the_game_shows(self):
         r = atlas("--format", "run", "--exact", "--loop", "--stops", "2")
@@ -143,6 +163,40 @@ class Forecasts(unittest.TestCase):
         text = atlas("--format", "run", "--loop", "--check", str(plays)).stdout.decode()
         self.assertIn("Forecast at the end: %.1f credits on the mean" % f["mean"], text)
         self.assertIn("Played %s times through the game" % format(plays, ","), text)
+        words = " ".join(text.split())
+        self.assertIn("A run of 3 stops that comes back to the start from LAVE (galaxy 1) for a "
+                      "ship with 100.0 credits, 20 t of hold free and 7.0 LY in the tank; every "
+                      "hop a jump within a tank, its fuel bought as it is needed. The market at "
+                      "LAVE is the one of fluctuation 0, a new game's; each later arrival", words)
+        # Three stops of 256 markets each: 256^3 = 16,777,216 combinations.
+        self.assertIn("Exact: over all 16,777,216 combinations of the arrivals' fluctuations.",
+                      words)
+        if doc["search"]["every_run"]:
+            self.assertIn("Every run of the shape was forecast exactly and the best kept.", words)
+        else:
+            self.assertIn("The %d runs of the highest estimate were compared by the rule "
+                          % doc["search"]["finalists"], words)
+        # What the rule buys at each later stop, in the JSON's shares: the most often bought
+        # first, five at most, a share below half a percent as "under 1%".
+        for k, stop in enumerate(doc["stops"][1:-1], 1):
+            with self.subTest(stop=k):
+                ranked = sorted(stop["buys"], key=lambda b: -b["share"])[:5]
+                said = "; ".join(
+                    "%s in %s of arrivals (%.1f %s)"
+                    % (b["good"], "under 1%" if b["share"] < 0.005
+                       else "%d%%" % int(b["share"] * 100 + 0.5), b["units"], b["unit"])
+                    for b in ranked)
+                self.assertIn("Stop %d " % k, words)
+                part = words[words.index("Stop %d " % k):]
+                self.assertIn("the rule buys " + said, part[:part.index(" likeliest ")])
+        self.assertNotIn("nothing in 0%", words)
+        # Wrapped at 92 columns, tied words kept together: no line could take the next word.
+        self.assertNotIn("\x1f", text)
+        for paragraph in text.split("\n\n")[:2]:
+            lines = paragraph.split("\n")
+            for line, after in zip(lines, lines[1:]):
+                self.assertLessEqual(len(line), 92, line)
+                self.assertGreater(len(line) + 1 + len(after.split()[0]), 92, line)
 
     def test_the_json_of_a_run(self):
         doc = atlas_json("--format", "run-json", "--stops", "4", "--sneak")
@@ -169,18 +223,27 @@ class Forecasts(unittest.TestCase):
                     self.assertEqual(stop["lines"][0][:2], "s ")  # it sells first
         self.assertEqual(doc["stops"][0]["forecast"]["mean"], 100.0)
         self.assertNotIn("check", doc)
+        self.assertNotIn("generator", doc)  # only an exact run says which one it replays
 
     def test_nothing_in_reach(self):
         # ORESRATI, system 162 of galaxy 8, has no system within a tank.
         r = atlas("--galaxy", "8", "--from", "ORESRATI", "--format", "run")
         self.assertEqual(r.returncode, 0)
         self.assertIn("nothing is in reach", r.stdout.decode())
+        r = atlas("--galaxy", "8", "--from", "ORESRATI", "--format", "run", "--loop")
+        self.assertEqual(r.stdout.decode(),
+                         "No run of 3 stops that comes back to the start from ORESRATI (galaxy "
+                         "8): nothing is in reach of jumps within a tank whose fuel 100.0 "
+                         "credits and 7.0 LY in the tank pay for, and back.\n")
         doc = atlas_json("--galaxy", "8", "--from", "#162", "--format", "run-json")
         self.assertEqual((doc["found"], doc["stops"]), (False, []))
         self.assertNotIn("forecast", doc)
         # No fuel and no credits: nothing either.
         doc = atlas_json("--format", "run-json", "--fuel", "0", "--credits", "0")
         self.assertFalse(doc["found"])
+        # Sneaks are free, so a ship without credits still has a run, but buys nothing.
+        text = atlas("--format", "run", "--sneak", "--credits", "0", "--stops", "1").stdout
+        self.assertIn(b"\n  buys            nothing\n", text)
 
     def test_written_to_a_file(self):
         with tempfile.TemporaryDirectory() as scratch:
@@ -236,6 +299,11 @@ class Options(unittest.TestCase):
         self.assertEqual(doc["ship"], {"credits": 0.0, "hold": 65535, "fuel": 0.0})
         doc = atlas_json("--format", "routes-json", "--credits", "214748364.7", "--fuel", "7.0")
         self.assertEqual(doc["ship"]["credits"], 214748364.7)
+        # Tenths cut, not rounded, as the game's fuel and cash commands cut them.
+        doc = atlas_json("--format", "routes-json", "--range", "6.99", "--credits", "99.99",
+                         "--fuel", "6.99")
+        self.assertEqual((doc["range"], doc["ship"]["credits"], doc["ship"]["fuel"]),
+                         (6.9, 99.9, 6.9))
         for value in ("1",) if QUICK else ("1", "8"):
             self.assertEqual(atlas("--format", "run-json", "--stops", value, "--sneak").returncode, 0)
 
@@ -333,6 +401,18 @@ class Routes(unittest.TestCase):
         # 16 t at 3.6, 7.0 on the mean at Zaonce, less 11.4 of fuel (see ship_routes_test).
         self.assertEqual((zaonce_food["units"], zaonce_food["total"]), (16.0, 43.0))
         self.assertEqual((zaonce_food["stock_low"], zaonce_food["stock_high"]), (16, 16))
+        # The market found at home is known with --fluctuation, and only then.
+        self.assertTrue(doc["market_known"])
+        anywhere = atlas_json("--format", "routes-json")
+        self.assertFalse(anywhere["market_known"])
+        # Slaves at LAVE: 4 * (15 + s) tenths and a stock of s - 5 (none for s < 5) for the
+        # swing s = f & 31. The ship buys min(20, stock, 100.0 / price): none for s < 6, the
+        # stock 1 to 8 for s = 6 to 13, then what the cash pays: 8 three times more, 7 four
+        # times, 6 six times and 5 five times. 36 + 24 + 28 + 36 + 25 = 149 over the 32
+        # swings: 4.65625 units on the mean, 4.7 to a tenth.
+        slaves = next(r for r in anywhere["routes"]
+                      if r["to"]["name"] == "ZAONCE" and r["good"] == "Slaves")
+        self.assertEqual(slaves["units"], 4.7)
         # With more cash and room, Luxuries to Reorte earn more than with 100 credits.
         rich = atlas_json("--format", "routes-json", "--fluctuation", "0", "--credits", "10000",
                           "--hold", "60")["routes"]
@@ -359,6 +439,34 @@ class Routes(unittest.TestCase):
             if ly > 7.0:
                 self.assertNotEqual(way, "jump", row)
         self.assertIn("jumps", ways)
+        # Rows worked from the market rule. Food at LAVE (Rich Agri, economy 5): price byte
+        # 19 - 2 * 5 + (f & 1), so 3.6 or 4.0; stock 6 + 10 + (f & 1), so 16 or 17. At ZAONCE
+        # (Average Ind, economy 1) it sells for 4 * (17 + (f & 1)) tenths, 6.8 to 7.2, 7.0 on
+        # the mean; the jump of 5.7 LY burns 11.4 credits of fuel. Known market (f = 0):
+        # 16 t at 3.6, margins 6.8 - 3.6, 7.0 - 3.6 and 7.2 - 3.6. Any market: worst
+        # 6.8 - 4.0, mean 7.0 - 3.8, best 7.2 - 3.6.
+        cases = [  # arguments, how the heading ends, the row's cells from the first
+            (("--fluctuation", "0"), ", at the market found there.",
+             ["ZAONCE", "5.7", "jump", "11.4", "Food", "t", "16", "3.6", "6.8-7.2",
+              "3.2", "3.4", "3.6", "43.0"]),
+            ((), ", at any market there.",
+             ["ZAONCE", "5.7", "jump", "11.4", "Food", "t", "16-17", "3.6-4.0", "6.8-7.2",
+              "2.8", "3.2", "3.6"]),
+            # Textiles at LAVE: 4 * (15 + (f & 3)), 6.0 to 7.2, stock 15 to 18; at ZAONCE 7.6
+            # to 8.8, 8.2 on the mean. The ship buys what stock and cash allow: 15 at 6.0 and
+            # at 6.4, 14 at 6.8, 13 at 7.2, earning 15 * 2.2 + 15 * 1.8 + 14 * 1.4 + 13 * 1.0,
+            # 23.15 on the mean, less 11.4 of fuel: 11.75, to the nearest tenth 11.8.
+            ((), ", at any market there.",
+             ["ZAONCE", "5.7", "jump", "11.4", "Textiles", "t", "15-18", "6.0-7.2", "7.6-8.8",
+              "0.4", "1.6", "2.8", "11.8"]),
+        ]
+        for args, heading_end, cells in cases:
+            with self.subTest(args=args):
+                lines = atlas("--format", "routes", *args).stdout.decode().splitlines()
+                self.assertTrue(lines[1].endswith(heading_end), lines[1])
+                rows = [l.split() for l in lines if l.startswith(cells[0] + " ")]
+                row = next((r for r in rows if r[4] == cells[4]), None)
+                self.assertEqual(row[:len(cells)] if row else None, cells)
 
     def test_hidden_systems_are_marked(self):
         # From QUBEEN, QUBE's name finds QUBEEN itself.
@@ -371,6 +479,14 @@ class Routes(unittest.TestCase):
             if r["to"]["name"] == "QUBE":
                 self.assertTrue(r["hidden"])
                 self.assertNotEqual(r["way"], {"jumps": 1, "sneaks": 0})
+        # The table stars QUBE's rows, and says what the star means under the last route,
+        # whatever that last route is.
+        lines = atlas("--from", "QUBEEN", "--format", "routes", "--range", "100").stdout \
+            .decode().splitlines()
+        self.assertTrue(any(l.startswith("QUBE* ") for l in lines))
+        self.assertFalse(any(l.startswith("QUBE ") for l in lines))
+        self.assertIn("* Typed here, its name finds another system, whose name begins the same "
+                      "way: the", lines)
 
 
 def main(argv):
