@@ -188,23 +188,28 @@ TEST(StarChart, DotsKeepTheGamesDistances) {
 
 // Systems from the game's local chart from LAVE, as it prints them.
 TEST(StarChart, TooltipsTellEconomyAndTechLevel) {
+    // A dot's radius is 2 pixels at tech level 1 and 0.3 more a level, 6.2 at level 15;
+    // a whole pixel is written without its ".0".
     const struct {
         int index;
         const char* tooltip;
+        const char* radius;
     } cases[] = {
-        {7, "<title>LAVE: Rich Agri, tech level 5, 0.0 light years</title>"},
-        {39, "<title>REORTE: Poor Agri, tech level 6, 4.4 light years</title>"},
-        {46, "<title>RIEDQUAT: Poor Agri, tech level 4, 7.0 light years</title>"},
-        {55, "<title>LEESTI: Poor Ind, tech level 11, 3.8 light years</title>"},
-        {129, "<title>ZAONCE: Average Ind, tech level 12, 5.7 light years</title>"},
-        {147, "<title>DISO: Average Agri, tech level 8, 3.6 light years</title>"},
-        {255, "<title>ORERVE: Mainly Ind, tech level 6, 6.8 light years</title>"},
+        {7, "<title>LAVE: Rich Agri, tech level 5, 0.0 light years</title>", "3.2"},
+        {39, "<title>REORTE: Poor Agri, tech level 6, 4.4 light years</title>", "3.5"},
+        {46, "<title>RIEDQUAT: Poor Agri, tech level 4, 7.0 light years</title>", "2.9"},
+        {55, "<title>LEESTI: Poor Ind, tech level 11, 3.8 light years</title>", "5"},
+        {129, "<title>ZAONCE: Average Ind, tech level 12, 5.7 light years</title>", "5.3"},
+        {147, "<title>DISO: Average Agri, tech level 8, 3.6 light years</title>", "4.1"},
+        {255, "<title>ORERVE: Mainly Ind, tech level 6, 6.8 light years</title>", "3.5"},
     };
     const std::string svg = chart(true);
+    const auto by_index = dots(svg);
     for (const auto& c : cases) {
         const std::regex dot("<circle[^>]*data-index=\"" + std::to_string(c.index) + "\"[^>]*>" +
                              c.tooltip);
         EXPECT_TRUE(std::regex_search(svg, dot)) << c.tooltip;
+        EXPECT_EQ(by_index.at(c.index).at("r"), c.radius) << c.tooltip;
     }
 }
 
@@ -234,6 +239,32 @@ TEST(StarChart, ColourTellsEconomyAndSizeTellsTechLevel) {
     ASSERT_GT(radius_of_tech.size(), 10u);
     for (auto r = std::next(radius_of_tech.begin()); r != radius_of_tech.end(); ++r)
         EXPECT_GT(r->second, std::prev(r)->second) << "tech level " << r->first + 1;
+
+    // The legend's keys: the eight economies' colours in order, then dots of tech levels 1,
+    // 5, 10 and 15 as large as the chart draws them (2 pixels and 0.3 a level above 1).
+    const auto keys = of_class(tags(chart(false), "circle"), "key");
+    ASSERT_EQ(keys.size(), 12u);
+    for (int economy = 0; economy < 8; ++economy)
+        EXPECT_EQ(keys[economy].at("fill"), colour_of_economy.at(economy)) << economy;
+    const double sizes[] = {2.0, 3.2, 4.7, 6.2};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_DOUBLE_EQ(number(keys[8 + k], "r"), sizes[k]) << "key " << k;
+}
+
+// The legend's bar is five light years long: 50 tenths, 12.5 units across.
+TEST(StarChart, ScaleBarIsFiveLightYears) {
+    const std::string svg = chart(false);
+    const auto by_index = dots(svg);
+    const double unit = (number(by_index.at(129), "cx") - number(by_index.at(7), "cx")) /
+                        (static_cast<int>(from_lave().systems[129].system.x) -
+                         static_cast<int>(from_lave().systems[7].system.x));
+    std::vector<double> bars;  // the level lines drawn with a stroke of their own
+    for (const Attributes& l : tags(svg, "line")) {
+        if (l.count("stroke") && l.at("y1") == l.at("y2"))
+            bars.push_back(number(l, "x2") - number(l, "x1"));
+    }
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_NEAR(bars[0], 12.5 * unit, 0.05);
 }
 
 // Joined to LAVE are exactly the other systems the local command lists with that much fuel:
@@ -255,6 +286,54 @@ TEST(StarChart, JoinsHomeToEverySystemInReach) {
         const std::string svg = chart(true, c.range);
         EXPECT_EQ(joined(svg), c.to) << "range " << c.range;
         EXPECT_EQ(of_class(tags(svg, "line"), "reach").size(), c.to.size()) << "one line each";
+        // The names of home and of the systems in reach are bold, outline and all, and
+        // white over their outlines.
+        std::size_t bold = 0, white = 0;
+        for (const Attributes& t : tags(svg, "text")) {
+            bold += t.count("font-weight") && t.at("font-weight") == "bold";
+            white += t.count("fill") && t.at("fill") == "#ffffff";
+        }
+        const std::size_t names = c.to.size() + 1;
+        EXPECT_EQ(white, names) << "range " << c.range;
+        EXPECT_EQ(bold, 2 * names + 5) << "range " << c.range << ": and the title, 4 headings";
+    }
+    const std::regex bold_name(R"(font-weight="bold"[^>]*>[A-Z]+</text>)");
+    EXPECT_FALSE(std::regex_search(chart(false), bold_name)) << "no name bold without a home";
+}
+
+// A name beside its dot: one starting there lies to its right, one ending there to its
+// left, one centred on it straight above or below.
+TEST(StarChart, NamesLieBesideTheirDots) {
+    for (const Drawn& d : EVERY_KIND) {
+        const std::string svg = chart(d.mark_home, d.range);
+        std::map<std::string, double> cx;
+        for (const auto& [index, dot] : dots(svg))
+            cx[dot.at("data-name")] = number(dot, "cx");
+        const std::regex name(R"(<text ([^>]*)>([A-Z]+)</text>)");
+        const std::regex attribute(R"(([\w:-]+)="([^"]*)\")");
+        std::size_t seen = 0;
+        for (auto t = std::sregex_iterator(svg.begin(), svg.end(), name);
+             t != std::sregex_iterator(); ++t) {
+            const std::string inside = (*t)[1];
+            const std::string text = (*t)[2];
+            if (!cx.count(text)) continue;
+            Attributes a;
+            for (auto m = std::sregex_iterator(inside.begin(), inside.end(), attribute);
+                 m != std::sregex_iterator(); ++m)
+                a[(*m)[1]] = (*m)[2];
+            const double x = number(a, "x");
+            const std::string anchor = a.count("text-anchor") ? a.at("text-anchor") : "start";
+            if (anchor == "start") {
+                EXPECT_GT(x, cx[text]) << d.what << ": " << text;
+            } else if (anchor == "end") {
+                EXPECT_LT(x, cx[text]) << d.what << ": " << text;
+            } else {
+                EXPECT_EQ(anchor, "middle") << d.what << ": " << text;
+                EXPECT_DOUBLE_EQ(x, cx[text]) << d.what << ": " << text;
+            }
+            ++seen;
+        }
+        EXPECT_EQ(seen, 2 * cx.size()) << d.what << ": each name and its outline";
     }
 }
 
@@ -304,6 +383,14 @@ TEST(StarChart, TitleNamesGalaxyHomeAndRange) {
     EXPECT_EQ(plain.find("LAVE,"), std::string::npos);
     const std::string marked = chart(true, 70);
     EXPECT_NE(marked.find("<title>Galaxy 1 from LAVE, range 7.0 light years"), std::string::npos);
+    // The systems in reach counted as JoinsHomeToEverySystemInReach lists them.
+    EXPECT_NE(marked.find("<title>Galaxy 1 from LAVE, range 7.0 light years: 6 systems in "
+                          "reach</title>"),
+              std::string::npos);
+    EXPECT_NE(chart(true, 36).find("<title>Galaxy 1 from LAVE, range 3.6 light years: 1 system "
+                                   "in reach</title>"),
+              std::string::npos);
+    EXPECT_NE(chart(true, 35).find(": 0 systems in reach</title>"), std::string::npos);
 
     EXPECT_NE(star_chart_svg(generate_galaxy(2), 2, ChartOptions{}).find("Galaxy 2"),
               std::string::npos);
