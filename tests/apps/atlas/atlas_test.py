@@ -644,6 +644,10 @@ def check_svg_renders(scratch):
                 continue
             c.expect(root.tag == "{http://www.w3.org/2000/svg}svg",
                      "%s: the root element is %s" % (what, root.tag))
+            # --from marks a home, its range and its reach; without it the galaxy is alone.
+            marks = [e for e in root.iter() if e.get("class") in ("home", "range", "reach")]
+            c.expect(bool(marks) == ("--from" in args),
+                     "%s: %d marks of a home, its range and its reach" % (what, len(marks)))
             if tools["xmllint"]:
                 r = subprocess.run([tools["xmllint"], "--noout", path],
                                    capture_output=True, timeout=60)

@@ -412,18 +412,17 @@ TEST(Devices, AFifoHandsTheTextToItsReader) {
 // /dev/fd/N is the descriptor as it stands: an appending file is appended to, not emptied,
 // and the file is the same file afterwards.
 TEST(Descriptors, AreWrittenAsTheyStand) {
+    // A pipe as /proc/PID/fd/N too: a link that only the system can follow, to no path.
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
     const struct {
-        const char* prefix;
+        std::string prefix;
         bool appending_file;  // else a pipe
     } cases[] = {
-        {"/dev/fd/", false},
-        {"/dev/fd/", true},
-        {"/proc/self/fd/", false},
-        {"/proc/self/fd/", true},
+        {"/dev/fd/", false},      {"/dev/fd/", true}, {"/proc/self/fd/", false},
+        {"/proc/self/fd/", true}, {own, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.prefix) +
-                     (c.appending_file ? " to an appending file" : " to a pipe"));
+        SCOPED_TRACE(c.prefix + (c.appending_file ? " to an appending file" : " to a pipe"));
         Scratch dir;
         if (c.appending_file) {
             put(dir / "log.csv", "old\n", 0644);
@@ -446,21 +445,35 @@ TEST(Descriptors, AreWrittenAsTheyStand) {
     }
 }
 
+// And /dev/stderr the standard error: each is the pipe in the child, the other one /dev/null.
 TEST(Descriptors, DevStdoutIsTheStandardOutput) {
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(ends[1], STDOUT_FILENO);
-        ::close(ends[0]);
+    const struct {
+        const char* name;
+        int fd;
+        int other;
+    } cases[] = {
+        {"/dev/stdout", STDOUT_FILENO, STDERR_FILENO},
+        {"/dev/stderr", STDERR_FILENO, STDOUT_FILENO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, c.other);
+            ::dup2(ends[1], c.fd);
+            ::close(ends[0]);
+            ::close(ends[1]);
+            ::_exit(write_output_file(c.name, TEXT).empty() ? 0 : 1);
+        }
         ::close(ends[1]);
-        ::_exit(write_output_file("/dev/stdout", TEXT).empty() ? 0 : 1);
+        EXPECT_EQ(read_pipe(ends[0]), TEXT);
+        ::close(ends[0]);
+        const int wait_status = wait_for(child);
+        EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0) << wait_status;
     }
-    ::close(ends[1]);
-    EXPECT_EQ(read_pipe(ends[0]), TEXT);
-    ::close(ends[0]);
-    const int wait_status = wait_for(child);
-    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0) << wait_status;
 }
 
 // ---- Errors: the file and the system's reason, and nothing changed ----
@@ -609,7 +622,7 @@ TEST(AsRoot, TheUserNobodyWritesInPlaceWhatItCannotReplace) {
     const uid_t nobody_uid = nobody->pw_uid;
     const gid_t nobody_gid = nobody->pw_gid;
 
-    enum Owner { NONE, ROOT, NOBODY, NOBODY_IN_ROOTS_GROUP };
+    enum Owner { NONE, ROOT, NOBODY, NOBODY_IN_ROOTS_GROUP, ROOT_IN_NOBODYS_GROUP };
     const struct {
         const char* what;
         mode_t folder;
@@ -621,6 +634,9 @@ TEST(AsRoot, TheUserNobodyWritesInPlaceWhatItCannotReplace) {
         {"root's file open to all, folder open to all", 0777, ROOT, 0666, nullptr, false},
         {"root's file open to all, folder closed to nobody", 0755, ROOT, 0666, nullptr, false},
         {"root's file open to all, sticky folder like /tmp", 01777, ROOT, 0666, nullptr, false},
+        // nobody's group is not enough: nobody cannot give the file back to root.
+        {"root's file in nobody's group, folder closed to nobody", 0755, ROOT_IN_NOBODYS_GROUP,
+         0666, nullptr, false},
         {"nobody's file in root's group, folder open to all", 0777, NOBODY_IN_ROOTS_GROUP, 0664,
          nullptr, false},
         {"root's file closed to nobody", 0777, ROOT, 0644, "Permission denied", false},
@@ -636,8 +652,9 @@ TEST(AsRoot, TheUserNobodyWritesInPlaceWhatItCannotReplace) {
         struct stat before {};
         if (c.owner != NONE) {
             put(target, OLD, c.mode);
-            const uid_t uid = c.owner == ROOT ? 0 : nobody_uid;
-            const gid_t gid = c.owner == NOBODY ? nobody_gid : 0;
+            const uid_t uid = c.owner == ROOT || c.owner == ROOT_IN_NOBODYS_GROUP ? 0 : nobody_uid;
+            const gid_t gid =
+                c.owner == NOBODY || c.owner == ROOT_IN_NOBODYS_GROUP ? nobody_gid : 0;
             ASSERT_EQ(::chown(target.c_str(), uid, gid), 0);
             ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
             before = status(target);
