@@ -80,9 +80,12 @@ int find_named_system(const Galaxy& galaxy, const char* name, std::uint16_t curr
 
 int find_from_system(const Galaxy& galaxy, const std::string& text, std::uint16_t current) {
     if (text.size() > 1 && text[0] == '#') {
-        if (text.size() > 4 || text.find_first_not_of("0123456789", 1) != std::string::npos)
-            return -1;
-        const int n = std::stoi(text.substr(1));
+        if (text.find_first_not_of("0123456789", 1) != std::string::npos) return -1;
+        // Any number of leading zeros, as the other options take them; more than three digits
+        // after them is past the table, and too long to read as a number.
+        const std::size_t first = std::min(text.find_first_not_of('0', 1), text.size() - 1);
+        if (text.size() - first > 3) return -1;
+        const int n = std::stoi(text.substr(first));
         return n < SYSTEM_COUNT ? n : -1;
     }
     int whole = -1;

@@ -358,7 +358,8 @@ class FromRules(unittest.TestCase):
             return round(4 * (dx * dx + dy * dy // 4) ** 0.5)
         nearer = min((qube, qubeen), key=lambda i: (dist(galaxy1[i]), i))
         cases = [("QUBE", qube), ("QUB", nearer), ("#255", 255), ("qube", qube),
-                 ("QUBEEN", qubeen), ("#1", 1), ("#007", 7), ("LAVE", 7)]
+                 ("QUBEEN", qubeen), ("#1", 1), ("#007", 7), ("#0007", 7), ("#000", 0),
+                 ("LAVE", 7)]
         for text, index in cases[:3] if QUICK else cases:
             with self.subTest(text=text):
                 self.assertEqual(self.home("--from", text)["index"], index)
@@ -373,7 +374,7 @@ class FromRules(unittest.TestCase):
             self.assertEqual(self.home("--galaxy", "8", "--from", "#%d" % n)["index"], n)
 
     def test_bad_names(self):
-        for text in ("#256", "#", "#-1", "#1a", "XYZZY", ""):
+        for text in ("#256", "#0256", "#1000", "#99999999999", "#", "#-1", "#1a", "#+1", "XYZZY", ""):
             with self.subTest(text=text):
                 r = atlas("--from", text, "--format", "json")
                 self.assertEqual(r.returncode, 2)
