@@ -251,13 +251,16 @@ bool owner_can_be_kept(const struct stat& st) {
            std::find(groups.begin(), groups.begin() + got, st.st_gid) != groups.begin() + got;
 }
 
-// The descriptor a name stands for (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N),
-// or -1. Written through directly: reopening it would empty an appending standard output
-// and cannot open a socket.
+// The descriptor a name stands for (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N,
+// and /proc/PID/fd/N with the program's own PID), or -1. Written through directly: reopening
+// it would empty an appending file or standard output, and cannot open a socket.
 int named_descriptor(const std::string& path) {
     if (path == "/dev/stdout") return STDOUT_FILENO;
     if (path == "/dev/stderr") return STDERR_FILENO;
-    for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    for (const std::string_view prefix :
+         {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+          std::string_view(own)}) {
         if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string digits = path.substr(prefix.size());
         if (digits.size() > 9 ||

@@ -412,14 +412,15 @@ TEST(Devices, AFifoHandsTheTextToItsReader) {
 // /dev/fd/N is the descriptor as it stands: an appending file is appended to, not emptied,
 // and the file is the same file afterwards.
 TEST(Descriptors, AreWrittenAsTheyStand) {
-    // A pipe as /proc/PID/fd/N too: a link that only the system can follow, to no path.
+    // /proc/PID/fd/N too, the program's own PID: for a pipe, a link that only the system can
+    // follow, to no path.
     const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
     const struct {
         std::string prefix;
         bool appending_file;  // else a pipe
     } cases[] = {
         {"/dev/fd/", false},      {"/dev/fd/", true}, {"/proc/self/fd/", false},
-        {"/proc/self/fd/", true}, {own, false},
+        {"/proc/self/fd/", true}, {own, false},       {own, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prefix + (c.appending_file ? " to an appending file" : " to a pipe"));
