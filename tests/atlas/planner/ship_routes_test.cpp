@@ -58,8 +58,8 @@ TEST_F(ShipRoutes, WhatANewGamesShipEarnsInAll) {
     ShipRouteOptions short_of_fuel = options;
     short_of_fuel.cash = 600;
     short_of_fuel.tank = 20;
-    const ShipRoute* fewer = find_route(ship_routes(jumps, sneaks, 7, short_of_fuel),
-                                        static_cast<std::uint16_t>(zaonce), FOOD);
+    const std::vector<ShipRoute> short_routes = ship_routes(jumps, sneaks, 7, short_of_fuel);
+    const ShipRoute* fewer = find_route(short_routes, static_cast<std::uint16_t>(zaonce), FOOD);
     ASSERT_NE(fewer, nullptr);
     EXPECT_DOUBLE_EQ(fewer->units, 14);
     EXPECT_DOUBLE_EQ(fewer->total, 362);
