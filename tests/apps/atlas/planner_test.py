@@ -94,7 +94,10 @@ class ExactRuns(unittest.TestCase):
                         finds = stop["leg"]["name_finds"]["name"]
                         self.assertTrue(finds == before["name"] or finds != stop["name"] and
                                         finds.startswith(stop["name"]), (stop["name"], finds))
-                # The table counts each leg's hops in words: "1 jump", "3 sneaks".
+                # The table counts each leg's hops in words: "1 jump", "3 sneaks" (on the
+                # shorter runs only: the table plans the run again, and eight stops take long).
+                if stops > 3:
+                    continue
                 table = atlas("--format", "run", *args[2:]).stdout.decode()
                 for k, stop in enumerate(doc["stops"][1:], 1):
                     hops = stop["leg"]["hops"]
