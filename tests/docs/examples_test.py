@@ -1,0 +1,473 @@
+#!/usr/bin/env python3
+"""Plays every marked example of the README and the manual pages through the real programs.
+
+A document marks each of its examples with the kind of example it is, on the line before it:
+in Markdown an HTML comment before a code block, `<!-- example: KIND -->`; in a manual page a
+comment before an .EX block, `.\\" example: KIND`. Every code block of the README and every .EX
+block of a manual page carries a mark, so that an example added without one fails here.
+
+Kinds:
+  session   a game copied from a terminal: what was typed follows each prompt (`Cash :100.0>m`),
+            and the game's answers follow. The typed lines are piped into a new game, and its
+            output must be the block with each typed line and the line feed after it taken out.
+            A block that ends on a prompt with nothing typed after it ends the input there.
+  shell     commands after `$ `, each followed by what it prints; a command line that ends in
+            `|` or `\\` goes on on the next line.
+  command   (manual pages) a block of commands, run in turn; the `output` block that follows it,
+            if any, is what they print together.
+  output    (manual pages) the output of the `command` block before it.
+  commands  commands, one a line (continued as in `shell`), each of which must succeed; what
+            they print is not compared.
+  build     build, install and packaging commands: the CI stages that run them check them.
+  form      the form of a command or a document, with names to fill in: nothing to run.
+
+A line `...` (indented or not) in an expected output stands for any number of lines, and the rest is compared
+around it, byte for byte; the line feed at the very end of an output is not compared, since a
+block cannot show whether there is one. Commands run under bash in a scratch directory shared
+by the examples of a document, with the programs first on PATH (and as ./build/game/NAME, as
+the README names them), and must exit with 0 and write nothing on standard error. An example
+that needs a program this machine lacks (jq, rsvg-convert) is skipped and named.
+
+Usage: examples_test.py --game FILE [--atlas FILE] [--list] DOCUMENT...
+       examples_test.py --self-test   (the reading of blocks, on small cases)
+Exit status: 0 every example matched, 1 one did not (each failure shown), 2 bad use or a
+document that cannot be read as marked, 77 every example was skipped.
+"""
+
+import argparse
+import difflib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from dataclasses import dataclass, field
+
+KINDS = {"session", "shell", "command", "output", "commands", "build", "form"}
+# An elision may be indented as the lines around it are.
+ELISION = re.compile(r"^\s*\.\.\.$")
+PROMPT = re.compile(r"^(Cash :-?[0-9]+\.[0-9]>)(.*)$")
+# Programs an example may use beyond the game, the atlas and the shell's own.
+OPTIONAL_TOOLS = ("jq", "rsvg-convert")
+TIMEOUT = 120
+
+
+class BadDocument(Exception):
+    pass
+
+
+@dataclass
+class Example:
+    document: str
+    line: int  # of the block's first line, counting from 1
+    kind: str
+    lines: list
+    output: list = None  # a manual page's command: the output block that follows it
+    output_line: int = 0
+    notes: list = field(default_factory=list)
+
+    def where(self):
+        return f"{os.path.basename(self.document)}:{self.line}"
+
+
+# --- Reading the documents ---------------------------------------------------------------
+
+
+def markdown_examples(path, text):
+    lines = text.split("\n")
+    examples = []
+    mark = re.compile(r"^<!-- example: ([a-z]+) -->$")
+    pending = None
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        m = mark.match(line)
+        if m:
+            if m.group(1) not in KINDS:
+                raise BadDocument(f"{path}:{i + 1}: unknown kind of example '{m.group(1)}'")
+            pending = (m.group(1), i + 1)
+            i += 1
+            continue
+        fenced = line.startswith("```")
+        indented = line.startswith("    ") and (i == 0 or lines[i - 1].strip() == "")
+        if not (fenced or indented):
+            if line.strip() and pending and not line.startswith("<!--"):
+                raise BadDocument(f"{path}:{pending[1]}: the mark is not followed by a code block")
+            i += 1
+            continue
+        start = i
+        block = []
+        if fenced:
+            i += 1
+            while i < len(lines) and not lines[i].startswith("```"):
+                block.append(lines[i])
+                i += 1
+            i += 1
+        else:
+            while i < len(lines) and (lines[i].startswith("    ") or lines[i].strip() == ""):
+                block.append(lines[i][4:])
+                i += 1
+            while block and block[-1] == "":  # an indented block ends at its last text
+                block.pop()
+        if pending is None:
+            raise BadDocument(f"{path}:{start + 1}: a code block without an example mark")
+        examples.append(Example(path, start + 1, pending[0], block))
+        pending = None
+    return examples
+
+
+ROFF_ESCAPES = {
+    r"\-": "-",
+    r"\(aq": "'",
+    r"\(ti": "~",
+    r"\(dq": '"',
+    r"\e": "\\",
+    r"\&": "",
+    r"\~": " ",
+}
+
+
+def unroff(path, number, line):
+    out = []
+    i = 0
+    while i < len(line):
+        if line[i] != "\\":
+            out.append(line[i])
+            i += 1
+            continue
+        for escape, value in ROFF_ESCAPES.items():
+            if line.startswith(escape, i):
+                out.append(value)
+                i += len(escape)
+                break
+        else:
+            raise BadDocument(f"{path}:{number}: an escape the examples do not read: {line[i:i + 4]!r}")
+    return "".join(out)
+
+
+def manual_examples(path, text):
+    lines = text.split("\n")
+    examples = []
+    mark = re.compile(r'^\.\\" example: ([a-z]+)$')
+    pending = None
+    i = 0
+    while i < len(lines):
+        m = mark.match(lines[i])
+        if m:
+            if m.group(1) not in KINDS:
+                raise BadDocument(f"{path}:{i + 1}: unknown kind of example '{m.group(1)}'")
+            pending = (m.group(1), i + 1)
+        elif lines[i] == ".EX":
+            if pending is None:
+                raise BadDocument(f"{path}:{i + 1}: an .EX block without an example mark")
+            start = i + 1
+            block = []
+            i += 1
+            while i < len(lines) and lines[i] != ".EE":
+                if lines[i].startswith("."):
+                    raise BadDocument(f"{path}:{i + 1}: a request inside an example")
+                block.append(unroff(path, i + 1, lines[i]))
+                i += 1
+            kind = pending[0]
+            if kind == "output":
+                if not examples or examples[-1].kind != "command" or examples[-1].output is not None:
+                    raise BadDocument(f"{path}:{start}: an output block that follows no command block")
+                examples[-1].output = block
+                examples[-1].output_line = start + 1
+            else:
+                examples.append(Example(path, start + 1, kind, block))
+            pending = None
+        elif pending and lines[i] not in (".PP", ".RS", ".RE") and not lines[i].startswith('.\\"'):
+            raise BadDocument(f"{path}:{pending[1]}: the mark is not followed by an .EX block")
+        i += 1
+    return examples
+
+
+def read_examples(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+    except OSError as e:
+        raise BadDocument(f"{path}: {e.strerror}")
+    return manual_examples(path, text) if re.search(r"\.[0-9]$", path) else markdown_examples(path, text)
+
+
+# --- Comparing ---------------------------------------------------------------------------
+
+
+def matches(expected, actual):
+    """Whether the lines of `actual` are `expected`, each `...` line standing for any lines."""
+    segments = [[]]
+    for line in expected:
+        if ELISION.match(line):
+            segments.append([])
+        else:
+            segments[-1].append(line)
+    if len(segments) == 1:
+        return expected == actual
+    first, last, middle = segments[0], segments[-1], segments[1:-1]
+    if actual[: len(first)] != first or len(actual) < len(first) + len(last):
+        return False
+    end = len(actual) - len(last)
+    if actual[end:] != last:
+        return False
+    at = len(first)
+    for segment in middle:
+        found = next((j for j in range(at, end - len(segment) + 1)
+                      if actual[j:j + len(segment)] == segment), None)
+        if found is None:
+            return False
+        at = found + len(segment)
+    return True
+
+
+def as_lines(text):
+    """The lines of an output, less the one line feed at its very end."""
+    if text.endswith("\n"):
+        text = text[:-1]
+    return text.split("\n") if text else []
+
+
+# --- Playing -----------------------------------------------------------------------------
+
+
+def session_to_script(example):
+    """The typed lines of a terminal session, and the output a pipe gets from them."""
+    typed = []
+    expected = []
+    lines = example.lines
+    ended = False
+    i = 0
+    while i < len(lines):
+        m = PROMPT.match(lines[i])
+        if not m:
+            expected.append(lines[i])
+            i += 1
+            continue
+        if ended:
+            raise BadDocument(f"{example.where()}: a prompt after the end of the input")
+        prompt, line = m.groups()
+        if i + 1 == len(lines):
+            expected.append(prompt)
+            if line:
+                typed.append(line)
+            ended = True
+            i += 1
+            continue
+        follow = lines[i + 1]
+        if ELISION.match(follow):
+            raise BadDocument(f"{example.where()}: an elision right after a typed line")
+        typed.append(line)
+        # The line feed typed after the line is the terminal's echo: a pipe has none, so the
+        # game's next bytes follow the prompt directly.
+        if PROMPT.match(follow):
+            expected.append(prompt)
+            i += 1
+        else:
+            expected.append(prompt + follow)
+            i += 2
+    return "".join(t + "\n" for t in typed), expected
+
+
+def split_commands(lines):
+    """Joins a command's continued lines: one that ends in `|` or `\\` goes on."""
+    commands = []
+    current = None
+    for line in lines:
+        if current is None:
+            current = line
+        else:
+            current += "\n" + line
+        if not re.search(r"(\||\\)\s*$", current):
+            commands.append(current)
+            current = None
+    if current is not None:
+        commands.append(current)
+    return commands
+
+
+def shell_steps(example):
+    """The (command, expected output) pairs of a shell block."""
+    steps = []
+    for line in example.lines:
+        if line.startswith("$ "):
+            steps.append([[line[2:]], []])
+        elif steps and len(steps[-1][1]) == 0 and re.search(r"(\||\\)\s*$", steps[-1][0][-1]):
+            steps[-1][0].append(line)
+        elif steps:
+            steps[-1][1].append(line)
+        else:
+            raise BadDocument(f"{example.where()}: a shell block must begin with '$ '")
+    return [("\n".join(cmd), out) for cmd, out in steps]
+
+
+class Player:
+    def __init__(self, game, atlas, scratch):
+        self.scratch = scratch
+        bin_dir = os.path.join(scratch, "build", "game")
+        os.makedirs(bin_dir)
+        os.makedirs(os.path.join(scratch, "docs"))
+        os.symlink(os.path.abspath(game), os.path.join(bin_dir, "quorvantix"))
+        if atlas:
+            os.symlink(os.path.abspath(atlas), os.path.join(bin_dir, "quorvantix-atlas"))
+        self.env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""),
+                        LC_ALL="C")
+        self.env.pop("CDPATH", None)
+
+    def run(self, command, stdin=""):
+        return subprocess.run(["bash", "-c", command], cwd=self.scratch,
+                              env=self.env, input=stdin.encode(), capture_output=True,
+                              timeout=TIMEOUT)
+
+
+def missing_tool(text, atlas):
+    for tool in OPTIONAL_TOOLS:
+        if re.search(r"(^|[|\s])" + re.escape(tool) + r"\b", text) and not shutil.which(tool):
+            return tool
+    if not atlas and "quorvantix-atlas" in text:
+        return "quorvantix-atlas"
+    return None
+
+
+def diff(expected, actual):
+    return "".join(difflib.unified_diff([l + "\n" for l in expected], [l + "\n" for l in actual],
+                                        "the document", "the program", n=2))
+
+
+def check_run(where, command, result, expected=None):
+    faults = []
+    stdout = result.stdout.decode("utf-8", "replace")
+    stderr = result.stderr.decode("utf-8", "replace")
+    if result.returncode != 0:
+        faults.append(f"{where}: `{command}` exited with {result.returncode}")
+    if stderr:
+        faults.append(f"{where}: `{command}` wrote on standard error:\n{stderr}")
+    if expected is not None and not matches(expected, as_lines(stdout)):
+        faults.append(f"{where}: `{command}` printed what the document does not show:\n"
+                      + diff(expected, as_lines(stdout)))
+    return faults
+
+
+def play(example, player, atlas):
+    """The faults of one example: an empty list when it matched; None when it was skipped."""
+    kind = example.kind
+    if kind in ("build", "form"):
+        return []
+    text = "\n".join(example.lines + (example.output or []))
+    tool = missing_tool(text if kind != "session" else "", atlas)
+    if tool:
+        example.notes.append(f"skipped: {tool} is not installed")
+        return None
+    if kind == "session":
+        script, expected = session_to_script(example)
+        result = player.run("quorvantix", stdin=script)
+        return check_run(example.where(), "quorvantix", result, expected)
+    if kind == "shell":
+        faults = []
+        for command, expected in shell_steps(example):
+            faults += check_run(example.where(), command, player.run(command), expected)
+        return faults
+    if kind == "command":
+        command = "\n".join(example.lines)
+        where = example.where() + (f" (output at line {example.output_line})" if example.output else "")
+        return check_run(where, command, player.run(command), example.output)
+    if kind == "commands":
+        faults = []
+        for command in split_commands([l for l in example.lines if l.strip()]):
+            faults += check_run(example.where(), command, player.run(command))
+        return faults
+    raise BadDocument(f"{example.where()}: a lone output block")
+
+
+# The reading of a block, on small blocks worked by hand: a reader that matched anything, or
+# lost a typed line, would pass every document.
+MATCH_CASES = [
+    # expected, actual, whether they match
+    (["a", "b"], ["a", "b"], True),
+    (["a", "b"], ["a", "b", "c"], False),
+    (["a", "b"], ["a", "B"], False),
+    (["...", "c"], ["a", "b", "c"], True),
+    (["...", "c"], ["a", "b", "c", "d"], False),
+    (["a", "..."], ["a"], True),
+    (["a", "...", "c"], ["x", "b", "c"], False),
+    (["a", "  ...", "d"], ["a", "b", "c", "d"], True),
+    (["a", "...", "c", "...", "e"], ["a", "c", "e"], True),
+    (["a", "...", "d", "...", "c"], ["a", "c", "d"], False),
+    (["a", "...", "a"], ["a"], False),
+    ([], [], True),
+    ([], [""], False),
+]
+SESSION_CASES = [
+    # block, typed input, pipe output
+    (["Cash :100.0>m", "", "Food"], "m\n", ["Cash :100.0>", "Food"]),
+    (["Cash :82.0>l", "Galaxy number 1"], "l\n", ["Cash :82.0>Galaxy number 1"]),
+    (["...", "Cash :1.0>q"], "q\n", ["...", "Cash :1.0>"]),
+    (["Cash :1.0>", "Bad command ()", "", "Cash :1.0>"], "\n", ["Cash :1.0>Bad command ()", "", "Cash :1.0>"]),
+    (["Cash :1.0>x", "Cash :-2.5>"], "x\n", ["Cash :1.0>", "Cash :-2.5>"]),
+]
+
+
+def self_test():
+    faults = []
+    for expected, actual, want in MATCH_CASES:
+        if matches(expected, actual) != want:
+            faults.append(f"matches({expected}, {actual}) is not {want}")
+    for block, typed, output in SESSION_CASES:
+        got = session_to_script(Example("self-test", 1, "session", block))
+        if got != (typed, output):
+            faults.append(f"session {block} read as {got}, not {(typed, output)}")
+    for fault in faults:
+        print(fault)
+    print(f"{len(MATCH_CASES) + len(SESSION_CASES)} cases, {len(faults)} faults")
+    return 1 if faults else 0
+
+
+def main():
+    if sys.argv[1:] == ["--self-test"]:
+        return self_test()
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--atlas")
+    parser.add_argument("--list", action="store_true", help="list the examples and their kinds")
+    parser.add_argument("documents", nargs="+")
+    args = parser.parse_args()
+    try:
+        examples = [e for path in args.documents for e in read_examples(path)]
+    except BadDocument as e:
+        print(e, file=sys.stderr)
+        return 2
+    if args.list:
+        for e in examples:
+            first = next((l for l in e.lines if l.strip()), "")
+            print(f"{e.where():28} {e.kind:9} {first[:70]}")
+        return 0
+    faults = []
+    played = skipped = 0
+    with tempfile.TemporaryDirectory(prefix="quorvantix-examples.") as scratch:
+        player = Player(args.game, args.atlas, scratch)
+        for example in examples:
+            try:
+                found = play(example, player, args.atlas)
+            except BadDocument as e:
+                print(e, file=sys.stderr)
+                return 2
+            except subprocess.TimeoutExpired as e:
+                found = [f"{example.where()}: `{e.cmd[-1]}` took more than {TIMEOUT} s"]
+            if found is None:
+                skipped += 1
+                print(f"{example.where()}: {example.kind}: {'; '.join(example.notes)}")
+                continue
+            if example.kind not in ("build", "form"):
+                played += 1
+            faults += found
+    for fault in faults:
+        print(fault)
+    print(f"{played} examples played, {len(faults)} faults, {skipped} skipped")
+    if faults:
+        return 1
+    return 77 if skipped and not played else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
