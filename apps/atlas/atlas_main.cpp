@@ -38,7 +38,7 @@ constexpr char USAGE[] =
     "                        [--from NAME] [--range LY] [--credits CR] [--hold T] [--fuel LY]\n"
     "                        [--fluctuation F] [--stops N] [--loop] [--sneak] [--check [K]]\n"
     "                        [--seed S] [--exact [--generator native|own]] [-o FILE]\n"
-    "                        [--help] [--version]\n";
+    "                        [-h|--help] [-V|--version]\n";
 
 constexpr char HELP[] =
     "The galaxies of Quorvantix as data, as star charts, as trade routes and as planned runs.\n"
@@ -50,7 +50,8 @@ constexpr char HELP[] =
     "                   same as JSON; run: the best trade run for the ship, as a table;\n"
     "                   run-json: the same as JSON\n"
     "  --from NAME      the system to start from: a whole name, a start of one as the\n"
-    "                   game's lookup takes it, or #N for system N (default: Lave)\n"
+    "                   game's lookup takes it, or #N for system N (default: system 7,\n"
+    "                   where a game starts: Lave in galaxy 1)\n"
     "  --range LY       how far routes and the chart reach (default 7.0, a full tank)\n"
     "  --credits CR     the ship's cash, for routes and runs (default 100.0)\n"
     "  --hold T         its free hold in tonnes, 0 to 65535 (default 20)\n"
@@ -65,7 +66,8 @@ constexpr char HELP[] =
     "  --exact          the best run from a new game, every arrival's market known\n"
     "  --generator G    with --exact: native (default), or own, the game's after rand\n"
     "  -o FILE          write to FILE instead of standard output\n"
-    "  --help, --version\n"
+    "  -h, --help       show this text and exit\n"
+    "  -V, --version    show the version and exit\n"
     "\n"
     "The manual: man 6 quorvantix-atlas\n";
 
@@ -93,6 +95,20 @@ struct Settings {
     bool exact = false;
     std::optional<std::string> generator;
 };
+
+// Long options without a letter take values from here up, beyond any byte a letter has.
+constexpr int LONG_ONLY = 256;
+
+// The argument a refusal names. A long option uses up its word, so that word is named; a
+// letter is named alone, since getopt is still inside its word when it is not the word's
+// last ('-xh' is refused for its x).
+std::string refused_word(int argc, char** argv) {
+    if (optopt == 0 || optopt >= LONG_ONLY) return argv[optind - 1];
+    const auto letter = static_cast<unsigned char>(optopt);
+    // The first byte of a character beyond ASCII: more of it follows in the same word.
+    if (letter >= 0x80 && optind < argc) return argv[optind];
+    return std::string{'-', static_cast<char>(letter)};
+}
 
 // Refuses an argument: one line naming it, and the usage.
 int refuse(const std::string& why) {
@@ -161,9 +177,9 @@ std::optional<int> read_settings(int argc, char** argv, Settings& s) {
         FROM = 'F',
         RANGE = 'r',
         OUTPUT = 'o',
-        HELP_OPT = 'h',
-        VERSION = 'v',
-        CREDITS = 256,
+        HELP_SHORT = 'h',
+        VERSION_SHORT = 'V',
+        CREDITS = LONG_ONLY,
         HOLD,
         FUEL,
         FLUCTUATION,
@@ -173,7 +189,10 @@ std::optional<int> read_settings(int argc, char** argv, Settings& s) {
         CHECK,
         SEED,
         EXACT,
-        GENERATOR
+        GENERATOR,
+        // Apart from the letters, so that '--help=x' is named whole and not as '-h'.
+        HELP_LONG,
+        VERSION_LONG
     };
     const option options[] = {
         {"galaxy", required_argument, nullptr, GALAXY},
@@ -192,8 +211,8 @@ std::optional<int> read_settings(int argc, char** argv, Settings& s) {
         {"seed", required_argument, nullptr, SEED},
         {"exact", no_argument, nullptr, EXACT},
         {"generator", required_argument, nullptr, GENERATOR},
-        {"help", no_argument, nullptr, HELP_OPT},
-        {"version", no_argument, nullptr, VERSION},
+        {"help", no_argument, nullptr, HELP_LONG},
+        {"version", no_argument, nullptr, VERSION_LONG},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;  // the atlas words its own messages
@@ -202,7 +221,7 @@ std::optional<int> read_settings(int argc, char** argv, Settings& s) {
         return std::string(what) + " '" + value + "' is not " + wanted;
     };
     for (;;) {
-        const int c = getopt_long(argc, argv, ":o:", options, nullptr);
+        const int c = getopt_long(argc, argv, ":o:hV", options, nullptr);
         if (c == -1) break;
         switch (c) {
             case GALAXY: {
@@ -306,17 +325,19 @@ std::optional<int> read_settings(int argc, char** argv, Settings& s) {
             case OUTPUT:
                 s.output = optarg;
                 break;
-            case HELP_OPT:
+            case HELP_SHORT:
+            case HELP_LONG:
                 std::fputs(USAGE, stdout);
                 std::fputs(HELP, stdout);
                 return answered();
-            case VERSION:
+            case VERSION_SHORT:
+            case VERSION_LONG:
                 std::fputs("quorvantix-atlas " QV_VERSION "\n", stdout);
                 return answered();
             case ':':
                 return refuse(std::string("'") + argv[optind - 1] + "' needs a value");
             default:
-                return refuse(std::string("unrecognised argument '") + argv[optind - 1] + "'");
+                return refuse("unrecognised argument '" + refused_word(argc, argv) + "'");
         }
     }
     if (optind < argc) return refuse(std::string("unrecognised argument '") + argv[optind] + "'");

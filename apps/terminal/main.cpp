@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "io/line_reader.h"
 #include "io/output.h"
@@ -25,7 +26,10 @@ int answered() {
     return 1;
 }
 
-constexpr char USAGE[] = "Usage: quorvantix [--help] [--version]\n";
+// Long options without a letter take values from here up, beyond any byte a letter has.
+constexpr int LONG_ONLY = 256;
+
+constexpr char USAGE[] = "Usage: quorvantix [-h|--help] [-V|--version]\n";
 
 constexpr char HELP[] =
     "Quorvantix, a space-trading game for the console: trade 17 goods between the star\n"
@@ -35,32 +39,47 @@ constexpr char HELP[] =
     "command word will do ('b fo 5' buys five tonnes of food). Commands can also come\n"
     "from a file or a pipe, one a line: quorvantix < script.txt\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n"
     "\n"
     "The manual: man 6 quorvantix\n";
 
+// The argument a refusal names. A long option uses up its word, so that word is named; a
+// letter is named alone, since getopt is still inside its word when it is not the word's
+// last ('-xh' is refused for its x).
+std::string refused_word(int argc, char** argv) {
+    if (optopt == 0 || optopt >= LONG_ONLY) return argv[optind - 1];
+    const auto letter = static_cast<unsigned char>(optopt);
+    // The first byte of a character beyond ASCII: more of it follows in the same word.
+    if (letter >= 0x80 && optind < argc) return argv[optind];
+    return std::string{'-', static_cast<char>(letter)};
+}
+
 // The exit status when the options are the whole answer, or none when the game is to run.
+// The first option decides: '--help --version' is the help, '--bogus --help' a refusal.
 std::optional<int> answer_options(int argc, char** argv) {
+    // Apart from the letters, so that '--help=x' is named whole and not as '-h'.
+    enum : int { HELP_LONG = LONG_ONLY, VERSION_LONG };
     const option options[] = {
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'v'},
+        {"help", no_argument, nullptr, HELP_LONG},
+        {"version", no_argument, nullptr, VERSION_LONG},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;  // the game words its own message
     for (;;) {
-        const int option = getopt_long(argc, argv, "", options, nullptr);
+        const int option = getopt_long(argc, argv, "hV", options, nullptr);
         if (option == -1) break;
-        if (option == 'h') {
+        if (option == 'h' || option == HELP_LONG) {
             std::fputs(USAGE, stdout);
             std::fputs(HELP, stdout);
             return answered();
         }
-        if (option == 'v') {
+        if (option == 'V' || option == VERSION_LONG) {
             std::fputs("quorvantix " QV_VERSION "\n", stdout);
             return answered();
         }
-        std::fprintf(stderr, "quorvantix: unrecognised argument '%s'\n%s", argv[optind - 1], USAGE);
+        std::fprintf(stderr, "quorvantix: unrecognised argument '%s'\n%s",
+                     refused_word(argc, argv).c_str(), USAGE);
         return 2;
     }
     if (optind < argc) {

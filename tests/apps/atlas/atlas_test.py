@@ -734,7 +734,7 @@ def check_bad_arguments(scratch):
         clear(scratch)
 
         # A full device on standard output is a write error.
-        for args in (["--format", "csv"], ["--format", "json"], ["--version"]):
+        for args in (["--format", "csv"], ["--format", "json"], ["--version"], ["-V"], ["-h"]):
             with open("/dev/full", "wb") as full:
                 r = run_atlas(*args, stdout=full)
             what = " ".join(args) + " > /dev/full"
@@ -780,6 +780,76 @@ def check_help_and_version():
         game = subprocess.run([GAME, "--version"], capture_output=True, timeout=30)
         c.expect(game.stdout == ("quorvantix %s\n" % VERSION).encode(),
                  "the game's --version is %r; the atlas comes with it" % game.stdout[:80])
+
+        # The usage names the letters beside the words, and the help says what each does.
+        usage = []  # its lines: "Usage: ", then those indented under it
+        for line in text.split("\n"):
+            if usage and not line.startswith(" "):
+                break
+            usage.append(line)
+        c.expect(usage[-1].endswith(" [-h|--help] [-V|--version]"),
+                 "--help: the usage ends %r" % usage[-1])
+        for line in ("  -h, --help       show this text and exit\n",
+                     "  -V, --version    show the version and exit\n"):
+            c.expect(line in text, "--help does not say %r" % line)
+
+        # -h and -V are --help and --version, wherever they stand: the first option decides,
+        # and letters in one word are read in order.
+        answers = [  # the letters, and the same command line in words
+            (["-h"], ["--help"]),
+            (["-V"], ["--version"]),
+            (["-hV"], ["--help", "--version"]),
+            (["-Vh"], ["--version", "--help"]),
+            (["-h", "--galaxy", "9"], ["--help", "--galaxy", "9"]),
+            (["stray", "-V"], ["stray", "--version"]),
+            (["--format", "svg", "-h"], ["--format", "svg", "--help"]),
+        ]
+        for letters, words in answers:
+            short, long = run_atlas(*letters), run_atlas(*words)
+            what = " ".join(letters)
+            c.expect(short.returncode == 0 and long.returncode == 0,
+                     "%s: status %d, %s: %d" % (what, short.returncode, " ".join(words),
+                                                long.returncode))
+            c.expect(short.stdout and short.stdout == long.stdout,
+                     "%s: %r, not what %s writes" % (what, short.stdout[:80], " ".join(words)))
+            c.expect(not short.stderr, "%s: stderr %r" % (what, short.stderr[:200]))
+
+        # What is refused still is, before or after them, named on the first line.
+        refusals = [  # arguments, the first line on stderr
+            (["-x"], "unrecognised argument '-x'"),
+            (["-v"], "unrecognised argument '-v'"),  # -V only: the letters have their case
+            (["-H"], "unrecognised argument '-H'"),
+            (["-xh"], "unrecognised argument '-x'"),  # the letter, not the whole word
+            (["-x", "-V"], "unrecognised argument '-x'"),
+            (["--", "-h"], "unrecognised argument '-h'"),  # after "--" a word like any other
+            (["--help=x"], "unrecognised argument '--help=x'"),
+            (["--galaxy", "9", "-h"], "galaxy '9' is not 1 to 8"),
+            (["-o"], "'-o' needs a value"),
+        ]
+        for args, first in refusals:
+            r = run_atlas(*args)
+            lines = r.stderr.decode(errors="replace").split("\n")
+            what = " ".join(args)
+            c.expect(r.returncode == 2 and not r.stdout,
+                     "%s: status %d, stdout %r" % (what, r.returncode, r.stdout[:80]))
+            c.expect(lines[0] == "quorvantix-atlas: " + first and len(lines) > 1 and
+                     lines[1].startswith("Usage: quorvantix-atlas"),
+                     "%s: stderr begins %r" % (what, lines[:2]))
+
+        # --help's default --from is system 7 in every galaxy, not Lave: in galaxy 2 it is
+        # ESRILEES, system 7 of the model's galaxy 2.
+        c.expect("(default: system 7," in text and "Lave in galaxy 1)" in text,
+                 "--help does not say the default --from is system 7")
+        start = model.galaxy(2)[START]["name"].decode()
+        c.expect(start == "ESRILEES", "the model's system 7 of galaxy 2 is %s" % start)
+        table = atlas_text("--galaxy", "2", "--format", "routes")
+        c.expect(table.startswith("Trade routes from %s (galaxy 2) " % start),
+                 "--galaxy 2 --format routes begins %r" % table[:80])
+        for kind in ("routes-json", "run-json"):
+            doc = strict_json(atlas_text("--galaxy", "2", "--format", kind, *(
+                ["--stops", "1"] if kind == "run-json" else [])))
+            c.expect(doc.get("from") == {"index": START, "name": start},
+                     "--galaxy 2 --format %s: from %r" % (kind, doc.get("from")))
 
 
 # The checks by name; those after the first read the JSON of every galaxy that it makes.

@@ -40,23 +40,39 @@ TEST(WholeGame, QuitAndTheEndOfInputBothEndWithZero) {
     EXPECT_EQ(r.exit_status, 0);
 }
 
+// The usage and help as the game words them.
+const std::string USAGE = "Usage: quorvantix [-h|--help] [-V|--version]\n";
+const std::string HELP =
+    USAGE +
+    "Quorvantix, a space-trading game for the console: trade 17 goods between the star\n"
+    "systems of eight galaxies, travel by jump, sneak and galactic hyperspace.\n"
+    "\n"
+    "Type commands at the prompt 'Cash :100.0>'; 'help' lists them, and any start of a\n"
+    "command word will do ('b fo 5' buys five tonnes of food). Commands can also come\n"
+    "from a file or a pipe, one a line: quorvantix < script.txt\n"
+    "\n"
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "The manual: man 6 quorvantix\n";
+const std::string VERSION = "quorvantix 1.4.0\n";
+
+// The refusal of an argument: its line, then the usage.
+std::string refused(const std::string& word) {
+    return "quorvantix: unrecognised argument '" + word + "'\n" + USAGE;
+}
+
+// The arguments as a trace shows them.
+std::string joined(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& a : arguments)
+        line += (line.empty() ? "" : " ") + a;
+    return line;
+}
+
 // The options answer without a game; anything else on the command line is refused with
 // status 2, and nothing of a game is played.
 TEST(Options, HelpVersionAndBadArguments) {
-    const std::string usage = "Usage: quorvantix [--help] [--version]\n";
-    const std::string help =
-        usage +
-        "Quorvantix, a space-trading game for the console: trade 17 goods between the star\n"
-        "systems of eight galaxies, travel by jump, sneak and galactic hyperspace.\n"
-        "\n"
-        "Type commands at the prompt 'Cash :100.0>'; 'help' lists them, and any start of a\n"
-        "command word will do ('b fo 5' buys five tonnes of food). Commands can also come\n"
-        "from a file or a pipe, one a line: quorvantix < script.txt\n"
-        "\n"
-        "  --help     show this text and exit\n"
-        "  --version  show the version and exit\n"
-        "\n"
-        "The manual: man 6 quorvantix\n";
     const std::string full = "quorvantix: write error: No space left on device\n";
     const struct {
         std::vector<std::string> arguments;
@@ -65,23 +81,37 @@ TEST(Options, HelpVersionAndBadArguments) {
         std::string err;
         StdoutMode stdout_mode = StdoutMode::Capture;
     } cases[] = {
-        {{"--help"}, 0, help, ""},
+        {{"--help"}, 0, HELP, ""},
         {{"--version"}, 0, "quorvantix 1.4.0\n", ""},
+        {{"-h"}, 0, HELP, ""},
+        {{"-V"}, 0, "quorvantix 1.4.0\n", ""},
         // An answer that cannot be written is a failure too.
         {{"--help"}, 1, "", full, StdoutMode::DevFull},
         {{"--version"}, 1, "", full, StdoutMode::DevFull},
-        {{"--bogus"}, 2, "", "quorvantix: unrecognised argument '--bogus'\n" + usage},
-        {{"foo"}, 2, "", "quorvantix: unrecognised argument 'foo'\n" + usage},
-        {{"-x"}, 2, "", "quorvantix: unrecognised argument '-x'\n" + usage},
-        {{"--version=2"}, 2, "", "quorvantix: unrecognised argument '--version=2'\n" + usage},
-        {{"--", "quit"}, 2, "", "quorvantix: unrecognised argument 'quit'\n" + usage},
+        {{"-h"}, 1, "", full, StdoutMode::DevFull},
+        {{"-V"}, 1, "", full, StdoutMode::DevFull},
+        {{"--bogus"}, 2, "", "quorvantix: unrecognised argument '--bogus'\n" + USAGE},
+        {{"foo"}, 2, "", "quorvantix: unrecognised argument 'foo'\n" + USAGE},
+        {{"-x"}, 2, "", "quorvantix: unrecognised argument '-x'\n" + USAGE},
+        {{"--version=2"}, 2, "", "quorvantix: unrecognised argument '--version=2'\n" + USAGE},
+        {{"--", "quit"}, 2, "", "quorvantix: unrecognised argument 'quit'\n" + USAGE},
+        // The other letters, in either case, are no options: -v is not -V.
+        {{"-v"}, 2, "", refused("-v")},
+        {{"-H"}, 2, "", refused("-H")},
+        {{"-?"}, 2, "", refused("-?")},
+        // A letter beyond ASCII is named as typed, not by its first byte alone.
+        {{"-\u00e9"}, 2, "", refused("-\u00e9")},
+        // After "--" a letter is a word like any other.
+        {{"--", "-h"}, 2, "", refused("-h")},
+        // The long form takes no value, and is named whole, not as its letter.
+        {{"--help=x"}, 2, "", refused("--help=x")},
     };
     for (const auto& c : cases) {
         RunOptions options;
         options.arguments = c.arguments;
         options.stdout_mode = c.stdout_mode;
         const RunResult r = run_game("mkt\n", options);
-        SCOPED_TRACE(c.arguments.front());
+        SCOPED_TRACE(joined(c.arguments));
         EXPECT_EQ(r.exit_status, c.status);
         EXPECT_EQ(r.out.rfind(c.out_start, 0), 0u) << r.out;
         EXPECT_EQ(r.out.find("Welcome"), std::string::npos);  // no game was played
@@ -91,7 +121,47 @@ TEST(Options, HelpVersionAndBadArguments) {
     version.arguments = {"--version"};
     EXPECT_EQ(run_game("", version).out, "quorvantix 1.4.0\n");  // the whole of it
     version.arguments = {"--help"};
-    EXPECT_EQ(run_game("", version).out, help);
+    EXPECT_EQ(run_game("", version).out, HELP);
+}
+
+// -h and -V are --help and --version: the same answer, status and silence on standard
+// error, wherever they stand among the other arguments. The first option decides, so a
+// refusal before them stands; in a word of letters they are read in order, and a letter
+// that is not one of them is named alone.
+TEST(Options, TheLettersAnswerAsTheWordsDo) {
+    const struct {
+        std::vector<std::string> letters;
+        std::vector<std::string> words;  // the same command line with the long forms
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"-h"}, {"--help"}, 0, HELP, ""},
+        {{"-V"}, {"--version"}, 0, VERSION, ""},
+        {{"-h", "-V"}, {"--help", "--version"}, 0, HELP, ""},
+        {{"-V", "-h"}, {"--version", "--help"}, 0, VERSION, ""},
+        {{"-hV"}, {"--help", "--version"}, 0, HELP, ""},
+        {{"-Vh"}, {"--version", "--help"}, 0, VERSION, ""},
+        {{"-hx"}, {"--help", "-x"}, 0, HELP, ""},  // answered before the x is read
+        // A word that is not an option is refused only when nothing answers.
+        {{"-h", "foo"}, {"--help", "foo"}, 0, HELP, ""},
+        {{"foo", "-V"}, {"foo", "--version"}, 0, VERSION, ""},
+        {{"-x", "-h"}, {"-x", "--help"}, 2, "", refused("-x")},
+        {{"-xh"}, {"-x", "--help"}, 2, "", refused("-x")},
+        {{"-xV"}, {"-x", "--version"}, 2, "", refused("-x")},
+        {{"--bogus", "-V"}, {"--bogus", "--version"}, 2, "", refused("--bogus")},
+    };
+    for (const auto& c : cases) {
+        for (const auto& arguments : {c.letters, c.words}) {
+            RunOptions options;
+            options.arguments = arguments;
+            SCOPED_TRACE(joined(arguments));
+            const RunResult r = run_game("mkt\n", options);
+            EXPECT_EQ(r.exit_status, c.status);
+            EXPECT_EQ(r.out, c.out);
+            EXPECT_EQ(r.err, c.err);
+        }
+    }
 }
 
 // Without an argument the game is the same as ever: "--" alone ends the options.
