@@ -12,13 +12,42 @@ QUIET = | { grep -v -e '^-- ' -e '^$$' -e '^Preset CMake variables:' -e '^  [A-Z
 
 .PHONY: play game build test test-tools sanitize fuzz fuzz-coverage bench-build bench bench-game web bench-web serve-web format clean
 
-# The game alone: a compiler and CMake are all it needs.
-play: game
-	./build/game/quorvantix
+# The front doors a player uses (play, game, web, serve-web) configure a build directory only
+# when it is new, when its configure line differs from the one it was configured with (kept in
+# qv-configure-line there, so CMAKE_ARGS given once still reach a configure) or when one of the
+# files named is newer than that line; from then on CMake's own build notices a changed
+# CMakeLists.txt. The line is passed by name, so that commas in CMAKE_ARGS survive the call.
+#   $(call configure_once,BUILD_DIR,NAME_OF_THE_CONFIGURE_LINE,FILES)
+squote = '$(subst ','\'',$(1))'
+define configure_once
+@line=$(call squote,$($(2))); stamp=$(1)/qv-configure-line; \
+if [[ ! -f $(1)/CMakeCache.txt || ! -f $$stamp || "$$(<$$stamp)" != "$$line" \
+      $(foreach file,$(3),|| $(file) -nt $$stamp) ]]; then \
+    echo "configuring $(1)"; rm -f $$stamp; \
+    $($(2)) $(QUIET) && printf '%s\n' "$$line" >$$stamp; \
+fi
+endef
+# Their builds say only what they compile and link: CMake's "Built target" lines go (and
+# Ninja's "no work to do", for a CMAKE_GENERATOR=Ninja), and so do the directory lines its make
+# prints when it finds itself under another make (hence no MAKELEVEL, and no MAKEFLAGS to ask
+# for a jobserver it cannot reach). The compiler's messages are on stderr, untouched, and a
+# failed build stops the target.
+BUILD_QUIETLY = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
+BUILT = | { grep --line-buffered -v -e '^\[ *[0-9]*%\] Built target ' -e '^-- ' -e '^$$' \
+    -e '^Consolidate compiler generated dependencies of target ' -e '^ninja: no work to do' \
+    || true; }
+
+# The game alone: a compiler and CMake are all it needs. With nothing to rebuild, the first
+# thing a player sees is the game's welcome.
+GAME_CONFIGURE = $(CONFIGURE) game
+play:
+	$(call configure_once,build/game,GAME_CONFIGURE,CMakePresets.json)
+	@$(BUILD_QUIETLY) --preset game -j $(JOBS) --target quorvantix $(BUILT)
+	@./build/game/quorvantix
 
 game:
-	$(CONFIGURE) game $(QUIET)
-	cmake --build --preset game -j $(JOBS)
+	$(call configure_once,build/game,GAME_CONFIGURE,CMakePresets.json)
+	@$(BUILD_QUIETLY) --preset game -j $(JOBS) $(BUILT)
 
 build:
 	$(CONFIGURE) default $(QUIET)
@@ -73,13 +102,14 @@ bench-game: bench-build
 # NODE_PATH.
 WEB_PORT ?= 8000
 WEB_FILES = index.html app.js chart.js planner.js style.css icon.svg
+WEB_CONFIGURE = emcmake cmake -S . -B build/web-engine -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON $(CMAKE_ARGS)
 web: export NODE_PATH := /usr/share/nodejs
+# The page is copied afresh each time: a few small files.
 web:
-	emcmake cmake -S . -B build/web-engine -DCMAKE_BUILD_TYPE=Release \
-	    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON $(CMAKE_ARGS) $(QUIET)
-	cmake --build build/web-engine -j $(JOBS) --target quorvantix_web
-	rm -rf build/web
-	mkdir -p build/web
+	$(call configure_once,build/web-engine,WEB_CONFIGURE)
+	@$(BUILD_QUIETLY) build/web-engine -j $(JOBS) --target quorvantix_web $(BUILT)
+	@rm -rf build/web && mkdir -p build/web && \
 	cp build/web-engine/quorvantix.js build/web-engine/quorvantix.wasm \
 	    $(addprefix apps/web/,$(WEB_FILES)) build/web/
 
