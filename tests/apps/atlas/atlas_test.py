@@ -34,7 +34,7 @@ START = 7  # the system a game starts at, in every galaxy after galactic hypersp
 FULL_TANK = 70  # tenths of a light year: what the local chart lists
 SNEAK_REACH = 600  # tenths: a sneak flies up to 66.6 LY; stay well inside that
 FLUCTUATIONS = range(256)
-VERSION = "1.4.0"
+VERSION = "1.5.0"
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 MAX_SHOWN = 25  # failures shown for each check
 

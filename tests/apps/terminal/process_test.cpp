@@ -55,7 +55,7 @@ const std::string HELP =
     "  -V, --version  show the version and exit\n"
     "\n"
     "The manual: man 6 quorvantix\n";
-const std::string VERSION = "quorvantix 1.4.0\n";
+const std::string VERSION = "quorvantix 1.5.0\n";
 
 // The refusal of an argument: its line, then the usage.
 std::string refused(const std::string& word) {
@@ -82,9 +82,9 @@ TEST(Options, HelpVersionAndBadArguments) {
         StdoutMode stdout_mode = StdoutMode::Capture;
     } cases[] = {
         {{"--help"}, 0, HELP, ""},
-        {{"--version"}, 0, "quorvantix 1.4.0\n", ""},
+        {{"--version"}, 0, "quorvantix 1.5.0\n", ""},
         {{"-h"}, 0, HELP, ""},
-        {{"-V"}, 0, "quorvantix 1.4.0\n", ""},
+        {{"-V"}, 0, "quorvantix 1.5.0\n", ""},
         // An answer that cannot be written is a failure too.
         {{"--help"}, 1, "", full, StdoutMode::DevFull},
         {{"--version"}, 1, "", full, StdoutMode::DevFull},
@@ -119,7 +119,7 @@ TEST(Options, HelpVersionAndBadArguments) {
     }
     RunOptions version;
     version.arguments = {"--version"};
-    EXPECT_EQ(run_game("", version).out, "quorvantix 1.4.0\n");  // the whole of it
+    EXPECT_EQ(run_game("", version).out, "quorvantix 1.5.0\n");  // the whole of it
     version.arguments = {"--help"};
     EXPECT_EQ(run_game("", version).out, HELP);
 }
