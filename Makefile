@@ -10,7 +10,7 @@ CMAKE_ARGS ?=
 CONFIGURE = cmake $(CMAKE_ARGS) --preset
 QUIET = | { grep -v -e '^-- ' -e '^$$' -e '^Preset CMake variables:' -e '^  [A-Z_]*=' || true; }
 
-.PHONY: play game build test test-tools sanitize fuzz fuzz-coverage bench-build bench bench-game web bench-web serve-web format clean
+.PHONY: play game build test test-tools sanitize fuzz fuzz-coverage bench-build bench bench-game web bench-web serve-web docs format clean
 
 # The front doors a player uses (play, game, web, serve-web) configure a build directory only
 # when it is new, when its configure line differs from the one it was configured with (kept in
@@ -122,6 +122,16 @@ bench-web: web game
 serve-web: web
 	@echo "The game is at http://127.0.0.1:$(WEB_PORT)/"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+
+# The figures of the README and docs/ (tools/docs --list names them), from the programs they are
+# measured with, built first. A figure whose tools this machine lacks (Emscripten for the
+# browser edition's sizes, Clang and llvm-cov for the coverage) is kept as committed, and
+# tools/docs says so.
+docs: build bench-build
+	@if command -v emcc >/dev/null 2>&1; then $(MAKE) --no-print-directory web; fi
+	@if command -v clang++ >/dev/null 2>&1 && command -v llvm-cov >/dev/null 2>&1; then \
+	    $(CONFIGURE) coverage $(QUIET) && cmake --build --preset coverage -j $(JOBS); fi
+	tools/docs
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
