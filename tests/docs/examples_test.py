@@ -74,6 +74,13 @@ class Example:
 # --- Reading the documents ---------------------------------------------------------------
 
 
+def marked(match, path, number):
+    """The kind a mark names, and the line it is on."""
+    if match.group(1) not in KINDS:
+        raise BadDocument(f"{path}:{number}: unknown kind of example '{match.group(1)}'")
+    return match.group(1), number
+
+
 def markdown_examples(path, text):
     lines = text.split("\n")
     examples = []
@@ -84,9 +91,7 @@ def markdown_examples(path, text):
         line = lines[i]
         m = mark.match(line)
         if m:
-            if m.group(1) not in KINDS:
-                raise BadDocument(f"{path}:{i + 1}: unknown kind of example '{m.group(1)}'")
-            pending = (m.group(1), i + 1)
+            pending = marked(m, path, i + 1)
             i += 1
             continue
         fenced = line.startswith("```")
@@ -155,9 +160,7 @@ def manual_examples(path, text):
     while i < len(lines):
         m = mark.match(lines[i])
         if m:
-            if m.group(1) not in KINDS:
-                raise BadDocument(f"{path}:{i + 1}: unknown kind of example '{m.group(1)}'")
-            pending = (m.group(1), i + 1)
+            pending = marked(m, path, i + 1)
         elif lines[i] == ".EX":
             if pending is None:
                 raise BadDocument(f"{path}:{i + 1}: an .EX block without an example mark")
@@ -408,8 +411,26 @@ SESSION_CASES = [
 ]
 
 
+# Documents that must be refused: an example that no test would play is a fault of the document.
+UNREADABLE = [
+    ("a.md", "Text.\n\n    make play\n"),  # a Markdown block without a mark
+    ("a.md", "<!-- example: bogus -->\n\n    make play\n"),  # a kind no one plays
+    ("a.md", "<!-- example: shell -->\n\nText, and no block.\n"),
+    ("a.6", ".SH EXAMPLES\n.EX\nquorvantix\n.EE\n"),  # a manual's block without a mark
+    ("a.6", '.\\" example: output\n.EX\nCash :100.0>\n.EE\n'),  # output of no command
+    ("a.6", '.\\" example: command\n.EX\nquorvantix \\fBx\\fP\n.EE\n'),  # an unread escape
+]
+
+
 def self_test():
     faults = []
+    for path, text in UNREADABLE:
+        try:
+            reader = manual_examples if path.endswith(".6") else markdown_examples
+            reader(path, text)
+            faults.append(f"{text!r} was read")
+        except BadDocument:
+            pass
     for expected, actual, want in MATCH_CASES:
         if matches(expected, actual) != want:
             faults.append(f"matches({expected}, {actual}) is not {want}")
@@ -419,7 +440,7 @@ def self_test():
             faults.append(f"session {block} read as {got}, not {(typed, output)}")
     for fault in faults:
         print(fault)
-    print(f"{len(MATCH_CASES) + len(SESSION_CASES)} cases, {len(faults)} faults")
+    print(f"{len(MATCH_CASES) + len(SESSION_CASES) + len(UNREADABLE)} cases, {len(faults)} faults")
     return 1 if faults else 0
 
 
