@@ -48,6 +48,8 @@ KINDS = {"session", "shell", "command", "output", "commands", "build", "form"}
 # An elision may be indented as the lines around it are.
 ELISION = re.compile(r"^\s*\.\.\.$")
 PROMPT = re.compile(r"^(Cash :-?[0-9]+\.[0-9]>)(.*)$")
+# A command line that ends in a pipe or a backslash goes on on the next line.
+CONTINUED = re.compile(r"(\||\\)\s*$")
 # Programs an example may use beyond the game, the atlas and the shell's own.
 OPTIONAL_TOOLS = ("jq", "rsvg-convert")
 TIMEOUT = 120
@@ -282,7 +284,7 @@ def split_commands(lines):
             current = line
         else:
             current += "\n" + line
-        if not re.search(r"(\||\\)\s*$", current):
+        if not CONTINUED.search(current):
             commands.append(current)
             current = None
     if current is not None:
@@ -296,7 +298,7 @@ def shell_steps(example):
     for line in example.lines:
         if line.startswith("$ "):
             steps.append([[line[2:]], []])
-        elif steps and len(steps[-1][1]) == 0 and re.search(r"(\||\\)\s*$", steps[-1][0][-1]):
+        elif steps and not steps[-1][1] and CONTINUED.search(steps[-1][0][-1]):
             steps[-1][0].append(line)
         elif steps:
             steps[-1][1].append(line)
@@ -411,6 +413,13 @@ SESSION_CASES = [
 ]
 
 
+SHELL_CASES = [
+    # block, its (command, expected output) steps
+    (["$ a |", "  b", "out"], [("a |\n  b", ["out"])]),
+    (["$ a \\", "b", "$ c"], [("a \\\nb", []), ("c", [])]),
+    (["$ a", "x |", "y"], [("a", ["x |", "y"])]),  # output that ends in a pipe is output
+]
+
 # Documents that must be refused: an example that no test would play is a fault of the document.
 UNREADABLE = [
     ("a.md", "Text.\n\n    make play\n"),  # a Markdown block without a mark
@@ -424,6 +433,10 @@ UNREADABLE = [
 
 def self_test():
     faults = []
+    for block, steps in SHELL_CASES:
+        got = shell_steps(Example("self-test", 1, "shell", block))
+        if got != steps:
+            faults.append(f"shell block {block} read as {got}, not {steps}")
     for path, text in UNREADABLE:
         try:
             reader = manual_examples if path.endswith(".6") else markdown_examples
@@ -440,7 +453,7 @@ def self_test():
             faults.append(f"session {block} read as {got}, not {(typed, output)}")
     for fault in faults:
         print(fault)
-    print(f"{len(MATCH_CASES) + len(SESSION_CASES) + len(UNREADABLE)} cases, {len(faults)} faults")
+    print(f"{len(MATCH_CASES) + len(SESSION_CASES) + len(SHELL_CASES) + len(UNREADABLE)} cases, {len(faults)} faults")
     return 1 if faults else 0
 
 

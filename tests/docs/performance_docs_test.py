@@ -1,20 +1,19 @@
 #!/usr/bin/env python3
 """Checks how tools/docs_performance.py reads the benchmark programs and lays out their figures."""
 
-import importlib.util
 import json
 import os
 import pathlib
 import stat
 import subprocess
+import sys
 import tempfile
 import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
-_spec = importlib.util.spec_from_file_location("docs_performance",
-                                               ROOT / "tools" / "docs_performance.py")
-perf = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(perf)
+sys.dont_write_bytecode = True  # no __pycache__ among the sources
+sys.path.insert(0, str(ROOT / "tools"))
+import docs_performance as perf  # noqa: E402
 
 STAMP = "measured on 2026-12-24 on 15 cores of an AMD EPYC"
 
