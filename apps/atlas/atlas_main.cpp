@@ -409,7 +409,8 @@ std::optional<int> run_request(const Settings& s, std::uint16_t home, const Atla
         if (fluctuation != 0)
             return refuse("--exact plans from a new game: its market is of fluctuation 0");
     }
-    q.start = start_at(s.galaxy, home, cash, hold, fuel, fluctuation);
+    q.start = s.exact ? new_game_start(s.generator.value_or("native") == "own")
+                      : start_at(s.galaxy, home, cash, hold, fuel, fluctuation);
     q.shape.stops = std::min(s.stops.value_or(3), limits.most_stops);
     q.shape.loop = s.loop;
     q.shape.sneak = s.sneak;
@@ -451,8 +452,8 @@ int atlas_main(int argc, char** argv, const AtlasLimits& limits) {
         options.hold = s.hold.value_or(NEW_GAME_HOLD);
         options.tank = s.fuel.value_or(NEW_GAME_FUEL);
         if (s.fluctuation) options.here = start_at(s.galaxy, home, 0, 0, 0, *s.fluctuation).market;
-        text = s.format == "routes" ? routes_table(s.galaxy, home, options)
-                                    : routes_json(s.galaxy, home, options);
+        text = s.format == "routes" ? routes_table(galaxy, s.galaxy, home, options)
+                                    : routes_json(galaxy, s.galaxy, home, options);
     } else if (s.format == "run" || s.format == "run-json") {
         RunRequest request;
         if (const std::optional<int> status = run_request(s, home, limits, request)) return *status;

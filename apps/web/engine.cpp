@@ -375,11 +375,13 @@ EMSCRIPTEN_KEEPALIVE std::size_t qv_plan(int stops, int loop, int sneak) {
     request.shape.stops = static_cast<std::uint16_t>(stops);
     request.shape.loop = loop != 0;
     request.shape.sneak = sneak != 0;
+    request.fluctuation.reset();  // the market the page's game shows
     const RunReport report = plan_report(request);
-    const Galaxy& galaxy = generate_galaxy(request.start.galaxy_number);
+    const PlannedRun& run = report.run;
+    const Galaxy& galaxy = *run.galaxy;
     data += "{\"found\":";
-    data += report.found ? "true" : "false";
-    if (report.found) {
+    data += report.found() ? "true" : "false";
+    if (report.found()) {
         data += ",\"exact\":";
         data += report.forecast.exact ? "true" : "false";
         data += ",\"samples\":";
@@ -390,12 +392,14 @@ EMSCRIPTEN_KEEPALIVE std::size_t qv_plan(int stops, int loop, int sneak) {
         for (std::size_t k = 0; k < report.stops.size(); ++k) {
             const ReportStop& stop = report.stops[k];
             if (k > 0) data += ',';
+            const std::uint16_t system = run.system(static_cast<std::uint16_t>(k));
             data += "{\"system\":";
-            append_number(data, stop.system);
+            append_number(data, system);
             data += ",\"name\":";
-            append_json_text(data, galaxy.systems[stop.system].name);
+            append_json_text(data, galaxy.systems[system].name);
             data += ",\"hops\":";
-            append_number(data, static_cast<std::uint32_t>(stop.leg.hops.size()));
+            append_number(data,
+                          k == 0 ? 0 : static_cast<std::uint32_t>(run.legs[k - 1].hops.size()));
             data += ",\"cash\":";
             append_figures(data, stop.cash);
             data += ",\"lines\":[";

@@ -13,10 +13,10 @@
 std::string atlas_csv(const Atlas& atlas);
 std::string atlas_json(const Atlas& atlas);
 
-// The routes from `home` of galaxy `galaxy_number` for the ship of `options`.
-std::string routes_table(std::uint16_t galaxy_number, std::uint16_t home,
+// The routes from `home` of `galaxy` (galaxy `galaxy_number`) for the ship of `options`.
+std::string routes_table(const Galaxy& galaxy, std::uint16_t galaxy_number, std::uint16_t home,
                          const ShipRouteOptions& options);
-std::string routes_json(std::uint16_t galaxy_number, std::uint16_t home,
+std::string routes_json(const Galaxy& galaxy, std::uint16_t galaxy_number, std::uint16_t home,
                         const ShipRouteOptions& options);
 
 std::string run_table(const RunReport& report);

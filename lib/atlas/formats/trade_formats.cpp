@@ -16,18 +16,20 @@ namespace {
 
 using ordered_json = nlohmann::ordered_json;
 
-double credits(std::int32_t tenths) {
-    return tenths / 10.0;
+// Sums of money in tenths, as credits: whole tenths, or a mean to the nearest tenth.
+double credits(std::int64_t tenths) {
+    return static_cast<double>(tenths) / 10.0;
 }
-// A mean in tenths, to the nearest tenth.
-std::int32_t nearest(double tenths) {
-    return static_cast<std::int32_t>(std::lround(tenths));
+double mean_credits(double tenths) {
+    return static_cast<double>(std::llround(tenths)) / 10.0;
 }
-double credits(double tenths) {
-    return nearest(tenths) / 10.0;
+// The same as the game shows cash, one decimal; planned sums may pass the game's range.
+std::string cash_text(std::int64_t tenths) {
+    const std::int64_t whole = tenths < 0 ? -tenths : tenths;
+    return (tenths < 0 ? "-" : "") + std::to_string(whole / 10) + "." + std::to_string(whole % 10);
 }
-std::string text_of(double tenths) {
-    return tenths_text(nearest(tenths));
+std::string mean_text(double tenths) {
+    return cash_text(std::llround(tenths));
 }
 
 const char* name_of(const Galaxy& galaxy, std::uint16_t system) {
@@ -48,7 +50,7 @@ ordered_json system_ref(const Galaxy& galaxy, std::uint16_t system) {
 }
 
 std::string ship_words(const Ship& ship) {
-    return tenths_text(ship.cash) + " credits, " + std::to_string(ship.holdspace) +
+    return cash_text(ship.cash) + " credits, " + std::to_string(ship.holdspace) +
            " t of hold free and " + tenths_text(ship.fuel) + " LY in the tank";
 }
 
@@ -73,7 +75,7 @@ ordered_json cargo_json(const Purchase& p) {
 }
 
 ordered_json figures_json(const Figures& f) {
-    return {{"mean", credits(f.mean)}, {"p10", credits(f.p10)}, {"p90", credits(f.p90)}};
+    return {{"mean", mean_credits(f.mean)}, {"p10", credits(f.p10)}, {"p90", credits(f.p90)}};
 }
 
 }  // namespace
@@ -81,9 +83,8 @@ ordered_json figures_json(const Figures& f) {
 // ---------------------------------------------------------------------------------------
 // Routes
 
-std::string routes_table(std::uint16_t galaxy_number, std::uint16_t home,
+std::string routes_table(const Galaxy& galaxy, std::uint16_t galaxy_number, std::uint16_t home,
                          const ShipRouteOptions& options) {
-    const Galaxy& galaxy = generate_galaxy(galaxy_number);
     const TravelMap jumps(galaxy, false), sneaks(galaxy, true);
     const std::vector<ShipRoute> routes = ship_routes(jumps, sneaks, home, options);
     Ship ship{};
@@ -130,7 +131,7 @@ std::string routes_table(std::uint16_t galaxy_number, std::uint16_t home,
                       tenths_text(r.fuel_distance * FUEL_PRICE).c_str(), goods_name(r.good).c_str(),
                       unit_name(r.good).c_str(), stock.c_str(), buys.c_str(), sells.c_str(),
                       tenths_text(r.worst).c_str(), tenths_text(r.mean).c_str(),
-                      tenths_text(r.best).c_str(), text_of(r.total).c_str());
+                      tenths_text(r.best).c_str(), mean_text(r.total).c_str());
         table += line;
     }
     if (any_hidden) {
@@ -141,9 +142,8 @@ std::string routes_table(std::uint16_t galaxy_number, std::uint16_t home,
     return table;
 }
 
-std::string routes_json(std::uint16_t galaxy_number, std::uint16_t home,
+std::string routes_json(const Galaxy& galaxy, std::uint16_t galaxy_number, std::uint16_t home,
                         const ShipRouteOptions& options) {
-    const Galaxy& galaxy = generate_galaxy(galaxy_number);
     const TravelMap jumps(galaxy, false), sneaks(galaxy, true);
     ordered_json routes = ordered_json::array();
     for (const ShipRoute& r : ship_routes(jumps, sneaks, home, options)) {
@@ -164,7 +164,7 @@ std::string routes_json(std::uint16_t galaxy_number, std::uint16_t home,
                           {"margin_mean", credits(r.mean)},
                           {"margin_best", credits(r.best)},
                           {"units", std::round(r.units * 10) / 10},
-                          {"total", credits(r.total)}});
+                          {"total", mean_credits(r.total)}});
     }
     const ordered_json doc = {{"galaxy", galaxy_number},
                               {"from", system_ref(galaxy, home)},
@@ -183,9 +183,11 @@ std::string routes_json(std::uint16_t galaxy_number, std::uint16_t home,
 
 namespace {
 
-// How the way to a stop goes, in words: "2 jumps, 9.6 LY straight; fuel to buy 2.6 LY".
-std::string leg_words(const Galaxy& galaxy, const ReportStop& stop) {
-    const Leg& leg = stop.leg;
+// How the way to a stop goes, in words: "2 jumps by way of ZAONCE, 9.6 LY straight, 3.4 LY of
+// fuel to buy".
+std::string leg_words(const PlannedRun& run, std::uint16_t k) {
+    const Galaxy& galaxy = *run.galaxy;
+    const Leg& leg = run.legs[k - 1];
     const bool sneak = leg.hops.front().sneak;
     std::string words = hops_text(static_cast<std::uint16_t>(leg.hops.size()), sneak);
     if (leg.hops.size() > 1) {
@@ -195,21 +197,24 @@ std::string leg_words(const Galaxy& galaxy, const ReportStop& stop) {
     }
     words += ", " + tenths_text(system_distance(galaxy.systems[leg.from], galaxy.systems[leg.to])) +
              " LY straight";
-    std::int32_t bought = 0;
-    for (std::uint16_t b : stop.fuel_bought)
+    std::int64_t bought = 0;
+    for (std::uint16_t b : run.fuel.bought[k - 1])
         bought += b;
     if (!sneak)
-        words +=
-            bought > 0 ? ", " + tenths_text(bought) + " LY of fuel to buy" : ", on the fuel aboard";
+        words += bought > 0
+                     ? ", " + tenths_text(static_cast<std::int32_t>(bought)) + " LY of fuel to buy"
+                     : ", on the fuel aboard";
     return words;
 }
 
-std::string hidden_words(const Galaxy& galaxy, const ReportStop& stop) {
+std::string hidden_words(const PlannedRun& run, const ReportStop& stop, std::uint16_t k) {
+    const Galaxy& galaxy = *run.galaxy;
+    const Leg& leg = run.legs[k - 1];
     const std::uint16_t found = stop.found_instead;
-    return std::string(name_of(galaxy, stop.leg.to)) + " is hidden from " +
-           name_of(galaxy, stop.leg.from) + ": its name typed there finds " +
-           (found == stop.leg.from ? std::string("that system itself")
-                                   : std::string(name_of(galaxy, found))) +
+    return std::string(name_of(galaxy, leg.to)) + " is hidden from " + name_of(galaxy, leg.from) +
+           ": its name typed there finds " +
+           (found == leg.from ? std::string("that system itself")
+                              : std::string(name_of(galaxy, found))) +
            ", so the leg goes round by a system from which it finds this one.";
 }
 
@@ -281,60 +286,91 @@ std::string shape_words(const Shape& shape) {
 
 std::string nothing_in_reach(const RunReport& report) {
     const RunRequest& q = report.request;
-    const Galaxy& galaxy = generate_galaxy(q.start.galaxy_number);
+    const Galaxy& galaxy = *report.run.galaxy;
     return "No run of " + shape_words(q.shape) + " from " + name_of(galaxy, q.start.system) +
            " (galaxy " + std::to_string(q.start.galaxy_number) + "): nothing is in reach " +
            (q.shape.sneak ? "of a sneak" : "of jumps within a tank whose fuel ") +
            (q.shape.sneak ? ""
-                          : tenths_text(q.start.ship.cash) + " credits and " +
+                          : cash_text(q.start.ship.cash) + " credits and " +
                                 tenths_text(q.start.ship.fuel) + " LY in the tank pay for") +
            (q.shape.loop ? ", and back" : "") + ".\n";
+}
+
+// Where an exact run starts from, in words.
+std::string exact_start_words(const RunReport& report, const char* home) {
+    const RunRequest& q = report.request;
+    const Ship& ship = q.start.ship;
+    if (q.after)
+        return "from the game as its lines left it (galaxy " +
+               std::to_string(q.start.galaxy_number) + ", " + home + ", " + ship_words(ship) +
+               "), with " +
+               (q.start.generators.native_generator != 0 ? "the native generator"
+                                                         : "the game's own generator") +
+               " as it stands";
+    return std::string("from a new game (galaxy 1, ") + home + ", " + ship_words(ship) +
+           "), with " +
+           (q.own_generator ? "the game's own generator (type rand first)"
+                            : "the native generator, the one a game starts with");
+}
+
+std::string detour_words(const Shape& shape) {
+    return shape.detours == 0
+               ? "each leg by its fewest hops"
+               : "each leg by its fewest hops or up to " + std::to_string(shape.detours) + " more";
 }
 
 }  // namespace
 
 std::string run_table(const RunReport& report) {
     const RunRequest& q = report.request;
-    const Galaxy& galaxy = generate_galaxy(q.start.galaxy_number);
-    if (!report.found) return nothing_in_reach(report);
+    if (!report.found()) return nothing_in_reach(report);
+    const PlannedRun& run = report.run;
+    const Galaxy& galaxy = *run.galaxy;
     const char* home = name_of(galaxy, q.start.system);
     std::string t;
-    if (q.exact) {
-        t += wrapped("The best run of " + shape_words(q.shape) + " from a new game (galaxy 1, " +
-                         home + ", " + ship_words(q.start.ship) + "), with " +
-                         (q.own_generator ? "the game's own generator (type rand first)"
-                                          : "the native generator, the one a game starts with") +
-                         ", every hop " + (q.shape.sneak ? "a sneak" : "a jump within a tank") +
-                         ". A new game's arrivals draw their markets in a known order, so every "
-                         "market of the run is known and it ends with exactly the cash it states.",
+    if (run.exact) {
+        t += wrapped("The best run of " + shape_words(q.shape) + " " +
+                         exact_start_words(report, home) + ", every hop " +
+                         (q.shape.sneak ? "a sneak" : "a jump within a tank") + ", " +
+                         detour_words(q.shape) + ". " +
+                         (q.after ? "The game's generators fix every later arrival's market"
+                                  : "A new game's arrivals draw their markets in a known order") +
+                         ", so every market of the run is known and it ends with exactly the cash "
+                         "it states.",
                      0) +
-             "\n\nType these lines into a new game, one a line:\n\n";
+             "\n\n" +
+             (q.after ? "Type these " + std::to_string(report.lines.size()) +
+                            " lines into the game as its lines left it, one a line:\n\n"
+                      : "Type these " + std::to_string(report.lines.size()) +
+                            " lines into a new game, one a line:\n\n");
         for (const std::string& line : report.lines)
             t += "    " + line + "\n";
-        t += "\nThe game then shows Cash :" + tenths_text(report.end_cash) + ">.\n\n";
-        for (std::size_t k = 0; k < report.stops.size(); ++k) {
+        t += "\nThe game then shows Cash :" + cash_text(run.end_cash()) + ">.\n\n";
+        for (std::uint16_t k = 0; k < report.stops.size(); ++k) {
             const ReportStop& s = report.stops[k];
-            t += "Stop " + std::to_string(k) + "  " + name_of(galaxy, s.system);
+            t += "Stop " + std::to_string(k) + "  " + name_of(galaxy, run.system(k));
             if (k == 0) {
                 t += ", the start\n";
             } else {
-                t += ": " + leg_words(galaxy, s) + "\n";
-                t += "  arrival " + std::to_string(s.arrival) + ", fluctuation " +
-                     std::to_string(s.fluctuation) + "\n";
-                if (s.leg.hidden) t += "  " + wrapped(hidden_words(galaxy, s), 2) + "\n";
+                t += ": " + leg_words(run, k) + "\n";
+                t += "  arrival " + std::to_string(run.arrival[k]) + ", fluctuation " +
+                     std::to_string(run.fluctuations[run.arrival[k] - 1]) + "\n";
+                if (run.legs[k - 1].hidden) t += "  " + wrapped(hidden_words(run, s, k), 2) + "\n";
             }
-            t += "  cash " + tenths_text(s.cash.p10) + "\n";
-            if (k + 1 < report.stops.size()) t += "  buys " + cargo_words(s.bought) + "\n";
+            t += "  cash " + cash_text(s.cash.p10) + "\n";
+            if (k < run.stops()) t += "  buys " + cargo_words(s.bought) + "\n";
         }
     } else {
+        const std::string market =
+            q.fluctuation ? "the one of fluctuation " + std::to_string(*q.fluctuation) +
+                                (*q.fluctuation == 0 && !q.after ? ", a new game's" : "")
+                          : "the one the game shows there";
         t += wrapped("A run of " + shape_words(q.shape) + " from " + home + " (galaxy " +
                          std::to_string(q.start.galaxy_number) + ") for a ship with " +
                          ship_words(q.start.ship) + "; every hop " +
                          (q.shape.sneak ? "a sneak, free"
                                         : "a jump within a tank, its fuel bought as it is needed") +
-                         ". The market at " + home + " is the one of fluctuation " +
-                         std::to_string(q.fluctuation) +
-                         (q.fluctuation == 0 ? ", a new game's" : "") +
+                         ". The market at " + home + " is " + market +
                          "; each later arrival finds any of the 256 markets of its system alike.",
                      0) +
              "\n\n";
@@ -349,17 +385,18 @@ std::string run_table(const RunReport& report) {
                  "to work it out).",
                  0) +
              "\n\n";
-        for (std::size_t k = 0; k < report.stops.size(); ++k) {
+        for (std::uint16_t k = 0; k < report.stops.size(); ++k) {
             const ReportStop& s = report.stops[k];
-            const bool last = k + 1 == report.stops.size();
-            t += "Stop " + std::to_string(k) + "  " + name_of(galaxy, s.system);
-            t += k == 0 ? ", the start\n" : ": " + leg_words(galaxy, s) + "\n";
-            if (k > 0 && s.leg.hidden) t += "  " + wrapped(hidden_words(galaxy, s), 2) + "\n";
+            const bool last = k == run.stops();
+            t += "Stop " + std::to_string(k) + "  " + name_of(galaxy, run.system(k));
+            t += k == 0 ? ", the start\n" : ": " + leg_words(run, k) + "\n";
+            if (k > 0 && run.legs[k - 1].hidden)
+                t += "  " + wrapped(hidden_words(run, s, k), 2) + "\n";
             if (k == 0) {
-                t += "  cash            " + tenths_text(s.cash.p10) + "\n";
+                t += "  cash            " + cash_text(s.cash.p10) + "\n";
             } else {
-                t += "  cash once sold  " + text_of(s.cash.mean) + " on the mean; " +
-                     tenths_text(s.cash.p10) + " to " + tenths_text(s.cash.p90) +
+                t += "  cash once sold  " + mean_text(s.cash.mean) + " on the mean; " +
+                     cash_text(s.cash.p10) + " to " + cash_text(s.cash.p90) +
                      " from the 10th to the 90th percentile\n";
             }
             if (!last) {
@@ -377,9 +414,9 @@ std::string run_table(const RunReport& report) {
             t += "\n";
         }
         const Forecast& f = report.forecast;
-        t += wrapped("Forecast at the end: " + text_of(f.end().mean) + " credits on the mean; " +
-                         tenths_text(f.end().p10) + " at the 10th percentile and " +
-                         tenths_text(f.end().p90) + " at the 90th.",
+        t += wrapped("Forecast at the end: " + mean_text(f.end().mean) + " credits on the mean; " +
+                         cash_text(f.end().p10) + " at the 10th percentile and " +
+                         cash_text(f.end().p90) + " at the 90th.",
                      0) +
              "\n";
         if (f.exact) {
@@ -394,16 +431,16 @@ std::string run_table(const RunReport& report) {
             t += wrapped(
                      "From " + thousands(f.samples) +
                          " samples of the arrivals' fluctuations: the mean's standard error is " +
-                         text_of(f.standard_error) + ".",
+                         mean_text(f.standard_error) + ".",
                      0) +
                  "\n";
         }
         t += wrapped(
-                 report.plan.every_run
+                 run.search.every_run
                      ? "Every run of the shape was forecast exactly and the best kept."
-                     : "The " + std::to_string(report.plan.finalists) +
+                     : "The " + std::to_string(run.search.finalists) +
                            " runs of the highest estimate were compared by the rule " +
-                           (report.plan.compared_exactly
+                           (run.search.compared_exactly
                                 ? "exactly"
                                 : "on " + thousands(q.search.trial_samples) + " sampled arrivals") +
                            ", and the best kept.",
@@ -414,12 +451,13 @@ std::string run_table(const RunReport& report) {
         const PlayedFigures& c = *report.check;
         t += "\n" +
              wrapped("Played " + thousands(c.plays) + " times through the game" +
-                         (q.exact ? ", a new game each time"
-                                  : " (arrivals from std::mt19937_64, seed " +
-                                        std::to_string(q.check_seed) + ")") +
-                         ": " + text_of(c.end.mean) + " credits on the mean; " +
-                         tenths_text(c.end.p10) + " at the 10th percentile and " +
-                         tenths_text(c.end.p90) + " at the 90th.",
+                         (run.exact ? (q.after ? ", from the game as its lines left it each time"
+                                               : ", a new game each time")
+                                    : " (arrivals from std::mt19937_64, seed " +
+                                          std::to_string(q.check_seed) + ")") +
+                         ": " + mean_text(c.end.mean) + " credits on the mean; " +
+                         cash_text(c.end.p10) + " at the 10th percentile and " +
+                         cash_text(c.end.p90) + " at the 90th.",
                      0) +
              "\n";
         if (c.cut_trades == 0 && c.short_of_fuel == 0 && c.lost_ways == 0) {
@@ -439,43 +477,54 @@ std::string run_table(const RunReport& report) {
 
 std::string run_json(const RunReport& report) {
     const RunRequest& q = report.request;
-    const Galaxy& galaxy = generate_galaxy(q.start.galaxy_number);
+    const PlannedRun& run = report.run;
+    const Galaxy& galaxy = *run.galaxy;
     ordered_json doc = {{"galaxy", q.start.galaxy_number},
                         {"from", system_ref(galaxy, q.start.system)},
                         {"ship",
-                         {{"credits", credits(q.start.ship.cash)},
+                         {{"credits", credits(std::int64_t{q.start.ship.cash})},
                           {"hold", q.start.ship.holdspace},
                           {"fuel", credits(q.start.ship.fuel)}}},
                         {"stops_asked", q.shape.stops},
                         {"loop", q.shape.loop},
-                        {"sneak", q.shape.sneak},
-                        {"fluctuation", q.fluctuation},
-                        {"exact", q.exact},
-                        {"found", report.found}};
-    if (q.exact) doc["generator"] = q.own_generator ? "own" : "native";
+                        {"sneak", q.shape.sneak}};
+    if (q.fluctuation) {
+        doc["fluctuation"] = *q.fluctuation;
+    } else {
+        doc["fluctuation"] = nullptr;
+    }
+    doc["exact"] = q.exact;
+    doc["found"] = report.found();
+    if (q.exact) {
+        doc["generator"] = q.start.generators.native_generator != 0 ? "native" : "own";
+        doc["detours"] = q.shape.detours;
+    }
+    if (q.after) doc["after"] = true;
     ordered_json stops = ordered_json::array();
-    for (std::size_t k = 0; k < report.stops.size(); ++k) {
+    for (std::uint16_t k = 0; k < report.stops.size(); ++k) {
         const ReportStop& s = report.stops[k];
-        const bool last = k + 1 == report.stops.size();
-        ordered_json stop = {{"stop", k}, {"index", s.system}, {"name", name_of(galaxy, s.system)}};
+        const bool last = k == run.stops();
+        const std::uint16_t system = run.system(k);
+        ordered_json stop = {{"stop", k}, {"index", system}, {"name", name_of(galaxy, system)}};
         if (k > 0) {
+            const Leg& leg = run.legs[k - 1];
             ordered_json hops = ordered_json::array();
-            for (std::size_t h = 0; h < s.leg.hops.size(); ++h) {
-                const Hop& hop = s.leg.hops[h];
+            for (std::size_t h = 0; h < leg.hops.size(); ++h) {
+                const Hop& hop = leg.hops[h];
                 hops.push_back({{"to", system_ref(galaxy, hop.to)},
                                 {"by", hop.sneak ? "sneak" : "jump"},
                                 {"distance", credits(hop.distance)},
-                                {"fuel_bought", credits(s.fuel_bought[h])}});
+                                {"fuel_bought", credits(run.fuel.bought[k - 1][h])}});
             }
             stop["leg"] = {{"hops", hops},
-                           {"distance", credits(system_distance(galaxy.systems[s.leg.from],
-                                                                galaxy.systems[s.leg.to]))},
-                           {"fuel_burnt", credits(s.leg.jump_distance)},
-                           {"hidden", s.leg.hidden}};
-            if (s.leg.hidden) stop["leg"]["name_finds"] = system_ref(galaxy, s.found_instead);
-            if (q.exact) {
-                stop["arrival"] = s.arrival;
-                stop["fluctuation"] = s.fluctuation;
+                           {"distance", credits(system_distance(galaxy.systems[leg.from],
+                                                                galaxy.systems[leg.to]))},
+                           {"fuel_burnt", credits(leg.jump_distance)},
+                           {"hidden", leg.hidden}};
+            if (leg.hidden) stop["leg"]["name_finds"] = system_ref(galaxy, s.found_instead);
+            if (run.exact) {
+                stop["arrival"] = run.arrival[k];
+                stop["fluctuation"] = run.fluctuations[run.arrival[k] - 1];
             }
         }
         stop["lines"] = s.lines;
@@ -496,28 +545,28 @@ std::string run_json(const RunReport& report) {
         stops.push_back(stop);
     }
     doc["stops"] = stops;
-    if (report.found) {
-        if (q.exact) {
+    if (report.found()) {
+        if (run.exact) {
             doc["forecast"] = figures_json(report.stops.back().cash);
             doc["forecast"]["exact"] = true;
             doc["lines"] = report.lines;
-            doc["end_cash"] = credits(report.end_cash);
+            doc["end_cash"] = credits(run.end_cash());
         } else {
             const Forecast& f = report.forecast;
             doc["forecast"] = figures_json(f.end());
             doc["forecast"]["exact"] = f.exact;
             doc["forecast"]["samples"] = f.samples;
             doc["forecast"]["standard_error"] = std::round(f.standard_error) / 10.0;
-            doc["search"] = {{"finalists", report.plan.finalists},
-                             {"every_run", report.plan.every_run},
-                             {"compared_exactly", report.plan.compared_exactly}};
+            doc["search"] = {{"finalists", run.search.finalists},
+                             {"every_run", run.search.every_run},
+                             {"compared_exactly", run.search.compared_exactly}};
         }
     }
     if (report.check) {
         const PlayedFigures& c = *report.check;
         doc["check"] = figures_json(c.end);
         doc["check"]["plays"] = c.plays;
-        if (!q.exact) doc["check"]["seed"] = q.check_seed;
+        if (!run.exact) doc["check"]["seed"] = q.check_seed;
         doc["check"]["cut_trades"] = c.cut_trades;
         doc["check"]["short_of_fuel"] = c.short_of_fuel;
         doc["check"]["lost_ways"] = c.lost_ways;

@@ -1,5 +1,5 @@
 // The forecast of a run: every combination of the arrivals' markets where they are few
-// enough, otherwise fresh samples of them.
+// enough, otherwise samples of them.
 #include "planner/forecast.h"
 
 #include <algorithm>
@@ -8,55 +8,57 @@
 #include <random>
 #include <unordered_map>
 
-#include "market/commodities.h"
+#include "planner/markets.h"
 
 namespace {
 
-// A cargo on its way: the cash kept in hand, the goods aboard, and how many of the outcomes
-// so far lead to it.
+// A cargo on its way: the cash kept in hand, the hold left free, the goods aboard, and how
+// many of the outcomes so far lead to it.
 struct Load {
-    std::int32_t kept;
+    std::int64_t kept;
+    std::uint16_t hold;
     Purchase cargo;
     std::uint64_t weight;
-};
-
-struct Counts {
-    std::array<std::uint16_t, GOODS_COUNT> count;
-    bool operator==(const Counts&) const = default;
-};
-struct LoadKey {
-    std::int64_t kept;  // or, for a decision, the cash and the market class
-    Counts counts;
-    bool operator==(const LoadKey&) const = default;
 };
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     return h;
 }
-struct CountsHash {
-    std::size_t operator()(const Counts& c) const {
-        std::uint64_t h = 0;
-        for (std::uint16_t n : c.count)
+
+// Loads that agree on all but their weight go on as one.
+struct LoadKey {
+    std::int64_t kept;
+    std::uint16_t hold;
+    std::array<std::uint16_t, GOODS_COUNT> count;
+    bool operator==(const LoadKey&) const = default;
+};
+struct LoadHash {
+    std::size_t operator()(const LoadKey& k) const {
+        std::uint64_t h = mix(static_cast<std::uint64_t>(k.kept), k.hold);
+        for (std::uint16_t n : k.count)
             h = mix(h, n);
         return static_cast<std::size_t>(h);
     }
 };
-struct LoadHash {
-    std::size_t operator()(const LoadKey& k) const {
-        return static_cast<std::size_t>(
-            mix(CountsHash{}(k.counts), static_cast<std::uint32_t>(k.kept)));
-    }
-};
 
-// The fluctuation bits that move the prices of this cargo: the markets of two classes that
-// agree on them sell it for the same.
+// The fluctuation bits that move the prices and stocks of this cargo's goods: the markets of
+// two classes that agree on them buy it for the same.
 int swing_of(const Purchase& cargo) {
     int mask = 0;
     for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
         if (cargo.count[g] != 0) mask |= goods_table[g].swing_mask;
     }
     return mask & (MARKET_CLASSES - 1);
+}
+
+// The cargo bought with what the game would not take before still aboard.
+Purchase together(const Purchase& bought, const Purchase& left) {
+    Purchase all = bought;
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
+        all.count[g] = static_cast<std::uint16_t>(all.count[g] + left.count[g]);
+    all.tonnes += left.tonnes;
+    return all;
 }
 
 // What the rule bought at one stop, gathered over its arrivals.
@@ -70,8 +72,7 @@ class BuyingTally {
             buying_[g] += weight;
             units_[g] += static_cast<double>(weight) * p.count[g];
         }
-        Counts key{p.count};
-        const auto [at, fresh] = often_.try_emplace(key, weight, p);
+        const auto [at, fresh] = often_.try_emplace(p.count, weight, p);
         if (!fresh) at->second.first += weight;
     }
 
@@ -84,10 +85,10 @@ class BuyingTally {
             o.units[g] = buying_[g] == 0 ? 0 : units_[g] / static_cast<double>(buying_[g]);
         }
         o.nothing_share = static_cast<double>(nothing_) / total;
-        // The most frequent purchase; of equally frequent ones, the one that costs most.
+        // The most frequent purchase; of equally frequent ones, the first in the rule's order.
         std::uint64_t best = 0;
         for (const auto& [counts, seen] : often_) {
-            if (seen.first > best || (seen.first == best && seen.second.cost > o.likely.cost)) {
+            if (seen.first > best || (seen.first == best && goes_before(seen.second, o.likely))) {
                 best = seen.first;
                 o.likely = seen.second;
             }
@@ -97,30 +98,20 @@ class BuyingTally {
     }
 
   private:
+    struct CountsHash {
+        std::size_t operator()(const std::array<std::uint16_t, GOODS_COUNT>& c) const {
+            std::uint64_t h = 0;
+            for (std::uint16_t n : c)
+                h = mix(h, n);
+            return static_cast<std::size_t>(h);
+        }
+    };
     std::uint64_t total_ = 0, nothing_ = 0;
     std::array<std::uint64_t, GOODS_COUNT> buying_{};
     std::array<double, GOODS_COUNT> units_{};
-    std::unordered_map<Counts, std::pair<std::uint64_t, Purchase>, CountsHash> often_;
-};
-
-// The rule's purchases at one stop, kept by the cash, the market class and the cargo sold
-// there (which the market's stock then holds) that they were made for.
-class Decisions {
-  public:
-    Decisions(const RunRule& rule, std::uint16_t stop, std::uint16_t economy)
-        : rule_(rule), stop_(stop), economy_(economy) {}
-    const Purchase& at(std::int32_t cash, int market_class, const Purchase& sold) {
-        const LoadKey key{std::int64_t{cash} * MARKET_CLASSES + market_class, {sold.count}};
-        auto found = made_.find(key);
-        if (found != made_.end()) return found->second;
-        const Market market = after_selling(market_of_class(economy_, market_class), sold);
-        return made_.emplace(key, rule_.buy(stop_, cash, market)).first->second;
-    }
-
-  private:
-    const RunRule& rule_;
-    std::uint16_t stop_, economy_;
-    std::unordered_map<LoadKey, Purchase, LoadHash> made_;
+    std::unordered_map<std::array<std::uint16_t, GOODS_COUNT>, std::pair<std::uint64_t, Purchase>,
+                       CountsHash>
+        often_;
 };
 
 // Bytes of a 64-bit generator, eight to a draw.
@@ -144,69 +135,94 @@ class ByteSource {
     int left_ = 0;
 };
 
-// The mean sale of a cargo at an unknown arrival, in tenths.
-double mean_sale(const Purchase& cargo, const SaleValues& there) {
-    double value = 0;
-    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
-        value += static_cast<double>(cargo.count[g]) * static_cast<double>(there.value[g]);
-    return value / 256.0;
+// A run's stops as the forecast walks them: the sale at each arrival, the rule's purchase
+// after it, and the load that leaves.
+class Walk {
+  public:
+    explicit Walk(const PlannedRun& run) : run_(run) {}
+
+    // The ship leaving the start, where the market is known.
+    Load leave_start(Purchase* bought = nullptr) {
+        const Sold sold = sell_at_start(run_.start);
+        start_cash_ = sold.cash;
+        return leave(0, sold, 1, bought);
+    }
+    std::int64_t start_cash() const { return start_cash_; }
+
+    // The load arriving at stop k on a market of class c, sold there.
+    Sold arrive(std::uint16_t k, const Load& load, int c) const {
+        return sell_cargo(load.kept, load.hold, load.cargo, market_of_class(run_.economy(k), c));
+    }
+
+    // What leaves stop k once sold so: the rule's purchase and what stayed aboard.
+    Load leave(std::uint16_t k, const Sold& sold, std::uint64_t weight,
+               Purchase* bought = nullptr) {
+        const Purchase& p = memo_.choose(run_.rule.input(k, sold));
+        if (bought != nullptr) *bought = p;
+        return {run_.rule.kept(k, sold.cash, p), static_cast<std::uint16_t>(sold.hold - p.tonnes),
+                together(p, sold.left), weight};
+    }
+
+    RuleMemo& memo() { return memo_; }
+
+  private:
+    const PlannedRun& run_;
+    RuleMemo memo_;
+    std::int64_t start_cash_ = 0;
+};
+
+// The start's stop of a forecast: its cash and its one purchase.
+void forecast_start(Forecast& f, const Purchase& bought, std::int64_t cash) {
+    f.stops[0].cash = one_outcome(cash);
+    BuyingTally tally;
+    tally.add(bought, 1);
+    f.stops[0].buying = tally.outlook();
 }
 
-std::uint16_t economy_at(const Galaxy& galaxy, const RunRule& rule, std::uint16_t k) {
-    return galaxy.systems[rule.system(k)].economy;
+// Every arrival's class of market at the last stop that could sell this load for another
+// sum: the classes that differ in the cargo's swing bits, each for the classes alike.
+template <typename Each>
+void each_last_sale(const Load& load, Each&& each) {
+    const int mask = swing_of(load.cargo);
+    const std::uint64_t alike = std::uint64_t{1}
+                                << (7 - std::popcount(static_cast<unsigned>(mask)));
+    for (int c = mask;; c = (c - 1) & mask) {
+        each(c, load.weight * alike);
+        if (c == 0) break;
+    }
 }
 
-// The start, where the market is known: its stop in the forecast, and the load the ship
-// leaves with.
-Load start_of_run(const RunRule& rule, const Start& start, Forecast& f) {
-    const std::int32_t cash0 = sell_all(start.ship, start.market).cash;
-    CashDistribution first;
-    first.add(cash0);
-    f.stops[0].cash = first.figures();
-    const Purchase p0 = rule.buy(0, cash0, after_selling(start.market, start.ship));
-    BuyingTally tally0;
-    tally0.add(p0, 1);
-    f.stops[0].buying = tally0.outlook();
-    return {rule.kept(0, cash0, p0), p0, 1};
-}
-
-Forecast exact_forecast(const Galaxy& galaxy, const Start& start, const Run& run) {
-    const RunRule rule(galaxy, start, run);
-    const std::uint16_t n = rule.stops();
+Forecast exact_forecast(const PlannedRun& run) {
+    const std::uint16_t n = run.stops();
     Forecast f;
     f.exact = true;
     f.stops.resize(n + 1);
-    std::vector<Load> loads{start_of_run(rule, start, f)};
+    Walk walk(run);
+    Purchase bought;
+    std::vector<Load> loads{walk.leave_start(&bought)};
+    forecast_start(f, bought, walk.start_cash());
     for (std::uint16_t k = 1; k <= n; ++k) {
-        const std::uint16_t economy = economy_at(galaxy, rule, k);
         CashDistribution dist;
         if (k == n) {
-            // The last sale: only the classes that move this cargo's prices differ.
-            for (const Load& load : loads) {
-                const int mask = swing_of(load.cargo);
-                const std::uint64_t each = load.weight
-                                           << (7 - std::popcount(static_cast<unsigned>(mask)));
-                for (int c = mask;; c = (c - 1) & mask) {
-                    dist.add(load.kept + sale_value(load.cargo, market_of_class(economy, c)), each);
-                    if (c == 0) break;
-                }
-            }
+            for (const Load& load : loads)
+                each_last_sale(load, [&](int c, std::uint64_t weight) {
+                    dist.add(walk.arrive(k, load, c).cash, weight);
+                });
         } else {
-            Decisions decisions(rule, k, economy);
             BuyingTally tally;
             std::unordered_map<LoadKey, std::size_t, LoadHash> merged;
             std::vector<Load> next;
             for (const Load& load : loads) {
                 for (int c = 0; c < MARKET_CLASSES; ++c) {
-                    const std::int32_t cash =
-                        load.kept + sale_value(load.cargo, market_of_class(economy, c));
-                    dist.add(cash, load.weight);
-                    const Purchase& p = decisions.at(cash, c, load.cargo);
+                    const Sold sold = walk.arrive(k, load, c);
+                    dist.add(sold.cash, load.weight);
+                    Purchase p;
+                    const Load out = walk.leave(k, sold, load.weight, &p);
                     tally.add(p, load.weight);
-                    const LoadKey key{rule.kept(k, cash, p), {p.count}};
+                    const LoadKey key{out.kept, out.hold, out.cargo.count};
                     const auto [at, fresh] = merged.try_emplace(key, next.size());
                     if (fresh) {
-                        next.push_back({static_cast<std::int32_t>(key.kept), p, load.weight});
+                        next.push_back(out);
                     } else {
                         next[at->second].weight += load.weight;
                     }
@@ -220,33 +236,29 @@ Forecast exact_forecast(const Galaxy& galaxy, const Start& start, const Run& run
     return f;
 }
 
-Forecast sampled_forecast(const Galaxy& galaxy, const Start& start, const Run& run,
-                          const ForecastOptions& options) {
-    const RunRule rule(galaxy, start, run);
-    const std::uint16_t n = rule.stops();
+Forecast sampled_forecast(const PlannedRun& run, const ForecastOptions& options) {
+    const std::uint16_t n = run.stops();
     Forecast f;
     f.samples = options.samples;
     f.stops.resize(n + 1);
-    const Load leaving = start_of_run(rule, start, f);
+    Walk walk(run);
+    Purchase bought;
+    const Load leaving = walk.leave_start(&bought);
+    forecast_start(f, bought, walk.start_cash());
 
     std::vector<CashDistribution> dist(n + 1);
     std::vector<BuyingTally> tallies(n + 1);
-    std::vector<Decisions> decisions;
-    for (std::uint16_t k = 0; k <= n; ++k)
-        decisions.emplace_back(rule, k, economy_at(galaxy, rule, k));
     ByteSource bytes(options.seed);
     for (std::uint64_t s = 0; s < options.samples; ++s) {
         Load load = leaving;
         for (std::uint16_t k = 1; k <= n; ++k) {
-            const int c = bytes.next() & (MARKET_CLASSES - 1);
-            const std::uint16_t economy = economy_at(galaxy, rule, k);
-            const std::int32_t cash =
-                load.kept + sale_value(load.cargo, market_of_class(economy, c));
-            dist[k].add(cash);
+            const int c = class_of(bytes.next());
+            const Sold sold = walk.arrive(k, load, c);
+            dist[k].add(sold.cash);
             if (k == n) break;
-            const Purchase& p = decisions[k].at(cash, c, load.cargo);
+            Purchase p;
+            load = walk.leave(k, sold, 1, &p);
             tallies[k].add(p, 1);
-            load = {rule.kept(k, cash, p), p, 1};
         }
     }
     for (std::uint16_t k = 1; k <= n; ++k) {
@@ -257,10 +269,37 @@ Forecast sampled_forecast(const Galaxy& galaxy, const Start& start, const Run& r
     return f;
 }
 
+Forecast exact_run_forecast(const PlannedRun& run) {
+    Forecast f;
+    f.exact = true;
+    f.stops.resize(run.stops() + 1);
+    for (std::uint16_t k = 0; k <= run.stops(); ++k) {
+        f.stops[k].cash = one_outcome(run.cash[k]);
+        if (k < run.stops()) {
+            BuyingTally tally;
+            tally.add(run.purchases[k], 1);
+            f.stops[k].buying = tally.outlook();
+        }
+    }
+    return f;
+}
+
 }  // namespace
 
+Figures one_outcome(std::int64_t cash) {
+    return {static_cast<double>(cash), cash, cash, cash, cash};
+}
+
+void CashDistribution::add(std::int64_t cash, std::uint64_t weight) {
+    entries_.emplace_back(cash, weight);
+    // Merged again once the unmerged part is as large as the merged, and at least a page's
+    // worth: amortised, each outcome is sorted a few times, and a check of a million plays
+    // holds a few thousand sums instead of a million entries.
+    if (entries_.size() - merged_ > std::max<std::size_t>(4096, merged_)) merge();
+}
+
 void CashDistribution::merge() {
-    if (merged_) return;
+    if (merged_ == entries_.size()) return;
     std::sort(entries_.begin(), entries_.end());
     std::size_t kept = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -271,7 +310,7 @@ void CashDistribution::merge() {
         }
     }
     entries_.resize(kept);
-    merged_ = true;
+    merged_ = kept;
 }
 
 Figures CashDistribution::figures() {
@@ -315,82 +354,60 @@ double CashDistribution::deviation() {
     }
     if (total < 2) return 0;
     const double mean = sum / static_cast<double>(total);
-    for (const auto& [cash, weight] : entries_)
-        squares += (cash - mean) * (cash - mean) * static_cast<double>(weight);
+    for (const auto& [cash, weight] : entries_) {
+        const double d = static_cast<double>(cash) - mean;
+        squares += d * d * static_cast<double>(weight);
+    }
     return std::sqrt(squares / static_cast<double>(total - 1));
 }
 
-Forecast forecast_run(const Galaxy& galaxy, const Start& start, const Run& run,
-                      const ForecastOptions& options) {
-    if (options.exact && run.legs.size() <= EXACT_STOPS) return exact_forecast(galaxy, start, run);
-    return sampled_forecast(galaxy, start, run, options);
+Forecast forecast_run(const PlannedRun& run, const ForecastOptions& options) {
+    if (run.exact) return exact_run_forecast(run);
+    if (options.exact && run.stops() <= EXACT_STOPS) return exact_forecast(run);
+    return sampled_forecast(run, options);
 }
 
-std::size_t PurchaseMemo::Hash::operator()(const Key& k) const {
-    std::uint64_t h = CountsHash{}(Counts{k.sold});
-    h = mix(h, static_cast<std::uint64_t>(k.risk));
-    h = mix(h, static_cast<std::uint32_t>(k.budget));
-    h = mix(h, std::uint64_t{k.hold} << 24 | std::uint64_t{k.here} << 16 |
-                   std::uint64_t{k.next} << 8 | k.market_class);
-    return static_cast<std::size_t>(h);
-}
-
-const Purchase& PurchaseMemo::buy(const RunRule& rule, std::uint16_t k, std::int32_t cash,
-                                  int market_class, const Purchase& sold) {
-    const Market market = after_selling(market_of_class(rule.economy(k), market_class), sold);
-    const BuyLimits limits = rule.limits(k, cash, market);
-    const Key key{sold.count,
-                  limits.risk,
-                  limits.budget,
-                  limits.hold,
-                  static_cast<std::uint8_t>(rule.economy(k)),
-                  static_cast<std::uint8_t>(rule.economy(static_cast<std::uint16_t>(k + 1))),
-                  static_cast<std::uint8_t>(market_class)};
-    auto found = made_.find(key);
-    if (found != made_.end()) return found->second;
-    return made_.emplace(key, rule.buy(k, cash, market)).first->second;
-}
-
-double mean_end_cash(const RunRule& rule, const Start& start,
-                     const std::vector<std::array<std::uint8_t, MOST_STOPS>>& fluctuations,
-                     PurchaseMemo& memo) {
-    const std::uint16_t n = rule.stops();
-    const std::int32_t cash0 = sell_all(start.ship, start.market).cash;
-    const Purchase p0 = rule.buy(0, cash0, after_selling(start.market, start.ship));
-    const Load first{rule.kept(0, cash0, p0), p0, 1};
+double mean_end_cash(const PlannedRun& run, const std::vector<Arrivals>& arrivals, RuleMemo& memo) {
+    const std::uint16_t n = run.stops();
+    const Sold start = sell_at_start(run.start);
+    const Purchase& p0 = memo.choose(run.rule.input(0, start));
+    const Load first{run.rule.kept(0, start.cash, p0),
+                     static_cast<std::uint16_t>(start.hold - p0.tonnes), together(p0, start.left),
+                     1};
     // The last arrival counts by its mean: the same mean, and no spread from it.
-    const Galaxy& galaxy = generate_galaxy(start.galaxy_number);
-    const SaleValues last = mean_sale_values(economy_at(galaxy, rule, n));
-    if (n == 1) return first.kept + mean_sale(first.cargo, last);
+    const SaleValues& last = mean_sale_values(run.economy(n));
+    auto end_of = [&](const Load& load) { return load.kept + mean_sale(load.cargo, last); };
+    if (n == 1) return end_of(first);
     double sum = 0;
     std::uint64_t count = 0;
-    auto follow = [&](auto&& self, const Load& load, std::uint16_t k, const std::uint8_t* bytes,
+    auto follow = [&](auto&& self, const Load& load, std::uint16_t k, const Arrivals* bytes,
                       std::uint64_t weight) -> void {
         if (k == n) {
-            sum += static_cast<double>(weight) * (load.kept + mean_sale(load.cargo, last));
+            sum += static_cast<double>(weight) * end_of(load);
             count += weight;
             return;
         }
-        const std::uint16_t economy = economy_at(galaxy, rule, k);
         auto step = [&](int c, std::uint64_t w) {
-            const std::int32_t cash =
-                load.kept + sale_value(load.cargo, market_of_class(economy, c));
-            const Purchase& p = memo.buy(rule, k, cash, c, load.cargo);
-            self(self, Load{rule.kept(k, cash, p), p, 1}, static_cast<std::uint16_t>(k + 1), bytes,
-                 w);
+            const Sold sold =
+                sell_cargo(load.kept, load.hold, load.cargo, market_of_class(run.economy(k), c));
+            const Purchase& p = memo.choose(run.rule.input(k, sold));
+            self(self,
+                 Load{run.rule.kept(k, sold.cash, p),
+                      static_cast<std::uint16_t>(sold.hold - p.tonnes), together(p, sold.left), 1},
+                 static_cast<std::uint16_t>(k + 1), bytes, w);
         };
         if (bytes == nullptr) {
             for (int c = 0; c < MARKET_CLASSES; ++c)
                 step(c, weight);
         } else {
-            step(bytes[k - 1] & (MARKET_CLASSES - 1), weight);
+            step(class_of((*bytes)[k - 1]), weight);
         }
     };
-    if (fluctuations.empty()) {
+    if (arrivals.empty()) {
         follow(follow, first, 1, nullptr, 1);
     } else {
-        for (const auto& f : fluctuations)
-            follow(follow, first, 1, f.data(), 1);
+        for (const Arrivals& a : arrivals)
+            follow(follow, first, 1, &a, 1);
     }
     return sum / static_cast<double>(count);
 }

@@ -4,27 +4,31 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "market/commodities.h"
-#include "planner/purchase.h"
+#include "planner/rule.h"
 #include "planner/run.h"
 
 // A distribution of cash, in tenths of a credit.
 struct Figures {
     double mean = 0;
-    std::int32_t p10 = 0;  // the least cash that at least a tenth of the outcomes do not pass
-    std::int32_t p90 = 0;  // the same for nine tenths
-    std::int32_t lowest = 0;
-    std::int32_t highest = 0;
+    std::int64_t p10 = 0;  // the least cash that at least a tenth of the outcomes do not pass
+    std::int64_t p90 = 0;  // the same for nine tenths
+    std::int64_t lowest = 0;
+    std::int64_t highest = 0;
 };
 
-// Outcomes of cash with their weights, reduced to their figures.
+// The figures of a single outcome.
+Figures one_outcome(std::int64_t cash);
+
+// Outcomes of cash with their weights, reduced to their figures. Outcomes of the same cash are
+// merged as they come, so that the memory it takes grows with the different sums of cash,
+// not with the outcomes.
 class CashDistribution {
   public:
-    void add(std::int32_t cash, std::uint64_t weight = 1) { entries_.emplace_back(cash, weight); }
+    void add(std::int64_t cash, std::uint64_t weight = 1);
     bool empty() const { return entries_.empty(); }
     Figures figures();
     // The standard deviation of one outcome.
@@ -32,8 +36,8 @@ class CashDistribution {
 
   private:
     void merge();
-    std::vector<std::pair<std::int32_t, std::uint64_t>> entries_;
-    bool merged_ = false;
+    std::vector<std::pair<std::int64_t, std::uint64_t>> entries_;
+    std::size_t merged_ = 0;  // entries_ up to here are sorted and merged
 };
 
 // What the rule buys at one stop over all its arrivals.
@@ -70,33 +74,12 @@ struct ForecastOptions {
     std::uint64_t seed = FORECAST_SEED;
 };
 
-Forecast forecast_run(const Galaxy& galaxy, const Start& start, const Run& run,
-                      const ForecastOptions& options = {});
+// The forecast of a planned run. An exact run's is its one outcome at every stop.
+Forecast forecast_run(const PlannedRun& run, const ForecastOptions& options = {});
 
-// The rule's purchases for the markets of a class, kept for every run that meets the same
-// market, cargo to sell, next economy and limits: runs compared in a search share most stops.
-class PurchaseMemo {
-  public:
-    const Purchase& buy(const RunRule& rule, std::uint16_t k, std::int32_t cash, int market_class,
-                        const Purchase& sold);
+// The arrivals at the stops after the start, one fluctuation a stop.
+using Arrivals = std::array<std::uint8_t, MOST_STOPS>;
 
-  private:
-    struct Key {
-        std::array<std::uint16_t, GOODS_COUNT> sold;
-        std::int64_t risk;
-        std::int32_t budget;
-        std::uint16_t hold;
-        std::uint8_t here, next, market_class;
-        bool operator==(const Key&) const = default;
-    };
-    struct Hash {
-        std::size_t operator()(const Key& k) const;
-    };
-    std::unordered_map<Key, Purchase, Hash> made_;
-};
-
-// The mean cash at the end alone: exactly (`fluctuations` empty), or over the given arrivals,
-// one byte for each stop after the start, the same for every run compared.
-double mean_end_cash(const RunRule& rule, const Start& start,
-                     const std::vector<std::array<std::uint8_t, MOST_STOPS>>& fluctuations,
-                     PurchaseMemo& memo);
+// The mean cash at the end alone: exactly (`arrivals` empty), or over the given arrivals, the
+// same for every run compared; the last arrival counts by its mean either way.
+double mean_end_cash(const PlannedRun& run, const std::vector<Arrivals>& arrivals, RuleMemo& memo);

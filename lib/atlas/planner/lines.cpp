@@ -60,3 +60,17 @@ std::vector<std::string> stop_lines(const Galaxy& galaxy, const Purchase& aboard
     }
     return lines;
 }
+
+std::vector<std::vector<std::string>> run_stop_lines(const PlannedRun& run,
+                                                     const std::vector<Purchase>& bought) {
+    std::vector<std::vector<std::string>> lines;
+    Purchase aboard = cargo_of(run.start.ship);
+    for (std::uint16_t k = 0; k <= run.stops(); ++k) {
+        const bool last = k == run.stops();
+        const Purchase here = last ? Purchase{} : bought[k];
+        lines.push_back(stop_lines(*run.galaxy, aboard, here, last ? nullptr : &run.legs[k],
+                                   last ? std::vector<std::uint16_t>{} : run.fuel.bought[k]));
+        aboard = here;
+    }
+    return lines;
+}

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "galaxy/galaxy.h"
-#include "planner/purchase.h"
+#include "planner/rule.h"
+#include "planner/run.h"
 #include "planner/travel_map.h"
 
 // The shortest start of the good's name, two letters at least, that buy and sell find it by:
@@ -27,3 +28,9 @@ std::string hop_line(const Galaxy& galaxy, const Hop& hop);
 std::vector<std::string> stop_lines(const Galaxy& galaxy, const Purchase& aboard,
                                     const Purchase& bought, const Leg* leg,
                                     const std::vector<std::uint16_t>& fuel_bought);
+
+// The lines at each stop of a run, the start first, for these purchases at the start and at
+// each stop but the last (`bought[k]` at stop k): what is aboard is sold (at the start, the
+// ship's own cargo), then the fuel, the purchase and the hops.
+std::vector<std::vector<std::string>> run_stop_lines(const PlannedRun& run,
+                                                     const std::vector<Purchase>& bought);

@@ -10,7 +10,6 @@
 #include "io/words.h"
 #include "planner/lines.h"
 #include "shell/commands.h"
-#include "shell/game.h"
 #include "shell/new_game.h"
 
 namespace {
@@ -43,6 +42,16 @@ struct Table {
     }
 };
 
+// The game's ship and dock as a sale's outcome: what the rule decides from at a stop.
+Sold as_sold(const Game& g) {
+    Sold s;
+    s.cash = g.ship.cash;
+    s.hold = g.ship.holdspace;
+    s.left = cargo_of(g.ship);
+    s.market = g.dock.current_market;
+    return s;
+}
+
 }  // namespace
 
 std::uint16_t state_for_fluctuation(std::uint8_t fluctuation) {
@@ -50,29 +59,42 @@ std::uint16_t state_for_fluctuation(std::uint8_t fluctuation) {
     return static_cast<std::uint16_t>((fluctuation - 3680u) * inverse_of_multiplier());
 }
 
-void set_game_at(Game& g, const Start& start) {
-    g = Game{};
-    g.galaxy = &generate_galaxy(start.galaxy_number);
-    g.galaxy_number = static_cast<std::int16_t>(start.galaxy_number);
-    g.ship = start.ship;
-    g.dock = {start.system, start.market};
-    g.generators.native_generator = 0;
+Start start_of_game(const Game& game) {
+    Start s;
+    s.galaxy_number = static_cast<std::uint16_t>(game.galaxy_number);
+    s.system = game.dock.current_system;
+    s.market = game.dock.current_market;
+    s.ship = game.ship;
+    s.generators = game.generators;
+    return s;
 }
 
-PlayedFigures play_run(const Start& start, const Run& run, std::uint64_t plays,
-                       std::uint64_t seed) {
-    const Galaxy& galaxy = generate_galaxy(start.galaxy_number);
-    const RunRule rule(galaxy, start, run);
-    const FuelPlan& fuel = rule.fuel();
-    const std::uint16_t n = rule.stops();
+Game new_game() {
+    Table table;
+    start_new_game(*table.game, *table.out);
+    return *table.game;
+}
+
+PlayedFigures play_run(const PlannedRun& run, std::uint64_t plays, std::uint64_t seed,
+                       const Progress& progress) {
+    const Galaxy& galaxy = *run.galaxy;
+    const FuelPlan& fuel = run.fuel;
+    const std::uint16_t n = run.stops();
     std::mt19937_64 engine(seed);
     Table table;
     Game& g = *table.game;
+    RuleMemo memo;
     std::vector<CashDistribution> cash(n + 1);
     PlayedFigures figures;
     figures.plays = plays;
     for (std::uint64_t play = 0; play < plays; ++play) {
-        set_game_at(g, start);
+        if (progress && play % PLAYS_BETWEEN_PROGRESS == 0) progress(play, plays);
+        g = Game{};
+        g.galaxy = &galaxy;
+        g.galaxy_number = static_cast<std::int16_t>(run.start.galaxy_number);
+        g.ship = run.start.ship;
+        g.dock = {run.start.system, run.start.market};
+        g.generators.native_generator = 0;  // the own one, set before each arrival
         for (std::uint16_t k = 0; k <= n; ++k) {
             // Sell everything aboard.
             for (std::uint16_t good = 0; good < GOODS_COUNT; ++good) {
@@ -84,7 +106,7 @@ PlayedFigures play_run(const Start& start, const Run& run, std::uint64_t plays,
             cash[k].add(g.ship.cash);
             if (k == n) break;
             if (g.ship.cash < fuel.leg_cost[k]) ++figures.short_of_fuel;
-            const Purchase p = rule.buy(k, g.ship.cash, g.dock.current_market);
+            const Purchase p = memo.choose(run.rule.input(k, as_sold(g)));
             const Leg& leg = run.legs[k];
             for (std::size_t h = 0; h < leg.hops.size(); ++h) {
                 if (fuel.bought[k][h] != 0) {
@@ -110,6 +132,7 @@ PlayedFigures play_run(const Start& start, const Run& run, std::uint64_t plays,
             }
         }
     }
+    if (progress) progress(plays, plays);
     for (CashDistribution& d : cash)
         figures.stops.push_back(d.figures());
     figures.end = figures.stops.back();
@@ -117,30 +140,11 @@ PlayedFigures play_run(const Start& start, const Run& run, std::uint64_t plays,
     return figures;
 }
 
-std::vector<std::string> exact_lines(const TravelMap& map, const Start& start, const ExactRun& run,
-                                     bool own) {
-    std::vector<std::string> lines;
-    if (own) lines.push_back("rand");
-    const FuelPlan fuel = plan_fuel(run.run, start.ship.fuel);
-    Purchase aboard;
-    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
-        aboard.count[g] = start.ship.cargo[g];
-    for (std::size_t k = 0; k <= run.run.legs.size(); ++k) {
-        const bool last = k == run.run.legs.size();
-        const Purchase bought = last ? Purchase{} : run.purchases[k];
-        const std::vector<std::string> here =
-            stop_lines(map.galaxy(), aboard, bought, last ? nullptr : &run.run.legs[k],
-                       last ? std::vector<std::uint16_t>{} : fuel.bought[k]);
-        lines.insert(lines.end(), here.begin(), here.end());
-        aboard = bought;
-    }
-    return lines;
-}
-
-std::int32_t play_exact_lines(const std::vector<std::string>& lines, std::string* refused) {
+std::optional<std::int64_t> play_lines(const Game& game, const std::vector<std::string>& lines,
+                                       std::string* refused) {
     Table table;
     Game& g = *table.game;
-    start_new_game(g, *table.out);
+    g = game;
     for (const std::string& line : lines) {
         // What the line asks for, to see that the game did it whole.
         const Ship before = g.ship;
@@ -166,7 +170,7 @@ std::int32_t play_exact_lines(const std::vector<std::string>& lines, std::string
         }
         if (!whole) {
             if (refused != nullptr) *refused = line;
-            return -1;
+            return std::nullopt;
         }
     }
     return g.ship.cash;

@@ -1,20 +1,27 @@
-// The proof of a run by playing it: its lines carried out by the game library itself, many
-// times over, each arrival's fluctuation drawn from an independent uniform source.
+// The proof of a run by playing it: its lines carried out by the game library itself, and, for
+// a forecast, many times over with each arrival's fluctuation drawn from an independent
+// uniform source.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "planner/exact_run.h"
 #include "planner/forecast.h"
 #include "planner/run.h"
-
-struct Game;
+#include "shell/game.h"
 
 // The own generator's state whose next draw has `fluctuation` for its low byte: the draw is
 // 3677 * state + 3680 modulo 65536, and 3677 is odd, so a state gives every draw.
 std::uint16_t state_for_fluctuation(std::uint8_t fluctuation);
+
+// Where a run starts when it starts from this game as it stands.
+Start start_of_game(const Game& game);
+
+// A new game, as its set-up leaves it.
+Game new_game();
 
 struct PlayedFigures {
     std::uint64_t plays = 0;
@@ -27,19 +34,19 @@ struct PlayedFigures {
     std::uint64_t lost_ways = 0;      // a hop that did not land where the run goes
 };
 
-// Sets `g` to a game at `start`: its galaxy, system, market and ship, the own generator
-// chosen, so that each arrival's fluctuation can be set before it is drawn.
-void set_game_at(Game& g, const Start& start);
+// Told every so often how many plays are done, of how many.
+using Progress = std::function<void(std::uint64_t done, std::uint64_t plays)>;
 
-// Plays the run `plays` times from `start`: at each stop the rule decides with the market the
-// game shows there, the lines go through the game's dispatcher, and before each arrival the
+// Plays the run `plays` times from its start: at each stop the rule decides with the market
+// the game shows there, the lines go through the game's dispatcher, and before each arrival the
 // game's own generator is set to draw the next byte of a std::mt19937_64 seeded with `seed`.
-PlayedFigures play_run(const Start& start, const Run& run, std::uint64_t plays, std::uint64_t seed);
+PlayedFigures play_run(const PlannedRun& run, std::uint64_t plays, std::uint64_t seed,
+                       const Progress& progress = {});
 
-// The lines of an exact run from a new game, `rand` first for the own generator.
-std::vector<std::string> exact_lines(const TravelMap& map, const Start& start, const ExactRun& run,
-                                     bool own);
-// Plays those lines in a new game through the game library: the cash it ends with, or -1 with
-// a line that the game refused or cut short.
-std::int32_t play_exact_lines(const std::vector<std::string>& lines,
-                              std::string* refused = nullptr);
+// Plays lines in a copy of `game` through the game library: the cash it ends with, or nothing,
+// with the first line that the game refused or did not carry out whole.
+std::optional<std::int64_t> play_lines(const Game& game, const std::vector<std::string>& lines,
+                                       std::string* refused = nullptr);
+
+// How often a long check says how far it has come.
+inline constexpr std::uint64_t PLAYS_BETWEEN_PROGRESS = 4096;

@@ -1,11 +1,12 @@
 // A run's fuel, its selling, and the buying rule at each of its stops.
 #include "planner/run.h"
 
-#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "market/commodities.h"
 #include "market/market_generation.h"
+#include "planner/markets.h"
 #include "trade/trading.h"
 
 Start start_at(std::uint16_t galaxy_number, std::uint16_t system, std::int32_t cash,
@@ -20,11 +21,11 @@ Start start_at(std::uint16_t galaxy_number, std::uint16_t system, std::int32_t c
     return s;
 }
 
-FuelPlan plan_fuel(const Run& run, std::uint16_t tank) {
+FuelPlan plan_fuel(const std::vector<Leg>& legs, std::uint16_t tank) {
     FuelPlan plan;
-    for (const Leg& leg : run.legs) {
+    for (const Leg& leg : legs) {
         std::vector<std::uint16_t> bought;
-        std::int32_t cost = 0;
+        std::int64_t cost = 0;
         for (const Hop& hop : leg.hops) {
             std::uint16_t buy = 0;
             if (!hop.sneak) {
@@ -32,7 +33,7 @@ FuelPlan plan_fuel(const Run& run, std::uint16_t tank) {
                 tank = static_cast<std::uint16_t>(tank + buy - hop.distance);
             }
             bought.push_back(buy);
-            cost += buy * FUEL_PRICE;
+            cost += std::int64_t{buy} * FUEL_PRICE;
         }
         plan.bought.push_back(std::move(bought));
         plan.leg_cost.push_back(cost);
@@ -41,69 +42,92 @@ FuelPlan plan_fuel(const Run& run, std::uint16_t tank) {
     return plan;
 }
 
-Sold sell_all(const Ship& ship, const Market& market) {
-    Sold sold{ship.cash, ship.holdspace};
+Sold sell_cargo(std::int64_t cash, std::uint16_t hold, const Purchase& cargo,
+                const Market& market) {
+    // The game's own sale, on a ship of this cash: the planner's cash never leaves the game's
+    // range, since no cargo it buys could take a sale past the top.
+    Ship ship{};
+    ship.cash = static_cast<std::int32_t>(cash);
+    ship.holdspace = hold;
+    Sold sold;
+    sold.market = market;
     for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
-        sold.cash += ship.cargo[g] * static_cast<std::int32_t>(market.price[g]);
-        if (takes_hold_room(g)) sold.hold = static_cast<std::uint16_t>(sold.hold + ship.cargo[g]);
+        ship.cargo[g] = cargo.count[g];
+        if (cargo.count[g] != 0) sell_goods(ship, sold.market, g, cargo.count[g]);
+    }
+    sold.cash = ship.cash;
+    sold.hold = ship.holdspace;
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+        sold.left.count[g] = ship.cargo[g];
+        if (takes_hold_room(g)) sold.left.tonnes += ship.cargo[g];
     }
     return sold;
 }
 
-Market after_selling(const Market& found, const Purchase& sold) {
-    Market m = found;
-    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
-        m.quantity[g] = static_cast<std::uint16_t>(std::min(65535, m.quantity[g] + sold.count[g]));
-    return m;
-}
-
-Market after_selling(const Market& found, const Ship& ship) {
-    Purchase aboard;
-    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
-        aboard.count[g] = ship.cargo[g];
-    return after_selling(found, aboard);
-}
-
-RunRule::RunRule(const Galaxy& galaxy, const Start& start, const Run& run)
-    : fuel_(plan_fuel(run, start.ship.fuel)) {
-    systems_.push_back(start.system);
-    for (const Leg& leg : run.legs)
-        systems_.push_back(leg.to);
-    for (std::uint16_t system : systems_)
-        economies_.push_back(galaxy.systems[system].economy);
-    const std::size_t legs = run.legs.size();
-    for (std::size_t k = 0; k < legs; ++k) {
-        next_.push_back(mean_sale_values(galaxy.systems[systems_[k + 1]].economy));
-        std::int32_t later = 0;
-        for (std::size_t j = k + 1; j < legs; ++j)
-            later += fuel_.leg_cost[j];
-        after_next_.push_back(later);
+Purchase cargo_of(const Ship& ship) {
+    Purchase p;
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+        p.count[g] = ship.cargo[g];
+        if (takes_hold_room(g)) p.tonnes += ship.cargo[g];
     }
-    const Sold sold = sell_all(start.ship, start.market);
-    hold_ = sold.hold;
-    affordable_ = sold.cash >= fuel_.total_cost;
+    return p;
 }
 
-BuyLimits RunRule::limits(std::uint16_t k, std::int32_t cash, const Market& market) const {
-    BuyLimits limits;
-    limits.budget = cash - fuel_.leg_cost[k];
-    limits.hold = hold_;
-    // Only a loss beyond what the cash keeps could leave the fuel after the next leg unpaid;
+Sold sell_at_start(const Start& start) {
+    return sell_cargo(start.ship.cash, start.ship.holdspace, cargo_of(start.ship), start.market);
+}
+
+RuleInput rule_input(const Sold& sold, const SaleValues& there, std::int64_t next_leg_fuel,
+                     std::int64_t later_fuel) {
+    RuleInput in;
+    in.budget = sold.cash - next_leg_fuel;
+    in.hold = sold.hold;
+    // Only a loss beyond what the budget keeps could leave the fuel after the next leg unpaid;
     // when that fuel is nothing, spending within the budget is safe whatever the prices.
-    if (after_next_[k] > 0) limits.risk = limits.budget - after_next_[k];
-    return binding_limits(market, next_[k], limits);
+    if (later_fuel > 0) in.risk = in.budget - later_fuel;
+    // The sale at the next stop adds to what the budget keeps, and stops at the cash's top.
+    in.room = std::int64_t{CASH_MAX} - in.budget;
+    in.there = there;
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+        in.price[g] = sold.market.price[g];
+        // The cargo counter of what is still aboard takes no more than its top.
+        in.most[g] = min_u16(sold.market.quantity[g],
+                             static_cast<std::uint16_t>(COUNTER_MAX - sold.left.count[g]));
+    }
+    return in;
 }
 
-Purchase RunRule::buy(std::uint16_t k, std::int32_t cash, const Market& market) const {
-    const BuyLimits l = limits(k, cash, market);
-    if (l.budget <= 0 || l.risk < 0) return {};
-    return choose_purchase(market, next_[k], l);
+RunRule::RunRule(std::vector<SaleValues> next, const FuelPlan& fuel) : next_(std::move(next)) {
+    const std::size_t legs = next_.size();
+    for (std::size_t k = 0; k < legs; ++k) {
+        leg_cost_.push_back(fuel.leg_cost[k]);
+        std::int64_t later = 0;
+        for (std::size_t j = k + 1; j < legs; ++j)
+            later += fuel.leg_cost[j];
+        later_cost_.push_back(later);
+    }
+}
+
+PlannedRun plan_of_legs(const Galaxy& galaxy, const Start& start, const Shape& shape,
+                        std::vector<Leg> legs) {
+    PlannedRun run;
+    run.galaxy = &galaxy;
+    run.start = start;
+    run.shape = shape;
+    run.legs = std::move(legs);
+    run.fuel = plan_fuel(run.legs, start.ship.fuel);
+    std::vector<SaleValues> next;
+    for (const Leg& leg : run.legs)
+        next.push_back(mean_sale_values(galaxy.systems[leg.to].economy));
+    run.rule = RunRule(std::move(next), run.fuel);
+    run.found = !run.legs.empty() && sell_at_start(start).cash >= run.fuel.total_cost;
+    return run;
 }
 
 const Market& market_of_class(std::uint16_t economy, int market_class) {
-    static const std::array<std::array<Market, MARKET_CLASSES>, 8> markets = [] {
-        std::array<std::array<Market, MARKET_CLASSES>, 8> all{};
-        for (std::uint16_t e = 0; e < 8; ++e) {
+    static const auto markets = [] {
+        std::array<std::array<Market, MARKET_CLASSES>, ECONOMY_COUNT> all{};
+        for (std::uint16_t e = 0; e < ECONOMY_COUNT; ++e) {
             StarSystem system{};
             system.economy = e;
             for (int c = 0; c < MARKET_CLASSES; ++c)
@@ -112,11 +136,4 @@ const Market& market_of_class(std::uint16_t economy, int market_class) {
         return all;
     }();
     return markets[economy][market_class];
-}
-
-std::int32_t sale_value(const Purchase& cargo, const Market& market) {
-    std::int32_t value = 0;
-    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
-        value += cargo.count[g] * static_cast<std::int32_t>(market.price[g]);
-    return value;
 }

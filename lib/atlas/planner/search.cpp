@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "planner/markets.h"
 #include "trade/trading.h"
 
 namespace {
@@ -18,10 +19,7 @@ namespace {
 // is read, and read between its steps along a line.
 class LegEstimates {
   public:
-    explicit LegEstimates(std::uint16_t hold) : hold_(hold) {
-        for (std::uint16_t e = 0; e < 8; ++e)
-            values_[e] = mean_sale_values(e);
-    }
+    explicit LegEstimates(std::uint16_t hold) : hold_(hold) {}
 
     double gain(std::uint16_t from, std::uint16_t to, double budget) {
         if (budget <= 0) return 0;
@@ -33,38 +31,37 @@ class LegEstimates {
         return low + (high - low) * (budget - b0) / (b0 * (RATIO - 1));
     }
 
-    const SaleValues& values(std::uint16_t economy) const { return values_[economy]; }
-
   private:
     static constexpr double FIRST = 40;  // tenths
     static constexpr double RATIO = 1.25;
 
     double at(std::uint16_t from, std::uint16_t to, std::size_t step) {
-        std::vector<double>& row = table_[from * 8 + to];
+        std::vector<double>& row = table_[from * ECONOMY_COUNT + to];
         if (row.size() <= step) row.resize(step + 1, -1);
         if (row[step] >= 0) return row[step];
-        BuyLimits limits;
         const double budget = FIRST * std::pow(RATIO, static_cast<double>(step));
-        limits.budget = budget > 2e9 ? 2000000000 : static_cast<std::int32_t>(budget);
-        limits.hold = hold_;
+        Sold sold;
+        sold.cash = budget > CASH_MAX ? CASH_MAX : static_cast<std::int64_t>(budget);
+        sold.hold = hold_;
         double sum = 0;
-        for (int c = 0; c < MARKET_CLASSES; ++c)
+        for (int c = 0; c < MARKET_CLASSES; ++c) {
+            sold.market = market_of_class(from, c);
             sum += static_cast<double>(
-                choose_purchase_greedily(market_of_class(from, c), values_[to], limits).gain);
-        row[step] = sum / MARKET_CLASSES / 256.0;
+                greedy_cargo(rule_input(sold, mean_sale_values(to), 0, 0)).gain);
+        }
+        row[step] = sum / MARKET_CLASSES / FLUCTUATIONS;
         return row[step];
     }
 
     std::uint16_t hold_;
-    std::array<SaleValues, 8> values_;
-    std::array<std::vector<double>, 64> table_;
+    std::array<std::vector<double>, ECONOMY_COUNT * ECONOMY_COUNT> table_;
 };
 
 // A partial run at one stop and system, by the way it came.
 struct Partial {
     double cash;                 // estimated, in tenths, once sold there
     double score;                // the cash and the fuel left at what it cost
-    std::int32_t fuel_paid;      // tenths of a credit
+    std::int64_t fuel_paid;      // tenths of a credit
     std::uint16_t tank;          // tenths of a light year
     std::uint16_t before;        // the system of the stop before
     std::uint16_t before_entry;  // its place among the partial runs kept there
@@ -72,12 +69,15 @@ struct Partial {
 
 }  // namespace
 
-Plan plan_run(const TravelMap& map, const Start& start, const Shape& shape,
-              const SearchOptions& options) {
-    Plan plan;
+PlannedRun plan_run(const TravelMap& map, const Start& start, const Shape& shape,
+                    const SearchOptions& options) {
     const Galaxy& galaxy = map.galaxy();
+    PlannedRun none;
+    none.galaxy = &galaxy;
+    none.start = start;
+    none.shape = shape;
     const std::uint16_t n = shape.stops;
-    const Sold sold = sell_all(start.ship, start.market);
+    const Sold sold = sell_at_start(start);
     LegEstimates estimates(sold.hold);
 
     // kept[k][s]: the partial runs of k stops that end at s, best first.
@@ -86,7 +86,7 @@ Plan plan_run(const TravelMap& map, const Start& start, const Shape& shape,
     kept[0][start.system].push_back(
         {static_cast<double>(sold.cash), static_cast<double>(sold.cash), 0, start.ship.fuel, 0, 0});
     // What the start's known market earns for each system's economy and fuel.
-    std::map<std::pair<std::uint16_t, std::int32_t>, double> first_gain;
+    std::map<std::pair<std::uint16_t, std::int64_t>, double> first_gain;
     for (std::uint16_t k = 1; k <= n; ++k) {
         // At the last stop of a loop, as many as there are finalists: it ends at one system.
         const std::size_t keep =
@@ -98,23 +98,20 @@ Plan plan_run(const TravelMap& map, const Start& start, const Shape& shape,
                 for (std::uint16_t t : map.reachable(s)) {
                     if (shape.loop && k == n && t != start.system) continue;
                     const std::uint16_t d = map.jump_distance(s, t);
-                    const std::int32_t fuel = d > p.tank ? (d - p.tank) * FUEL_PRICE : 0;
+                    const std::int64_t fuel =
+                        d > p.tank ? std::int64_t{d - p.tank} * FUEL_PRICE : 0;
                     if (p.fuel_paid + fuel > sold.cash) continue;  // the start's cash pays it all
-                    const double budget = p.cash - fuel;
+                    const double budget = p.cash - static_cast<double>(fuel);
                     double gain;
                     const std::uint16_t to = galaxy.systems[t].economy;
                     if (k == 1) {
                         auto [at, fresh] = first_gain.try_emplace({to, fuel}, 0.0);
-                        if (fresh) {
-                            BuyLimits limits;
-                            limits.budget = sold.cash - fuel;
-                            limits.hold = sold.hold;
+                        if (fresh)
                             at->second =
                                 static_cast<double>(
-                                    choose_purchase(start.market, estimates.values(to), limits)
+                                    choose_cargo(rule_input(sold, mean_sale_values(to), fuel, 0))
                                         .gain) /
-                                256.0;
-                        }
+                                FLUCTUATIONS;
                         gain = at->second;
                     } else {
                         gain = estimates.gain(galaxy.systems[s].economy, to, budget);
@@ -148,7 +145,7 @@ Plan plan_run(const TravelMap& map, const Start& start, const Shape& shape,
         for (std::uint16_t e = 0; e < kept[n][t].size(); ++e)
             finalists.push_back({kept[n][t][e].cash, t, e});
     }
-    if (finalists.empty()) return plan;
+    if (finalists.empty()) return none;
     std::stable_sort(finalists.begin(), finalists.end(),
                      [](const Finalist& a, const Finalist& b) { return a.estimate > b.estimate; });
     const std::size_t compared =
@@ -156,7 +153,7 @@ Plan plan_run(const TravelMap& map, const Start& start, const Shape& shape,
     finalists.resize(compared);
 
     // The arrivals they are all compared on.
-    std::vector<std::array<std::uint8_t, MOST_STOPS>> arrivals;
+    std::vector<Arrivals> arrivals;
     const bool exactly = n <= 2;
     if (!exactly) {
         // The first arrival goes through its markets in turn, a share of the spread the
@@ -171,30 +168,26 @@ Plan plan_run(const TravelMap& map, const Start& start, const Shape& shape,
         }
     }
     double best = -1e300;
-    PurchaseMemo memo;
+    PlannedRun chosen = none;
+    RuleMemo memo;
     for (const Finalist& f : finalists) {
-        Run run;
-        run.legs.resize(n);
+        std::vector<Leg> legs(n);
         std::uint16_t t = f.system, e = f.entry;
         for (std::uint16_t k = n; k >= 1; --k) {
             const Partial& p = kept[k][t][e];
-            run.legs[k - 1] = map.leg(p.before, t);
+            legs[k - 1] = map.leg(p.before, t);
             t = p.before;
             e = p.before_entry;
         }
-        const RunRule rule(galaxy, start, run);
-        if (!rule.affordable()) continue;
-        const double mean = mean_end_cash(rule, start, arrivals, memo);
+        PlannedRun run = plan_of_legs(galaxy, start, shape, std::move(legs));
+        if (!run.found) continue;
+        const double mean = mean_end_cash(run, arrivals, memo);
         if (mean > best) {
             best = mean;
-            plan.run = std::move(run);
-            plan.found = true;
+            chosen = std::move(run);
         }
     }
-    if (!plan.found) return plan;
-    plan.finalists = compared;
-    plan.every_run = n == 1;
-    plan.compared_exactly = exactly;
-    plan.forecast = forecast_run(galaxy, start, plan.run, options.forecast);
-    return plan;
+    if (!chosen.found) return none;
+    chosen.search = {compared, n == 1, exactly};
+    return chosen;
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "planner/forecast.h"
 #include "planner/run.h"
@@ -13,16 +12,6 @@ struct SearchOptions {
     std::uint16_t finalists = 32;        // runs of the highest estimate, compared by the rule
     std::uint64_t trial_samples = 1024;  // arrivals they are compared on, when not exactly
     std::uint64_t trial_seed = 0x7E57C0A1ull;
-    ForecastOptions forecast;
-};
-
-struct Plan {
-    bool found = false;  // false: nothing in reach, or no run whose fuel the cash can pay
-    Run run;
-    Forecast forecast;
-    std::uint64_t finalists = 0;  // runs compared by the rule
-    bool every_run = false;       // they were all the runs of the shape (one stop)
-    bool compared_exactly = false;
 };
 
 // Every run of the shape from `start`, estimated stop by stop: the cash after each stop is
@@ -30,8 +19,8 @@ struct Plan {
 // over the markets at its stop (read from a table over the budget), less its fuel. For each
 // stop and system the `beam` partial runs of the most estimated cash are kept, which more
 // cash never makes worse (at the last stop of a loop, `finalists` of them, since it ends at
-// one system). The `finalists` runs of the highest estimate are then compared by
-// the rule itself, exactly for up to two stops and otherwise on the same sampled arrivals,
-// and the best of them is forecast afresh. With one stop, every run is a finalist.
-Plan plan_run(const TravelMap& map, const Start& start, const Shape& shape,
-              const SearchOptions& options = {});
+// one system). The `finalists` runs of the highest estimate are then compared by the rule
+// itself, exactly for up to two stops and otherwise on the same sampled arrivals. With one
+// stop, every run is a finalist.
+PlannedRun plan_run(const TravelMap& map, const Start& start, const Shape& shape,
+                    const SearchOptions& options = {});

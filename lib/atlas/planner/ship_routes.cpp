@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int FLUCTUATIONS = 256;
-
 struct Ranges {
     std::array<std::uint16_t, GOODS_COUNT> low, high, stock_low, stock_high;
     std::array<std::uint32_t, GOODS_COUNT> total{};  // of the prices over the fluctuations

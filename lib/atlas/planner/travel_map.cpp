@@ -84,19 +84,17 @@ Leg TravelMap::leg(std::uint16_t from, std::uint16_t to) const {
     return leg;
 }
 
-const TravelMap::Walks& TravelMap::walks(std::uint16_t from) const {
+const TravelMap::Walks& TravelMap::walks(std::uint16_t from, std::uint16_t hops) const {
     Walks& w = walks_[from];
-    if (!w.fuel.empty()) return w;
-    const Ways& shortest = ways(from);
-    std::uint16_t most = 0;
-    for (std::uint16_t t : shortest.reachable)
-        most = std::max(most, shortest.hops[t]);
-    most = static_cast<std::uint16_t>(most + EXTRA_HOPS);
     // Layer h from layer h - 1: every hop out of every system reached by h - 1 hops.
-    std::array<std::uint16_t, SYSTEM_COUNT> reached;
-    reached.fill(NO_WAY);
-    reached[from] = 0;
-    for (std::uint16_t h = 1; h <= most; ++h) {
+    while (w.fuel.size() < hops) {
+        std::array<std::uint16_t, SYSTEM_COUNT> reached;
+        if (w.fuel.empty()) {
+            reached.fill(NO_WAY);
+            reached[from] = 0;
+        } else {
+            reached = w.fuel.back();
+        }
         std::array<std::uint16_t, SYSTEM_COUNT> fuel, before{};
         fuel.fill(NO_WAY);
         for (std::uint16_t a = 0; a < SYSTEM_COUNT; ++a) {
@@ -112,20 +110,18 @@ const TravelMap::Walks& TravelMap::walks(std::uint16_t from) const {
         }
         w.fuel.push_back(fuel);
         w.before.push_back(before);
-        reached = fuel;
     }
     return w;
 }
 
 std::uint16_t TravelMap::walk_distance(std::uint16_t from, std::uint16_t to,
                                        std::uint16_t hops) const {
-    const Walks& w = walks(from);
-    if (hops == 0 || hops > w.fuel.size() || from == to) return NO_WAY;
-    return w.fuel[hops - 1][to];
+    if (hops == 0 || from == to) return NO_WAY;
+    return walks(from, hops).fuel[hops - 1][to];
 }
 
 Leg TravelMap::walk(std::uint16_t from, std::uint16_t to, std::uint16_t hops) const {
-    const Walks& w = walks(from);
+    const Walks& w = walks(from, hops);
     Leg leg;
     leg.from = from;
     leg.to = to;

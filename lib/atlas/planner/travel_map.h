@@ -61,10 +61,9 @@ class TravelMap {
     // The leg from `from` to a reachable `to`.
     Leg leg(std::uint16_t from, std::uint16_t to) const;
 
-    // Ways of exactly `hops` hops, for up to EXTRA_HOPS more than the fewest: a way round,
-    // which may pass a system more than once, arrives later. The tenths the one that burns
-    // least flies on fuel, or NO_WAY; and that way as a leg.
-    static constexpr std::uint16_t EXTRA_HOPS = 2;
+    // Ways of exactly `hops` hops: a way round, which may pass a system more than once,
+    // arrives later than the fewest hops do. The tenths the one that burns least flies on
+    // fuel, or NO_WAY; and that way as a leg.
     static constexpr std::uint16_t NO_WAY = UINT16_MAX;
     std::uint16_t walk_distance(std::uint16_t from, std::uint16_t to, std::uint16_t hops) const;
     Leg walk(std::uint16_t from, std::uint16_t to, std::uint16_t hops) const;
@@ -82,11 +81,11 @@ class TravelMap {
     const Ways& ways(std::uint16_t from) const;
 
     // For each number of hops from 1 on: the least tenths flown on fuel to each system by
-    // exactly that many, and the system the last hop leaves.
+    // exactly that many, and the system the last hop leaves; worked out as far as asked.
     struct Walks {
         std::vector<std::array<std::uint16_t, SYSTEM_COUNT>> fuel, before;
     };
-    const Walks& walks(std::uint16_t from) const;
+    const Walks& walks(std::uint16_t from, std::uint16_t hops) const;
 
     const Galaxy* galaxy_;
     bool sneak_;

@@ -9,6 +9,7 @@
 
 #include "galaxy/galaxy.h"
 #include "market/commodities.h"
+#include "market/market_generation.h"
 
 // What the market rule can give for one good at one system over all 256 fluctuations.
 struct GoodsRange {
@@ -33,9 +34,6 @@ struct Atlas {
     std::uint16_t home = 7;           // the system distances are measured from
     std::vector<AtlasEntry> systems;  // in table order
 };
-
-// The 256 fluctuations of a market: every value the fluctuation byte can take.
-inline constexpr int FLUCTUATIONS = 256;
 
 // The galaxy `galaxy` (1 to 8), with distances from system `home`.
 Atlas build_atlas(std::uint16_t galaxy, std::uint16_t home);

@@ -7,12 +7,12 @@
 
 class Output;
 
-inline constexpr std::string_view economy_names[8] = {
+inline constexpr std::string_view economy_names[ECONOMY_COUNT] = {
     "Rich Ind",    "Average Ind", "Poor Ind",     "Mainly Ind",
     "Mainly Agri", "Rich Agri",   "Average Agri", "Poor Agri",
 };
 
-inline constexpr std::string_view government_names[8] = {
+inline constexpr std::string_view government_names[GOVERNMENT_COUNT] = {
     "Anarchy",   "Feudal",      "Multi-gov", "Dictatorship",
     "Communist", "Confederacy", "Democracy", "Corporate State",
 };

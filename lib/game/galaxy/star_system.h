@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
-inline constexpr std::uint16_t SYSTEM_COUNT = 256;  // star systems in a galaxy
-inline constexpr int SYSTEM_NAME_LEN = 12;          // 2..8 capital letters and the terminator
+inline constexpr std::uint16_t SYSTEM_COUNT = 256;    // star systems in a galaxy
+inline constexpr int SYSTEM_NAME_LEN = 12;            // 2..8 capital letters and the terminator
+inline constexpr std::uint16_t ECONOMY_COUNT = 8;     // economies, 0 (rich industrial) to 7
+inline constexpr std::uint16_t GOVERNMENT_COUNT = 8;  // governments, 0 (anarchy) to 7
 
 // The four-byte seed of a system's description; the description generator runs on a copy.
 struct DescSeed {

@@ -7,5 +7,8 @@
 #include "galaxy/star_system.h"
 #include "market/market.h"
 
+// The values of the fluctuation byte: the markets an arrival can find at one system.
+inline constexpr int FLUCTUATIONS = 256;
+
 // The market of `system` for this fluctuation; reads only the system's economy.
 Market generate_market(std::uint8_t fluctuation, const StarSystem& system);

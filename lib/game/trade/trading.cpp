@@ -2,7 +2,6 @@
 #include "trade/trading.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "io/amounts.h"
 #include "io/output.h"
@@ -10,9 +9,6 @@
 #include "market/commodities.h"
 
 namespace {
-
-constexpr std::uint16_t COUNTER_MAX = std::numeric_limits<std::uint16_t>::max();
-constexpr std::int64_t CASH_MAX = std::numeric_limits<std::int32_t>::max();
 
 // A limit worked out at full width, as a count: nothing from 65535 up limits a count.
 std::uint16_t as_count(std::int64_t limit) {
@@ -74,7 +70,7 @@ std::uint16_t sell_goods(Ship& ship, Market& market, std::uint16_t i, std::uint1
     std::uint16_t count = min_u16(ship.cargo[i], amount);
     // Neither the market's stock counter nor the cash may wrap.
     count = min_u16(static_cast<std::uint16_t>(COUNTER_MAX - market.quantity[i]), count);
-    count = min_u16(count, as_count((CASH_MAX - ship.cash) / price));
+    count = min_u16(count, as_count((std::int64_t{CASH_MAX} - ship.cash) / price));
 
     ship.cargo[i] = static_cast<std::uint16_t>(ship.cargo[i] - count);
     market.quantity[i] = static_cast<std::uint16_t>(market.quantity[i] + count);

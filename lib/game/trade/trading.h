@@ -10,6 +10,10 @@ class Output;
 
 inline constexpr std::uint16_t FUEL_PRICE = 2;  // tenths of a credit per tenth of a light year
 
+// The tops that a trade stops short of: a cargo or stock counter's, and the cash's.
+inline constexpr std::uint16_t COUNTER_MAX = 65535;
+inline constexpr std::int32_t CASH_MAX = 2147483647;
+
 // The smaller of two counts, compared unsigned.
 constexpr std::uint16_t min_u16(std::uint16_t a, std::uint16_t b) {
     return a < b ? a : b;

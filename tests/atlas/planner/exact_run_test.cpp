@@ -8,7 +8,9 @@
 #include <string>
 
 #include "market/market_generation.h"
+#include "planner/lines.h"
 #include "planner/playing.h"
+#include "planner/report.h"
 #include "support/game_fixture.h"
 #include "trade/trading.h"
 
@@ -16,8 +18,22 @@ namespace {
 
 constexpr std::uint16_t LAVE = 7;
 
-Start new_game_start() {
-    return start_at(1, LAVE, 1000, 20, 70, 0);
+// Every line of an exact run from a new game, `rand` first for the own generator.
+std::vector<std::string> lines_from_a_new_game(const PlannedRun& run, bool own) {
+    std::vector<std::string> lines;
+    if (own) lines.push_back("rand");
+    for (const std::vector<std::string>& stop : run_stop_lines(run, run.purchases))
+        lines.insert(lines.end(), stop.begin(), stop.end());
+    return lines;
+}
+
+Shape shape_of(std::uint16_t stops, bool loop, bool sneak, std::uint16_t detours = 2) {
+    Shape shape;
+    shape.stops = stops;
+    shape.loop = loop;
+    shape.sneak = sneak;
+    shape.detours = detours;
+    return shape;
 }
 
 TEST(ExactRun, TheArrivalsOfANewGame) {
@@ -52,21 +68,19 @@ TEST(ExactRun, OneStopWithTheOwnGeneratorWorkedByHand) {
     // to four jumps, nothing else comes near: the next best are 191.2 (Reorte, Riedquat) and
     // 184.4 (Qutiri, two jumps and 3.4 LY of fuel bought).
     const TravelMap map(generate_galaxy(1), false);
-    Shape shape;
-    shape.stops = 1;
-    const ExactRun run = plan_exact_run(map, new_game_start(), new_game_generators(true), shape);
+    const PlannedRun run = plan_exact_run(map, new_game_start(true), shape_of(1, false, false));
     ASSERT_TRUE(run.found);
     EXPECT_EQ(run.end_cash(), 1936);
-    EXPECT_STREQ(map.galaxy().systems[run.run.legs[0].to].name, "DISO");
-    EXPECT_EQ(run.run.legs[0].hops.size(), 2u);
+    EXPECT_STREQ(map.galaxy().systems[run.legs[0].to].name, "DISO");
+    EXPECT_EQ(run.legs[0].hops.size(), 2u);
     EXPECT_EQ(run.arrival, (std::vector<std::uint16_t>{0, 2}));
-    const std::vector<std::string> lines = exact_lines(map, new_game_start(), run, true);
+    const std::vector<std::string> lines = lines_from_a_new_game(run, true);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "rand");
     EXPECT_EQ(lines[1], "b na 2");
     EXPECT_EQ(lines[3], "j diso");
     EXPECT_EQ(lines[4], "s na 2");
-    EXPECT_EQ(play_exact_lines(lines), 1936);
+    EXPECT_EQ(play_lines(new_game(), lines), 1936);
 }
 
 TEST(ExactRun, ALineTheGameDoesNotCarryOutWholeEndsThePlay) {
@@ -74,20 +88,22 @@ TEST(ExactRun, ALineTheGameDoesNotCarryOutWholeEndsThePlay) {
     struct Case {
         const char* what;
         std::vector<std::string> lines;
-        std::int32_t cash;    // -1: refused
-        const char* refused;  // the line that was
+        std::optional<std::int64_t> cash;  // none: refused
+        const char* refused;               // the line that was
     };
     const Case cases[] = {
         {"all the Food bought and sold back", {"b fo 16", "s fo 16"}, 1000, ""},
-        {"more Food than is on offer", {"b fo 50"}, -1, "b fo 50"},
-        {"more sold than is aboard", {"b fo 16", "s fo 20"}, -1, "s fo 20"},
-        {"fuel into a full tank", {"f 0.1"}, -1, "f 0.1"},
-        {"a sneak to the system the ship is at", {"sn lave"}, -1, "sn lave"},
+        {"more Food than is on offer", {"b fo 50"}, std::nullopt, "b fo 50"},
+        {"more sold than is aboard", {"b fo 16", "s fo 20"}, std::nullopt, "s fo 20"},
+        {"fuel into a full tank", {"f 0.1"}, std::nullopt, "f 0.1"},
+        {"a sneak to the system the ship is at", {"sn lave"}, std::nullopt, "sn lave"},
+        {"cash made negative, then all sold", {"c -150", "b fo 1"}, std::nullopt, "b fo 1"},
+        {"a negative cash kept", {"c -150"}, -500, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string refused;
-        EXPECT_EQ(play_exact_lines(c.lines, &refused), c.cash);
+        EXPECT_EQ(play_lines(new_game(), c.lines, &refused), c.cash);
         EXPECT_EQ(refused, c.refused);
     }
 }
@@ -112,19 +128,19 @@ TEST(ExactRun, LinesPlayedInANewGameEndOnTheCashStated) {
         SCOPED_TRACE(std::to_string(c.stops) + " stops" + (c.loop ? ", a loop" : "") +
                      (c.sneak ? ", sneaks" : ", jumps") + (c.own ? ", own generator" : ""));
         const TravelMap map(generate_galaxy(1), c.sneak);
-        const ExactRun run = plan_exact_run(map, new_game_start(), new_game_generators(c.own),
-                                            {c.stops, c.loop, c.sneak});
+        const PlannedRun run =
+            plan_exact_run(map, new_game_start(c.own), shape_of(c.stops, c.loop, c.sneak));
         ASSERT_TRUE(run.found);
-        ASSERT_EQ(run.run.legs.size(), c.stops);
+        ASSERT_EQ(run.legs.size(), c.stops);
         if (c.loop) {
-            EXPECT_EQ(run.run.legs.back().to, LAVE);
+            EXPECT_EQ(run.legs.back().to, LAVE);
         }
-        const std::vector<std::string> lines = exact_lines(map, new_game_start(), run, c.own);
+        const std::vector<std::string> lines = lines_from_a_new_game(run, c.own);
         EXPECT_EQ(lines.front() == "rand", c.own);
         for (const std::string& line : lines)
             EXPECT_LE(line.size(), WORD_LEN - 1u) << line;
         std::string refused;
-        EXPECT_EQ(play_exact_lines(lines, &refused), run.end_cash()) << refused;
+        EXPECT_EQ(play_lines(new_game(), lines, &refused), run.end_cash()) << refused;
         // The cash of each stop after the start grows from the last.
         EXPECT_GT(run.end_cash(), 1000);
         // Each stop's market is the one of its arrival's draw.
@@ -135,31 +151,34 @@ TEST(ExactRun, LinesPlayedInANewGameEndOnTheCashStated) {
 }
 
 // The most cash any run of `stops` stops from `start` can end with, every way of every leg
-// tried: each leg by its fewest hops or up to EXTRA_HOPS more, the fuel the tank lacks bought,
+// tried: each leg by its fewest hops or up to `detours` more, the fuel the tank lacks bought,
 // and at each stop the best cargo for the next stop's market, which the arrival's draw sets.
-std::int32_t best_of_every_way(const TravelMap& map, const Start& start,
-                               const std::vector<std::uint8_t>& draws, std::uint16_t stops) {
+std::int64_t best_of_every_way(const TravelMap& map, const Start& start,
+                               const std::vector<std::uint8_t>& draws, std::uint16_t stops,
+                               std::uint16_t detours) {
     const Galaxy& galaxy = map.galaxy();
-    std::int32_t best = -1;
+    std::int64_t best = -1;
     auto more = [&](auto&& self, std::uint16_t at, std::uint16_t arrival, std::uint16_t tank,
-                    std::int32_t cash, const Market& here, std::uint16_t k) -> void {
+                    std::int64_t cash, const Market& here, std::uint16_t k) -> void {
         if (k == stops) {
             best = std::max(best, cash);
             return;
         }
         for (const std::uint16_t t : map.reachable(at)) {
             const std::uint16_t fewest = map.hop_count(at, t);
-            for (std::uint16_t hops = fewest; hops <= fewest + TravelMap::EXTRA_HOPS; ++hops) {
+            for (std::uint16_t hops = fewest; hops <= fewest + detours; ++hops) {
                 const std::uint16_t d = map.walk_distance(at, t, hops);
                 if (d == TravelMap::NO_WAY) continue;
-                const std::int32_t fuel = d > tank ? (d - tank) * FUEL_PRICE : 0;
+                const std::int64_t fuel = d > tank ? (d - tank) * FUEL_PRICE : 0;
                 if (fuel > cash) continue;
                 const auto then = static_cast<std::uint16_t>(arrival + hops);
                 const Market there = generate_market(draws[then - 1], galaxy.systems[t]);
-                BuyLimits limits;
-                limits.budget = cash - fuel;
-                limits.hold = start.ship.holdspace;
-                const Purchase p = choose_purchase(here, known_sale_values(there), limits);
+                Sold sold;
+                sold.cash = cash;
+                sold.hold = start.ship.holdspace;
+                sold.market = here;
+                const Purchase p =
+                    choose_cargo(rule_input(sold, known_sale_values(there), fuel, 0));
                 Market after = there;
                 for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
                     after.quantity[g] = static_cast<std::uint16_t>(after.quantity[g] + p.count[g]);
@@ -184,18 +203,19 @@ TEST(ExactRun, TheBestOfEveryWayAmongAFewSystems) {
         // 8.4 credits: on an empty tank, exactly the fuel to ERSODI, 4.2 LY off.
         for (const std::int32_t cash : {1000, 100, 84}) {
             for (const std::uint16_t fuel : {70, 0}) {
-                const Start start =
-                    start_at(3, static_cast<std::uint16_t>(birera), cash, 20, fuel, 0);
-                // Draws for three legs of eight hops, more than any way here takes.
+                Start start = start_at(3, static_cast<std::uint16_t>(birera), cash, 20, fuel, 0);
+                start.generators = new_game_generators(own);
+                // Draws for three legs of twelve hops, more than any way here takes.
                 const std::vector<std::uint8_t> draws =
-                    arrival_fluctuations(new_game_generators(own), 3 * 8);
+                    arrival_fluctuations(start.generators, 3 * 12);
                 for (std::uint16_t stops = 1; stops <= 3; ++stops) {
+                    const std::uint16_t detours = stops == 3 ? 2 : 4;
                     SCOPED_TRACE(std::to_string(stops) + " stops, " + std::to_string(cash) +
                                  " tenths, " + std::to_string(fuel) + " fuel" +
                                  (own ? ", own generator" : ""));
-                    const ExactRun run =
-                        plan_exact_run(map, start, new_game_generators(own), {stops, false, false});
-                    const std::int32_t best = best_of_every_way(map, start, draws, stops);
+                    const PlannedRun run =
+                        plan_exact_run(map, start, shape_of(stops, false, false, detours));
+                    const std::int64_t best = best_of_every_way(map, start, draws, stops, detours);
                     ASSERT_EQ(run.found, best >= 0);  // too little for the fuel: no run
                     if (run.found) {
                         EXPECT_EQ(run.end_cash(), best);
@@ -210,10 +230,10 @@ TEST(ExactRun, MoreArrivalsAreNeverWorseThanFewer) {
     // The best run of k + 1 stops in a loop-free shape is at least the best of k stops with a
     // last stop that sells nothing more: every run of k stops is the start of one of k + 1.
     const TravelMap map(generate_galaxy(1), true);
-    std::int32_t before = 0;
+    std::int64_t before = 0;
     for (std::uint16_t stops = 1; stops <= std::min<std::uint16_t>(MOST_STOPS_HERE, 4); ++stops) {
-        const ExactRun run =
-            plan_exact_run(map, new_game_start(), new_game_generators(false), {stops, false, true});
+        const PlannedRun run =
+            plan_exact_run(map, new_game_start(false), shape_of(stops, false, true));
         ASSERT_TRUE(run.found);
         EXPECT_GE(run.end_cash(), before) << stops;
         before = run.end_cash();

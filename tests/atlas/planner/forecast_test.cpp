@@ -12,6 +12,7 @@
 
 #include "market/commodities.h"
 #include "market/market_generation.h"
+#include "planner/markets.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -19,9 +20,9 @@ namespace {
 TEST(Forecast, FiguresOfADistribution) {
     struct Case {
         const char* what;
-        std::vector<std::pair<std::int32_t, std::uint64_t>> outcomes;
+        std::vector<std::pair<std::int64_t, std::uint64_t>> outcomes;
         double mean;
-        std::int32_t p10, p90, lowest, highest;
+        std::int64_t p10, p90, lowest, highest;
         double deviation;  // over the weights less one
     };
     const Case cases[] = {
@@ -72,15 +73,13 @@ TEST(Forecast, FiguresOfADistribution) {
 TEST(Forecast, FuelIsBoughtAsLateAsItIsNeeded) {
     // A tank of 3.0 LY, then two jumps of 4.0 and 5.0 and a sneak, then a jump of 2.0: 1.0
     // before the first, 5.0 before the second, nothing for the sneak, 2.0 for the last.
-    ::Run run;
     Leg a, b;
     a.hops = {{1, 40, false}, {2, 50, false}};
     b.hops = {{3, 300, true}, {4, 20, false}};
-    run.legs = {a, b};
-    const FuelPlan plan = plan_fuel(run, 30);
+    const FuelPlan plan = plan_fuel({a, b}, 30);
     EXPECT_EQ(plan.bought[0], (std::vector<std::uint16_t>{10, 50}));
     EXPECT_EQ(plan.bought[1], (std::vector<std::uint16_t>{0, 20}));
-    EXPECT_EQ(plan.leg_cost, (std::vector<std::int32_t>{120, 40}));  // 0.2 credits a tenth
+    EXPECT_EQ(plan.leg_cost, (std::vector<std::int64_t>{120, 40}));  // 0.2 credits a tenth
     EXPECT_EQ(plan.total_cost, 160);
 }
 
@@ -89,33 +88,52 @@ struct FirstStopBuying {
     std::uint64_t arrivals = 0, nothing = 0;
     std::array<std::uint64_t, GOODS_COUNT> buying{};
     std::array<double, GOODS_COUNT> units{};
-    std::map<std::array<std::uint16_t, GOODS_COUNT>, std::pair<std::uint64_t, std::int32_t>> often;
+    std::map<std::array<std::uint16_t, GOODS_COUNT>, std::pair<std::uint64_t, Purchase>> often;
 };
+
+// The rule's purchase at stop k with this cash and free hold, at this market once sold.
+Purchase bought_at(const PlannedRun& run, std::uint16_t k, std::int64_t cash, std::uint16_t hold,
+                   const Market& market) {
+    Sold sold;
+    sold.cash = cash;
+    sold.hold = hold;
+    sold.market = market;
+    return choose_cargo(run.rule.input(k, sold));
+}
 
 // The cash at the end for every combination of the arrivals' fluctuation bytes, each arrival
 // playing the rule on the market the game would generate there, after the sale.
-CashDistribution every_outcome(const Start& start, const Run& run,
-                               FirstStopBuying* first = nullptr) {
-    const Galaxy& galaxy = generate_galaxy(start.galaxy_number);
-    const RunRule rule(galaxy, start, run);
-    const std::uint16_t n = rule.stops();
+CashDistribution every_outcome(const PlannedRun& run, FirstStopBuying* first = nullptr) {
+    const Start& start = run.start;
+    const Galaxy& galaxy = *run.galaxy;
+    const std::uint16_t n = run.stops();
+    // The start's cargo sold: its cash, and the hold it frees.
+    std::int64_t cash0 = start.ship.cash;
+    std::uint16_t hold = start.ship.holdspace;
+    Market start_market = start.market;
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+        cash0 += start.ship.cargo[g] * start.market.price[g];
+        if (takes_hold_room(g)) hold = static_cast<std::uint16_t>(hold + start.ship.cargo[g]);
+        start_market.quantity[g] =
+            static_cast<std::uint16_t>(start_market.quantity[g] + start.ship.cargo[g]);
+    }
     CashDistribution end;
     std::vector<int> bytes(n, 0);
     for (;;) {
-        std::int32_t cash = start.ship.cash;
-        Purchase cargo = rule.buy(0, cash, start.market);
-        cash -= rule.fuel().leg_cost[0] + cargo.cost;
+        std::int64_t cash = cash0;
+        Purchase cargo = bought_at(run, 0, cash, hold, start_market);
+        cash -= run.fuel.leg_cost[0] + cargo.cost;
         for (std::uint16_t k = 1; k <= n; ++k) {
             const Market found = generate_market(static_cast<std::uint8_t>(bytes[k - 1]),
-                                                 galaxy.systems[rule.system(k)]);
+                                                 galaxy.systems[run.system(k)]);
             for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
                 cash += cargo.count[g] * found.price[g];
             if (k == n) break;
             Market after = found;
             for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
                 after.quantity[g] = static_cast<std::uint16_t>(after.quantity[g] + cargo.count[g]);
-            cargo = rule.buy(k, cash, after);
-            cash -= rule.fuel().leg_cost[k] + cargo.cost;
+            cargo = bought_at(run, k, cash, hold, after);
+            cash -= run.fuel.leg_cost[k] + cargo.cost;
             if (k == 1 && first != nullptr) {
                 ++first->arrivals;
                 if (cargo.empty()) ++first->nothing;
@@ -124,11 +142,9 @@ CashDistribution every_outcome(const Start& start, const Run& run,
                     ++first->buying[g];
                     first->units[g] += cargo.count[g];
                 }
-                std::array<std::uint16_t, GOODS_COUNT> counts;
-                std::copy(std::begin(cargo.count), std::end(cargo.count), counts.begin());
-                auto& seen = first->often[counts];
+                auto& seen = first->often[cargo.count];
                 ++seen.first;
-                seen.second = cargo.cost;
+                seen.second = cargo;
             }
         }
         end.add(cash);
@@ -140,58 +156,67 @@ CashDistribution every_outcome(const Start& start, const Run& run,
     return end;
 }
 
-::Run run_through(const TravelMap& map, std::uint16_t from,
-                  std::initializer_list<const char*> names) {
-    ::Run run;
+// The run from `start` through the systems named, by the map's ways.
+PlannedRun run_through(const TravelMap& map, const Start& start,
+                       std::initializer_list<const char*> names) {
+    std::vector<Leg> legs;
+    std::uint16_t from = start.system;
     for (const char* name : names) {
         const int to = system_index(map.galaxy(), name);
-        run.legs.push_back(map.leg(from, static_cast<std::uint16_t>(to)));
+        legs.push_back(map.leg(from, static_cast<std::uint16_t>(to)));
         from = static_cast<std::uint16_t>(to);
     }
-    return run;
+    Shape shape;
+    shape.stops = static_cast<std::uint16_t>(legs.size());
+    shape.sneak = map.sneak();
+    return plan_of_legs(map.galaxy(), start, shape, std::move(legs));
 }
 
 TEST(Forecast, ExactForecastIsEveryCombinationOfArrivals) {
     const TravelMap jumps(generate_galaxy(1), false);
     const TravelMap sneaks(generate_galaxy(1), true);
+    Start loaded = start_at(1, 7, 1000, 0, 70, 0);
+    loaded.ship.cargo[0] = 10;  // 10 t of Food, sold at the start for 3.6 each
+    loaded.ship.cargo[13] = 5;  // and 5 kg of Gold for 36.8
     struct Case {
         const char* what;
-        Start start;
-        ::Run run;
+        PlannedRun run;
         // Lave's Food at the start's fluctuation f (economy 5): 4 * (19 + (f & 1) - 10)
         // tenths, and 6 + (f & 1) + 10 t on offer.
         std::uint16_t food_price, food_stock;
     };
     const Case cases[] = {
-        {"one jump from a new game", start_at(1, 7, 1000, 20, 70, 0),
-         run_through(jumps, 7, {"ZAONCE"}), 36, 16},
-        {"beyond a tank, with little fuel and more cash", start_at(1, 7, 5000, 30, 20, 9),
-         run_through(jumps, 7, {"QUTIRI"}), 40, 17},
-        {"a sneak with a wide hold", start_at(1, 7, 20000, 300, 70, 200),
-         run_through(sneaks, 7, {"ISINOR"}), 36, 16},
-        {"two stops, the fuel of the second kept from the first", start_at(1, 7, 300, 20, 0, 0),
-         run_through(jumps, 7, {"LEESTI", "LAVE"}), 36, 16},
+        {"one jump from a new game",
+         run_through(jumps, start_at(1, 7, 1000, 20, 70, 0), {"ZAONCE"}), 36, 16},
+        {"beyond a tank, with little fuel and more cash",
+         run_through(jumps, start_at(1, 7, 5000, 30, 20, 9), {"QUTIRI"}), 40, 17},
+        {"a sneak with a wide hold",
+         run_through(sneaks, start_at(1, 7, 20000, 300, 70, 200), {"ISINOR"}), 36, 16},
+        {"two stops, the fuel of the second kept from the first",
+         run_through(jumps, start_at(1, 7, 300, 20, 0, 0), {"LEESTI", "LAVE"}), 36, 16},
         {"two stops, what is bought at the first varying with its market",
-         start_at(1, 7, 1000, 20, 70, 0), run_through(jumps, 7, {"ZAONCE", "LAVE"}), 36, 16},
+         run_through(jumps, start_at(1, 7, 1000, 20, 70, 0), {"ZAONCE", "LAVE"}), 36, 16},
         {"two stops, two cargos bought at the first as often as each other",
-         start_at(1, 7, 5000, 20, 70, 0), run_through(jumps, 7, {"REORTE", "LAVE"}), 36, 16},
+         run_through(jumps, start_at(1, 7, 5000, 20, 70, 0), {"REORTE", "LAVE"}), 36, 16},
+        {"a cargo aboard at the start, sold there first",
+         run_through(jumps, loaded, {"ZAONCE", "LAVE"}), 36, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.start.market.price[0], c.food_price);
-        EXPECT_EQ(c.start.market.quantity[0], c.food_stock);
-        const Galaxy& galaxy = generate_galaxy(1);
-        const Forecast f = forecast_run(galaxy, c.start, c.run);
+        const Start& start = c.run.start;
+        EXPECT_EQ(start.market.price[0], c.food_price);
+        EXPECT_EQ(start.market.quantity[0], c.food_stock);
+        ASSERT_TRUE(c.run.found);
+        const Forecast f = forecast_run(c.run);
         ASSERT_TRUE(f.exact);
-        ASSERT_EQ(f.stops.size(), c.run.legs.size() + 1);
-        EXPECT_EQ(f.stops[0].cash.mean, c.start.ship.cash);
+        ASSERT_EQ(f.stops.size(), c.run.legs.size() + 1u);
         FirstStopBuying bought;
-        CashDistribution all = every_outcome(c.start, c.run, &bought);
+        CashDistribution all = every_outcome(c.run, &bought);
         const Figures want = all.figures();
         if (c.run.legs.size() > 1) {
             // The first stop's buying: each good's share of the arrivals and its mean units
             // where bought, the share that buys nothing, and the most frequent cargo (of
-            // equally frequent ones, the dearest).
+            // equally frequent ones, the first in the rule's order).
             const BuyingOutlook& b = f.stops[1].buying;
             const double total = static_cast<double>(bought.arrivals);
             EXPECT_DOUBLE_EQ(b.nothing_share, static_cast<double>(bought.nothing) / total);
@@ -204,16 +229,14 @@ TEST(Forecast, ExactForecastIsEveryCombinationOfArrivals) {
                     << g;
             }
             std::uint64_t most = 0;
-            std::int32_t dearest = -1;
-            std::array<std::uint16_t, GOODS_COUNT> likely{};
+            Purchase likely;
             for (const auto& [counts, seen] : bought.often) {
-                if (seen.first > most || (seen.first == most && seen.second > dearest)) {
+                if (seen.first > most || (seen.first == most && goes_before(seen.second, likely))) {
                     most = seen.first;
-                    dearest = seen.second;
-                    likely = counts;
+                    likely = seen.second;
                 }
             }
-            EXPECT_TRUE(std::equal(likely.begin(), likely.end(), std::begin(b.likely.count)));
+            EXPECT_EQ(b.likely.count, likely.count);
             EXPECT_DOUBLE_EQ(b.likely_share, static_cast<double>(most) / total);
         }
         EXPECT_NEAR(f.end().mean, want.mean, 1e-6);
@@ -222,17 +245,15 @@ TEST(Forecast, ExactForecastIsEveryCombinationOfArrivals) {
         EXPECT_EQ(f.end().lowest, want.lowest);
         EXPECT_EQ(f.end().highest, want.highest);
         // The search's mean of the same run, exactly, is the same.
-        PurchaseMemo memo;
-        EXPECT_NEAR(mean_end_cash(RunRule(galaxy, c.start, c.run), c.start, {}, memo), want.mean,
-                    1e-6);
+        RuleMemo memo;
+        EXPECT_NEAR(mean_end_cash(c.run, {}, memo), want.mean, 1e-6);
         if (c.run.legs.size() == 2) {
             // And so is its mean over the first arrival's classes, each once, given as samples.
-            std::vector<std::array<std::uint8_t, MOST_STOPS>> classes(MARKET_CLASSES);
+            std::vector<Arrivals> classes(MARKET_CLASSES);
             for (int k = 0; k < MARKET_CLASSES; ++k)
                 classes[k][0] = static_cast<std::uint8_t>(k);
-            PurchaseMemo again;
-            EXPECT_NEAR(mean_end_cash(RunRule(galaxy, c.start, c.run), c.start, classes, again),
-                        want.mean, 1e-6);
+            RuleMemo again;
+            EXPECT_NEAR(mean_end_cash(c.run, classes, again), want.mean, 1e-6);
         }
     }
 }
@@ -241,19 +262,18 @@ TEST(Forecast, SamplesAgreeWithTheExactForecast) {
     // Three stops, forecast exactly and from 16,384 samples: the means within four standard
     // errors, the percentiles within a few credits of a spread of hundreds.
     const TravelMap jumps(generate_galaxy(1), false);
-    const Start start = start_at(1, 7, 1000, 20, 70, 0);
-    const ::Run run = run_through(jumps, 7, {"ZAONCE", "LAVE", "ZAONCE"});
-    const Galaxy& galaxy = generate_galaxy(1);
-    const Forecast exact = forecast_run(galaxy, start, run);
+    const PlannedRun run =
+        run_through(jumps, start_at(1, 7, 1000, 20, 70, 0), {"ZAONCE", "LAVE", "ZAONCE"});
+    const Forecast exact = forecast_run(run);
     ForecastOptions sampled;
     sampled.exact = false;
-    const Forecast s = forecast_run(galaxy, start, run, sampled);
+    const Forecast s = forecast_run(run, sampled);
     ASSERT_TRUE(exact.exact);
     ASSERT_FALSE(s.exact);
     EXPECT_EQ(s.samples, FORECAST_SAMPLES);
     EXPECT_GT(s.standard_error, 0);
     EXPECT_NEAR(s.end().mean, exact.end().mean, 4 * s.standard_error);
-    const double spread = exact.end().p90 - exact.end().p10;
+    const double spread = static_cast<double>(exact.end().p90 - exact.end().p10);
     EXPECT_NEAR(s.end().p10, exact.end().p10, 0.05 * spread);
     EXPECT_NEAR(s.end().p90, exact.end().p90, 0.05 * spread);
     for (std::size_t k = 1; k < exact.stops.size(); ++k)
@@ -268,9 +288,8 @@ TEST(Forecast, NoSaleCanLeaveTheFuelHomeUnpaid) {
     // of them could leave 60.0 - 8.8 - 49.6 + 2.4 = 4.0 credits at Reorte, short of the 8.8
     // home. The rule buys a tonne of Alloys instead: 33.2 here, never less than 34.0 there.
     const TravelMap jumps(generate_galaxy(1), false);
-    const Start start = start_at(1, 7, 600, 20, 0, 0);
-    const ::Run run = run_through(jumps, 7, {"REORTE", "LAVE"});
-    const Forecast f = forecast_run(generate_galaxy(1), start, run);
+    const Forecast f =
+        forecast_run(run_through(jumps, start_at(1, 7, 600, 20, 0, 0), {"REORTE", "LAVE"}));
     const Purchase& first = f.stops[0].buying.likely;
     EXPECT_EQ(first.count[6], 0);  // Narcotics
     EXPECT_EQ(first.count[9], 1);  // Alloys
@@ -281,9 +300,8 @@ TEST(Forecast, NoSaleCanLeaveTheFuelHomeUnpaid) {
 TEST(Forecast, WhatTheRuleBuysOverTheArrivals) {
     // From a new game at Lave, the start's purchase is known: the one cargo, every time.
     const TravelMap jumps(generate_galaxy(1), false);
-    const Start start = start_at(1, 7, 1000, 20, 70, 0);
-    const ::Run run = run_through(jumps, 7, {"ZAONCE", "LAVE"});
-    const Forecast f = forecast_run(generate_galaxy(1), start, run);
+    const Forecast f =
+        forecast_run(run_through(jumps, start_at(1, 7, 1000, 20, 70, 0), {"ZAONCE", "LAVE"}));
     EXPECT_EQ(f.stops[0].buying.likely_share, 1.0);
     EXPECT_FALSE(f.stops[0].buying.likely.empty());
     // At the stop after, shares of arrivals: each between none and all, the likeliest one of
@@ -305,7 +323,7 @@ TEST(Forecast, WhatTheRuleBuysOverTheArrivals) {
     Start loaded = start_at(1, 7, 1000, 0, 70, 0);
     loaded.ship.cargo[0] = 10;
     loaded.ship.cargo[13] = 5;
-    const Forecast l = forecast_run(generate_galaxy(1), loaded, run_through(jumps, 7, {"ZAONCE"}));
+    const Forecast l = forecast_run(run_through(jumps, loaded, {"ZAONCE"}));
     EXPECT_EQ(l.stops[0].cash.mean, 3200);
     int tonnes = 0;
     for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)

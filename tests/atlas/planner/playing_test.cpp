@@ -51,6 +51,14 @@ struct Row {
     bool loop, sneak;
 };
 
+Shape shape_of(const Row& r) {
+    Shape shape;
+    shape.stops = r.stops;
+    shape.loop = r.loop;
+    shape.sneak = r.sneak;
+    return shape;
+}
+
 std::string name_of(const Row& r) {
     return "galaxy " + std::to_string(r.galaxy) + ", " +
            generate_galaxy(r.galaxy).systems[r.from].name + ", " + std::to_string(r.stops) +
@@ -68,10 +76,10 @@ TEST(Playing, TheForecastHoldsOverTwoThousandPlays) {
         SCOPED_TRACE(name_of(r));
         const TravelMap map(generate_galaxy(r.galaxy), r.sneak);
         const Start start = start_at(r.galaxy, r.from, 1000, 20, 70, 0);
-        const Plan plan = plan_run(map, start, {r.stops, r.loop, r.sneak}, search_here());
-        ASSERT_TRUE(plan.found);
-        const PlayedFigures played = play_run(start, plan.run, PLAYS, 16);
-        const double forecast = plan.forecast.end().mean;
+        const PlannedRun run = plan_run(map, start, shape_of(r), search_here());
+        ASSERT_TRUE(run.found);
+        const PlayedFigures played = play_run(run, PLAYS, 16);
+        const double forecast = forecast_run(run).end().mean;
         std::printf("  %-44s forecast %8.1f, played %8.1f (%+.2f%%)\n", name_of(r).c_str(),
                     forecast / 10, played.end.mean / 10, 100 * (played.end.mean / forecast - 1));
         const double error = played.end_deviation / std::sqrt(static_cast<double>(PLAYS));
@@ -111,13 +119,14 @@ TEST(Playing, WhatAPlayCouldNotDoIsCounted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ::Run run;
         Leg leg;
         leg.from = 7;
         leg.to = c.hop.to;
         leg.hops = {c.hop};
-        run.legs = {leg};
-        const PlayedFigures played = play_run(c.start, run, 1, 16);
+        Shape shape;
+        shape.stops = 1;
+        shape.sneak = c.hop.sneak;
+        const PlayedFigures played = play_run(plan_of_legs(galaxy, c.start, shape, {leg}), 1, 16);
         EXPECT_EQ(played.cut_trades, c.cut_trades);
         EXPECT_EQ(played.lost_ways, c.lost_ways);
         EXPECT_EQ(played.short_of_fuel, c.short_of_fuel);
@@ -152,7 +161,12 @@ PlayedFigures play_simple_plan(const Start& start, std::uint16_t stops, std::uin
     PlayedFigures figures;
     figures.plays = plays;
     for (std::uint64_t p = 0; p < plays; ++p) {
-        set_game_at(g, start);
+        g = Game{};
+        g.galaxy = &galaxy;
+        g.galaxy_number = static_cast<std::int16_t>(start.galaxy_number);
+        g.ship = start.ship;
+        g.dock = {start.system, start.market};
+        g.generators.native_generator = 0;
         for (std::uint16_t k = 0; k < stops; ++k) {
             ShipRouteOptions options;
             options.cash = g.ship.cash;
@@ -166,9 +180,8 @@ PlayedFigures play_simple_plan(const Start& start, std::uint16_t stops, std::uin
                                                [](const ShipRoute& r) { return r.jumps > 0; });
             if (top_line == routes.end()) break;
             const ShipRoute& top = *top_line;
-            ::Run run;
-            run.legs = {jumps.leg(g.dock.current_system, top.to)};
-            const FuelPlan fuel = plan_fuel(run, g.ship.fuel);
+            const Leg leg = jumps.leg(g.dock.current_system, top.to);
+            const FuelPlan fuel = plan_fuel({leg}, g.ship.fuel);
             if (g.ship.cash < fuel.total_cost) break;
             const Market& m = g.dock.current_market;
             std::int64_t units = m.quantity[top.good];
@@ -177,11 +190,11 @@ PlayedFigures play_simple_plan(const Start& start, std::uint16_t stops, std::uin
                 std::min<std::int64_t>(units, (g.ship.cash - fuel.total_cost) / m.price[top.good]);
             if (fuel.bought[0][0] != 0) table.play(fuel_line(fuel.bought[0][0]));
             if (units > 0) table.play(buy_line(top.good, static_cast<std::uint16_t>(units)));
-            for (std::size_t h = 0; h < run.legs[0].hops.size(); ++h) {
+            for (std::size_t h = 0; h < leg.hops.size(); ++h) {
                 if (h > 0 && fuel.bought[0][h] != 0) table.play(fuel_line(fuel.bought[0][h]));
                 g.generators.own_generator_state =
                     state_for_fluctuation(static_cast<std::uint8_t>(engine() & 0xFF));
-                if (!table.play(hop_line(galaxy, run.legs[0].hops[h]))) ++figures.lost_ways;
+                if (!table.play(hop_line(galaxy, leg.hops[h]))) ++figures.lost_ways;
             }
             for (std::uint16_t good = 0; good < GOODS_COUNT; ++good) {
                 if (g.ship.cargo[good] != 0) table.play(sell_line(good, g.ship.cargo[good]));
@@ -206,9 +219,9 @@ TEST(Playing, ThePlannerBeatsTheSimplePlan) {
         SCOPED_TRACE(name_of(r));
         const TravelMap map(generate_galaxy(r.galaxy), false);
         const Start start = start_at(r.galaxy, r.from, 1000, 20, 70, 0);
-        const Plan plan = plan_run(map, start, {r.stops, r.loop, r.sneak}, search_here());
-        ASSERT_TRUE(plan.found);
-        const PlayedFigures planned = play_run(start, plan.run, PLAYS, 17);
+        const PlannedRun run = plan_run(map, start, shape_of(r), search_here());
+        ASSERT_TRUE(run.found);
+        const PlayedFigures planned = play_run(run, PLAYS, 17);
         const PlayedFigures simple = play_simple_plan(start, r.stops, PLAYS, 18);
         const double error = std::sqrt((planned.end_deviation * planned.end_deviation +
                                         simple.end_deviation * simple.end_deviation) /

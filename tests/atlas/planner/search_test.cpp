@@ -10,6 +10,20 @@
 
 namespace {
 
+Shape shape_of(std::uint16_t stops, bool loop, bool sneak) {
+    Shape shape;
+    shape.stops = stops;
+    shape.loop = loop;
+    shape.sneak = sneak;
+    return shape;
+}
+
+// The run of these legs from `start`, at the mean prices of its stops.
+PlannedRun run_of(const TravelMap& map, const Start& start, std::vector<Leg> legs) {
+    const auto stops = static_cast<std::uint16_t>(legs.size());
+    return plan_of_legs(map.galaxy(), start, shape_of(stops, false, map.sneak()), std::move(legs));
+}
+
 TEST(Search, OneStopIsTheBestOfEveryDestination) {
     for (const bool sneak : {false, true}) {
         SCOPED_TRACE(sneak ? "sneaks" : "jumps");
@@ -21,19 +35,19 @@ TEST(Search, OneStopIsTheBestOfEveryDestination) {
         // With one stop every run is a finalist, however few finalists the others take.
         SearchOptions one;
         one.finalists = 1;
-        const Plan plan = plan_run(map, start, shape, one);
+        const PlannedRun plan = plan_run(map, start, shape, one);
         ASSERT_TRUE(plan.found);
-        EXPECT_TRUE(plan.every_run);
-        EXPECT_GT(plan.finalists, 1u);
-        ASSERT_TRUE(plan.forecast.exact);
+        EXPECT_TRUE(plan.search.every_run);
+        EXPECT_GT(plan.search.finalists, 1u);
+        const Forecast forecast = forecast_run(plan);
+        ASSERT_TRUE(forecast.exact);
         double best = 0;
         for (std::uint16_t to : map.reachable(7)) {
-            ::Run run;
-            run.legs = {map.leg(7, to)};
-            if (!RunRule(map.galaxy(), start, run).affordable()) continue;
-            best = std::max(best, forecast_run(map.galaxy(), start, run).end().mean);
+            const PlannedRun run = run_of(map, start, {map.leg(7, to)});
+            if (!run.found) continue;
+            best = std::max(best, forecast_run(run).end().mean);
         }
-        EXPECT_DOUBLE_EQ(plan.forecast.end().mean, best);
+        EXPECT_DOUBLE_EQ(forecast.end().mean, best);
     }
 }
 
@@ -45,11 +59,11 @@ double best_of_every_run(const TravelMap& map, const Start& start, std::uint16_t
     auto more = [&](auto&& self) -> void {
         if (at.size() == stops + 1u) {
             if (loop && at.back() != start.system) return;
-            ::Run run;
+            std::vector<Leg> legs;
             for (std::size_t k = 1; k < at.size(); ++k)
-                run.legs.push_back(map.leg(at[k - 1], at[k]));
+                legs.push_back(map.leg(at[k - 1], at[k]));
             ++runs;
-            best = std::max(best, forecast_run(map.galaxy(), start, run).end().mean);
+            best = std::max(best, forecast_run(run_of(map, start, legs)).end().mean);
             return;
         }
         for (std::uint16_t to : map.reachable(at.back())) {
@@ -77,15 +91,12 @@ TEST(Search, AmongAFewSystemsTheBestOfEveryRun) {
     for (const Case& c : {Case{2, false, 16}, Case{3, true, 12}}) {
         SCOPED_TRACE(std::to_string(c.stops) + (c.loop ? " stops round" : " stops"));
         const Start start = start_at(3, static_cast<std::uint16_t>(birera), 1000, 20, 70, 0);
-        Shape shape;
-        shape.stops = c.stops;
-        shape.loop = c.loop;
-        const Plan plan = plan_run(map, start, shape);
+        const PlannedRun plan = plan_run(map, start, shape_of(c.stops, c.loop, false));
         ASSERT_TRUE(plan.found);
         std::uint64_t runs = 0;
         const double best = best_of_every_run(map, start, c.stops, c.loop, runs);
         EXPECT_EQ(runs, c.runs);
-        const double mine = forecast_run(map.galaxy(), start, plan.run).end().mean;
+        const double mine = forecast_run(plan).end().mean;
         // Exactly the best, or within the sampled comparison's reach of it.
         EXPECT_GE(mine, c.stops <= 2 ? best : 0.99 * best);
         EXPECT_LE(mine, best + 1e-6);
@@ -105,11 +116,11 @@ TEST(Search, RunsKeepToTheirShape) {
         SCOPED_TRACE("galaxy " + std::to_string(c.galaxy) + " from " + std::to_string(c.from));
         const TravelMap map(generate_galaxy(c.galaxy), c.sneak);
         const Start start = start_at(c.galaxy, c.from, 1000, 20, 70, 0);
-        const Plan plan = plan_run(map, start, {c.stops, c.loop, c.sneak});
+        const PlannedRun plan = plan_run(map, start, shape_of(c.stops, c.loop, c.sneak));
         ASSERT_TRUE(plan.found);
-        ASSERT_EQ(plan.run.legs.size(), c.stops);
+        ASSERT_EQ(plan.legs.size(), c.stops);
         std::uint16_t at = c.from;
-        for (const Leg& leg : plan.run.legs) {
+        for (const Leg& leg : plan.legs) {
             EXPECT_EQ(leg.from, at);
             EXPECT_NE(leg.to, at);  // a system may come back, but not at once
             for (const Hop& hop : leg.hops)
@@ -119,13 +130,14 @@ TEST(Search, RunsKeepToTheirShape) {
         if (c.loop) {
             EXPECT_EQ(at, c.from);
         }
-        EXPECT_TRUE(RunRule(map.galaxy(), start, plan.run).affordable());
-        EXPECT_EQ(plan.forecast.exact, c.stops <= EXACT_STOPS);
+        EXPECT_GE(sell_at_start(start).cash, plan.fuel.total_cost);
+        const Forecast forecast = forecast_run(plan);
+        EXPECT_EQ(forecast.exact, c.stops <= EXACT_STOPS);
         // The finalists, as many as asked (at a loop's end too), compared exactly for up to
         // two stops.
-        EXPECT_EQ(plan.finalists, SearchOptions{}.finalists);
-        EXPECT_EQ(plan.compared_exactly, c.stops <= 2);
-        EXPECT_GT(plan.forecast.end().mean, start.ship.cash);
+        EXPECT_EQ(plan.search.finalists, SearchOptions{}.finalists);
+        EXPECT_EQ(plan.search.compared_exactly, c.stops <= 2);
+        EXPECT_GT(forecast.end().mean, start.ship.cash);
     }
 }
 
@@ -153,7 +165,7 @@ TEST(Search, NothingInReach) {
         SCOPED_TRACE(c.what);
         const TravelMap map(generate_galaxy(c.galaxy), c.sneak);
         const Start start = start_at(c.galaxy, c.from, c.cash, 20, c.fuel, 0);
-        EXPECT_EQ(plan_run(map, start, {c.stops, false, c.sneak}).found, c.found);
+        EXPECT_EQ(plan_run(map, start, shape_of(c.stops, false, c.sneak)).found, c.found);
     }
 }
 

@@ -97,14 +97,12 @@ TEST(TravelMap, EveryLegIsFlownHopByHop) {
                     if (map.named_from(from, to) && d <= (sneak ? SNEAK_FUEL : TANK_SIZE)) {
                         ASSERT_EQ(leg.hops.size(), 1u);
                     }
-                    // The ways round that arrive later are flown just as well, and never burn
-                    // less than the fewest hops could by going one more. Here every leg has
-                    // one of EXTRA_HOPS more, a hop out and back on the way.
+                    // The ways round that arrive later are flown just as well. Every leg has
+                    // one of two hops more, a hop out and back on the way.
                     ASSERT_NE(map.walk_distance(from, to,
-                                                static_cast<std::uint16_t>(leg.hops.size() +
-                                                                           TravelMap::EXTRA_HOPS)),
+                                                static_cast<std::uint16_t>(leg.hops.size() + 2)),
                               TravelMap::NO_WAY);
-                    for (std::uint16_t more = 1; more <= TravelMap::EXTRA_HOPS; ++more) {
+                    for (std::uint16_t more = 1; more <= 4; ++more) {
                         const auto hops = static_cast<std::uint16_t>(leg.hops.size() + more);
                         const std::uint16_t burnt = map.walk_distance(from, to, hops);
                         if (burnt == TravelMap::NO_WAY) continue;

@@ -1,0 +1,102 @@
+// The buying rule: at a dock, the cargo to carry to the next stop. It is one function of one
+// input, so that the searches, the forecast and the check all ask it the same question, and
+// every cache of its answers keys on that input and nothing else.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+#include "market/commodities.h"
+#include "market/market.h"
+
+// A limit that binds nothing.
+inline constexpr std::int64_t NO_LIMIT = INT64_MAX;
+
+// What each good fetches at the next stop, as the rule counts it.
+struct SaleValues {
+    // 256 times the price there: the sum over the 256 markets an unknown arrival may find, or
+    // 256 times the one price of a market known in advance; in 1/256 of a tenth a unit.
+    std::array<std::int32_t, GOODS_COUNT> value{};
+    std::array<std::uint16_t, GOODS_COUNT> lowest{};   // tenths: what a worst sale fetches
+    std::array<std::uint16_t, GOODS_COUNT> highest{};  // tenths: what a best sale fetches
+    // Units the market there takes without a cut: its stock counter's top less its most stock.
+    std::array<std::uint16_t, GOODS_COUNT> takes{};
+    bool operator==(const SaleValues&) const = default;
+};
+
+// An unknown arrival at a system of this economy: the mean over its 256 markets.
+const SaleValues& mean_sale_values(std::uint16_t economy);
+// A market seen, or known in advance.
+SaleValues known_sale_values(const Market& market);
+
+// Everything the rule decides from. The fields are laid out without padding, so that a cache
+// can hash the bytes from `budget` to `hold`.
+struct RuleInput {
+    std::int64_t budget = 0;  // tenths: the cash less the next leg's fuel
+    // Tenths the cargo's sale at the next stop may bring in above its cost before the cash
+    // would pass the game's top, where the game cuts a sale short.
+    std::int64_t room = NO_LIMIT;
+    // Tenths the cargo may lose at its worst sale: the cash there must still pay the fuel of
+    // the legs after it, whatever the prices.
+    std::int64_t risk = NO_LIMIT;
+    std::array<std::uint16_t, GOODS_COUNT> price{};  // here, tenths a unit
+    // Units of each good the ship may take: the stock here (once its cargo is sold), within
+    // what its own cargo counter and the market there take.
+    std::array<std::uint16_t, GOODS_COUNT> most{};
+    SaleValues there;
+    std::uint16_t hold = 0;  // free tonnes
+    bool operator==(const RuleInput&) const = default;
+};
+
+// A cargo bought at one dock.
+struct Purchase {
+    std::array<std::uint16_t, GOODS_COUNT> count{};
+    std::int64_t cost = 0;  // tenths of a credit
+    std::int64_t gain = 0;  // its value there less its cost, in the units of SaleValues
+    std::int64_t tonnes = 0;
+    bool empty() const { return cost == 0; }
+    bool operator==(const Purchase&) const = default;
+};
+
+// The order of cargos, the first best: the most gain; then the fewer tonnes; then the lower
+// cost; then more of the earlier good in the market's order (more Food, else more Textiles,
+// and so on). Two different cargos are never equal in it.
+bool goes_before(const Purchase& a, const Purchase& b);
+
+// The rule: of every cargo within the budget, the free hold, the units allowed, the risk and
+// the room, the first in that order. Nothing when nothing earns.
+Purchase choose_cargo(const RuleInput& input);
+
+// A cheaper form for the search's estimates: the good that earns the most in all, as much of
+// it as the limits allow, then again with what is left. It never earns more than the rule.
+Purchase greedy_cargo(const RuleInput& input);
+
+// No cargo the rule may choose earns more than this, in the units of SaleValues: the least of
+// two relaxed fillings, of the budget and of the hold, each taking its last good in part.
+std::int64_t cargo_bound(const RuleInput& input);
+
+// The same question asked plainly: the goods that earn nothing dropped, each good's units cut
+// to what every limit allows it alone, and every limit lowered to the most that the allowed
+// units could use (the risk and the room to NO_LIMIT when they cannot bind). The rule gives
+// the same cargo for it; inputs that differ only in limits that cannot bind become one.
+RuleInput canonical(const RuleInput& input);
+
+// The rule's answers, kept by the canonical input they were made for.
+class RuleMemo {
+  public:
+    const Purchase& choose(const RuleInput& input);
+    std::size_t size() const { return made_.size(); }
+
+  private:
+    struct Hash {
+        std::size_t operator()(const RuleInput& input) const;
+    };
+    std::unordered_map<RuleInput, Purchase, Hash> made_;
+};
+
+// The value of a cargo at a known market, in tenths, every unit at its price.
+std::int64_t sale_value(const Purchase& cargo, const Market& market);
+// The same on the mean over the markets an unknown arrival may find, in tenths.
+double mean_sale(const Purchase& cargo, const SaleValues& there);
