@@ -37,17 +37,24 @@ std::int64_t unit_gain(const RuleInput& in, std::uint16_t g) {
     return std::int64_t{in.there.value[g]} - std::int64_t{FLUCTUATIONS} * in.price[g];
 }
 
+// `m` units, or as many as `left` pays for at `per_unit` each when that is fewer. Most limits
+// are far from binding, so the product is tried before the division.
+std::int64_t cut_to(std::int64_t m, std::int64_t left, std::int64_t per_unit) {
+    if (per_unit <= 0 || left == NO_LIMIT || m * per_unit <= left) return m;
+    return left <= 0 ? 0 : left / per_unit;
+}
+
 // The units of good g that every limit of `in` allows alone.
 std::int64_t allowed_alone(const RuleInput& in, std::uint16_t g) {
     const std::int64_t price = in.price[g];
     if (price == 0 || in.most[g] == 0 || unit_gain(in, g) <= 0) return 0;
     std::int64_t m = std::min<std::int64_t>(in.most[g], in.there.takes[g]);
-    m = std::min(m, units_within(in.budget, price));
     if (takes_hold_room(g)) m = std::min<std::int64_t>(m, in.hold);
-    m = std::min(m, units_within(std::max<std::int64_t>(in.risk, 0),
-                                 std::max<std::int64_t>(0, price - in.there.lowest[g])));
-    m = std::min(m, units_within(std::max<std::int64_t>(in.room, 0),
-                                 std::max<std::int64_t>(0, in.there.highest[g] - price)));
+    m = cut_to(m, in.budget, price);
+    m = cut_to(m, std::max<std::int64_t>(in.risk, 0),
+               std::max<std::int64_t>(0, price - in.there.lowest[g]));
+    m = cut_to(m, std::max<std::int64_t>(in.room, 0),
+               std::max<std::int64_t>(0, in.there.highest[g] - price));
     return std::max<std::int64_t>(m, 0);
 }
 
@@ -104,23 +111,6 @@ double share_of(const Item& it, const LeftReal& left) {
     return m > 0 ? m : 0.0;
 }
 
-// A cargo as the search builds it: counts, gain, tonnes and cost.
-struct Candidate {
-    std::array<std::int64_t, GOODS_COUNT> count{};
-    std::int64_t gain = 0, tonnes = 0, cost = 0;
-};
-
-// The order of goes_before, on the search's own counts.
-bool candidate_before(const Candidate& a, const Candidate& b) {
-    if (a.gain != b.gain) return a.gain > b.gain;
-    if (a.tonnes != b.tonnes) return a.tonnes < b.tonnes;
-    if (a.cost != b.cost) return a.cost < b.cost;
-    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
-        if (a.count[g] != b.count[g]) return a.count[g] > b.count[g];
-    }
-    return false;
-}
-
 Purchase purchase_of(const RuleInput& in, const std::array<std::int64_t, GOODS_COUNT>& counts) {
     Purchase p;
     for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
@@ -133,43 +123,51 @@ Purchase purchase_of(const RuleInput& in, const std::array<std::int64_t, GOODS_C
     return p;
 }
 
-Candidate candidate_of(const RuleInput& in, const std::array<std::int64_t, GOODS_COUNT>& counts) {
-    const Purchase p = purchase_of(in, counts);
-    return {counts, p.gain, p.tonnes, p.cost};
-}
-
 // Depth-first over the goods, each from as many as possible down to none, cut wherever the
-// most that the rest could add cannot reach the best cargo found (reaching it is enough:
-// a cargo that earns as much may still come first in the order). The goods go in the order
-// of the main bound: what they earn for their price once each tonne of hold is charged a
-// price, set at the start so that the bound is as tight as it gets there.
+// most that the rest could add cannot pass the best gain found. The bounds fill what is left
+// with the goods in the order of what they earn for their price, once each tonne of hold is
+// charged a price, set at the start so that the bound is as tight as it gets there.
+//
+// Taken in that order the search finds the most that any cargo earns, soon. Taken in the
+// market's order, each good from as many as possible down, the cargos come in the order of
+// more of the earlier good: asked to pass one less than the most, the first it meets is the
+// rule's, and it stops there.
+enum class Order { BY_RATIO, BY_MARKET };
+
 class Search {
   public:
+    // `items` in the market's order.
     Search(Item* items, int n, const RuleInput& in)
-        : items_(items), n_(n), risky_(in.risk != NO_LIMIT), budget_(in.budget), hold_(in.hold) {
-        settle_hold_price(in);
-        sort_items();
+        : items_(items), n_(n), risky_(in.risk != NO_LIMIT) {
         for (int i = 0; i < n; ++i)
-            by_room_[i] = i;
+            by_ratio_[i] = by_room_[i] = by_risk_[i] = i;
+        settle_hold_price(in);
         std::sort(by_room_, by_room_ + n, [&](int a, int b) {
             if (items[a].tonne != items[b].tonne) return items[a].tonne < items[b].tonne;
             return items[a].gain > items[b].gain;
         });
-        for (int i = 0; i < n; ++i)
-            by_risk_[i] = i;
         std::sort(by_risk_, by_risk_ + n, [&](int a, int b) {
             return items[a].gain * items[b].loss > items[b].gain * items[a].loss;
         });
     }
 
-    // A cargo to beat from the start.
-    void offer(const Candidate& c) {
-        if (candidate_before(c, best_)) best_ = c;
+    // Searches in `order` for a cargo that earns more than `floor` (one less than a cargo known
+    // to be within the limits): the most such, or in the market's order the first.
+    void run(const RuleInput& in, Order order, std::int64_t floor) {
+        for (int d = 0; d < n_; ++d) {
+            descent_[d] = order == Order::BY_RATIO ? by_ratio_[d] : d;
+            place_[descent_[d]] = d;
+        }
+        first_only_ = order == Order::BY_MARKET;
+        done_ = false;
+        best_gain_ = floor;
+        best_.fill(0);
+        descend(0, {in.budget, in.hold, in.risk, in.room}, 0);
     }
 
-    void run(const RuleInput& in) { descend(0, {in.budget, in.hold, in.risk, in.room}, 0); }
-
-    const Candidate& best() const { return best_; }
+    // The counts of the best cargo found; all none if none passed the floor.
+    const std::array<std::int64_t, GOODS_COUNT>& best() const { return best_; }
+    std::int64_t best_gain() const { return best_gain_; }
 
   private:
     void charge(double hold_price) {
@@ -177,20 +175,22 @@ class Search {
         for (int i = 0; i < n_; ++i)
             items_[i].net = items_[i].gain_r - hold_price * static_cast<double>(items_[i].tonne);
     }
-    static bool before(const Item& a, const Item& b) {
-        const double ra = a.net * b.price_r;
-        const double rb = b.net * a.price_r;
-        return ra != rb ? ra > rb : a.good < b.good;
+    bool before(int a, int b) const {
+        const double ra = items_[a].net * items_[b].price_r;
+        const double rb = items_[b].net * items_[a].price_r;
+        return ra != rb ? ra > rb : a < b;
     }
 
-    // The budget filled, the last good in part, with the goods from `depth` on in order, each
-    // earning its gain less the hold's charge; plus the charge for the hold left. No cargo
-    // within the limits earns more, since it pays at most the charge for the hold it has.
+    // The budget filled, the last good in part, with the goods from `depth` on in the ratio's
+    // order, each earning its gain less the hold's charge; plus the charge for the hold left.
+    // No cargo within the limits earns more, since it pays at most the charge for the hold it
+    // has.
     double charged_fill(int depth, const LeftReal& left) const {
         double fill = hold_price_ * std::max(left.hold, 0.0);
         double budget = left.budget;
-        for (int i = depth; i < n_; ++i) {
-            const Item& it = items_[i];
+        for (int k = 0; k < n_; ++k) {
+            if (place_[by_ratio_[k]] < depth) continue;
+            const Item& it = items_[by_ratio_[k]];
             if (it.net <= 0) break;  // the order puts the rest below nothing too
             const double m = share_of(it, {UNLIMITED, left.hold, left.risk});
             const double take = std::min(m, budget * it.per_price);
@@ -207,7 +207,7 @@ class Search {
         double fill = 0;
         double hold = left.hold;
         for (int k = 0; k < n_; ++k) {
-            if (by_room_[k] < depth) continue;
+            if (place_[by_room_[k]] < depth) continue;
             const Item& it = items_[by_room_[k]];
             double m = share_of(it, {left.budget, UNLIMITED, left.risk});
             if (it.tonne != 0) {
@@ -225,7 +225,7 @@ class Search {
         double fill = 0;
         double risk = left.risk;
         for (int k = 0; k < n_; ++k) {
-            if (by_risk_[k] < depth) continue;
+            if (place_[by_risk_[k]] < depth) continue;
             const Item& it = items_[by_risk_[k]];
             const double m = share_of(it, {left.budget, left.hold, UNLIMITED});
             if (it.loss == 0) {
@@ -239,9 +239,9 @@ class Search {
         return fill;
     }
 
-    // Whether the goods from `depth` on could not lift `with` to the best cargo found: by the
-    // least of the relaxed fillings, the charged one first. `charged` gets that filling, which
-    // is concave in the units of the good before them: the descent uses it to stop early.
+    // Whether the goods from `depth` on could not lift `with` past the best cargo found: by
+    // the least of the relaxed fillings, the charged one first. `charged` gets that filling,
+    // which is concave in the units of the good before them: the descent uses it to stop early.
     bool beaten(int depth, const Left& left, std::int64_t with, double& charged) const {
         const LeftReal real{static_cast<double>(left.budget), static_cast<double>(left.hold),
                             risky_ ? static_cast<double>(left.risk) : UNLIMITED};
@@ -250,20 +250,20 @@ class Search {
         if (beaten(static_cast<double>(with) + room_fill(depth, real))) return true;
         return risky_ && beaten(static_cast<double>(with) + risk_fill(depth, real));
     }
-    // Gains are whole: a bound that, less a rounding margin, stays below the best cargo's
-    // gain leaves nothing to find.
+    // Gains are whole: a bound that, less a rounding margin, does not reach one more than the
+    // best cargo leaves nothing to find.
     bool beaten(double most) const {
-        return most * (1 + 1e-12) + 1e-6 < static_cast<double>(best_.gain);
+        return most * (1 + 1e-12) + 1e-6 < static_cast<double>(best_gain_ + 1);
     }
 
     // The tonnes the relaxed filling of the budget takes with the hold charged `price`.
     std::int64_t tonnes_at(double price, const RuleInput& in) {
         charge(price);
-        sort_items();
+        sort_by_ratio();
         double budget = static_cast<double>(in.budget);
         double tonnes = 0;
-        for (int i = 0; i < n_; ++i) {
-            const Item& it = items_[i];
+        for (int k = 0; k < n_; ++k) {
+            const Item& it = items_[by_ratio_[k]];
             if (it.net <= 0) break;
             const double take = std::min(it.most_r, budget / it.price_r);
             tonnes += take * static_cast<double>(it.tonne);
@@ -274,13 +274,13 @@ class Search {
     }
 
     // By `before`: an insertion sort, since there are few goods and a new charge moves few.
-    void sort_items() {
+    void sort_by_ratio() {
         for (int i = 1; i < n_; ++i) {
-            const Item it = items_[i];
+            const int it = by_ratio_[i];
             int j = i;
-            for (; j > 0 && before(it, items_[j - 1]); --j)
-                items_[j] = items_[j - 1];
-            items_[j] = it;
+            for (; j > 0 && before(it, by_ratio_[j - 1]); --j)
+                by_ratio_[j] = by_ratio_[j - 1];
+            by_ratio_[j] = it;
         }
     }
 
@@ -297,28 +297,27 @@ class Search {
             (tonnes_at(mid, in) > in.hold ? low : high) = mid;
         }
         charge(high);
+        sort_by_ratio();
     }
 
-    // The cargo of the counts so far, with this much budget and hold left, against the best.
-    void consider(std::int64_t budget, std::int64_t hold, std::int64_t gain) {
-        current_.gain = gain;
-        current_.tonnes = hold_ - hold;
-        current_.cost = budget_ - budget;
-        if (candidate_before(current_, best_)) best_ = current_;
+    void consider(std::int64_t gain) {
+        if (gain > best_gain_) {
+            best_gain_ = gain;
+            best_ = counts_;
+            done_ = first_only_;
+        }
     }
 
     void descend(int depth, const Left& left, std::int64_t gain) {
-        consider(left.budget, left.hold, gain);
-        if (depth == n_) return;
-        const Item& it = items_[depth];
+        consider(gain);
+        if (depth == n_ || done_) return;
+        const Item& it = items_[descent_[depth]];
         if (depth == n_ - 1) {
             // The last good earns for every unit: as many as the rest leaves.
             const std::int64_t m = most_of(it, left);
-            if (m > 0) {
-                current_.count[it.good] = m;
-                consider(left.budget - m * it.price, left.hold - m * it.tonne, gain + m * it.gain);
-                current_.count[it.good] = 0;
-            }
+            counts_[it.good] = m;
+            consider(gain + m * it.gain);
+            counts_[it.good] = 0;
             return;
         }
         double above = -1;  // the charged filling at one more unit
@@ -329,25 +328,31 @@ class Search {
             const std::int64_t with = gain + m * it.gain;
             double charged;
             if (!beaten(depth + 1, after, with, charged)) {
-                current_.count[it.good] = m;
+                counts_[it.good] = m;
                 descend(depth + 1, after, with);
+                if (done_) return;
             } else if (beaten(charged) && charged < above) {
                 break;  // falling as the units fall, it only falls further
             }
             above = charged;
         }
-        current_.count[it.good] = 0;
+        counts_[it.good] = 0;
     }
 
     Item* items_;
     int n_;
     bool risky_;
-    std::int64_t budget_, hold_;
+    bool first_only_ = false;  // stop at the first cargo that passes the floor
+    bool done_ = false;
     double hold_price_ = 0;
+    int descent_[GOODS_COUNT];  // the goods in the order the descent takes them
+    int place_[GOODS_COUNT];    // each good's place in that order
+    int by_ratio_[GOODS_COUNT];
     int by_room_[GOODS_COUNT];
     int by_risk_[GOODS_COUNT];
-    Candidate current_;
-    Candidate best_;  // nothing, until a cargo that earns is found
+    std::array<std::int64_t, GOODS_COUNT> counts_{};
+    std::array<std::int64_t, GOODS_COUNT> best_{};
+    std::int64_t best_gain_ = 0;
 };
 
 // The greedy filling: the good that earns most in all, as much as allowed, then the next; of
@@ -380,13 +385,13 @@ std::array<std::int64_t, GOODS_COUNT> greedy_counts(const Item* items, int n, co
 }
 
 // The cargo when only the hold limits it: every good that takes no room, as much as allowed,
-// and the tonnes to the goods that earn most a tonne; of those that earn as much, the cheaper
-// first and then the earlier, which is the order's choice among cargos that earn as much.
+// and the tonnes to the goods that earn most a tonne; of those that earn as much, the earlier
+// first, which is the order's choice among cargos that earn as much.
 std::array<std::int64_t, GOODS_COUNT> hold_counts(Item* items, int n, const RuleInput& in) {
     std::sort(items, items + n, [](const Item& a, const Item& b) {
         if (a.tonne != b.tonne) return a.tonne < b.tonne;
         if (a.gain != b.gain) return a.gain > b.gain;
-        return a.price != b.price ? a.price < b.price : a.good < b.good;
+        return a.good < b.good;
     });
     std::array<std::int64_t, GOODS_COUNT> counts{};
     std::int64_t hold = in.hold;
@@ -455,8 +460,6 @@ SaleValues known_sale_values(const Market& market) {
 
 bool goes_before(const Purchase& a, const Purchase& b) {
     if (a.gain != b.gain) return a.gain > b.gain;
-    if (a.tonnes != b.tonnes) return a.tonnes < b.tonnes;
-    if (a.cost != b.cost) return a.cost < b.cost;
     for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
         if (a.count[g] != b.count[g]) return a.count[g] > b.count[g];
     }
@@ -508,11 +511,13 @@ Purchase choose_cargo(const RuleInput& asked) {
         spent += items[i].most * items[i].price;
     if (spent <= in.budget && in.risk == NO_LIMIT && in.room == NO_LIMIT)
         return purchase_of(in, hold_counts(items, n, in));
-    // Otherwise the greedy cargo is the first to beat, so that the search cuts early.
+    // Otherwise the most any cargo earns, searched from the greedy cargo's gain up, then the
+    // first cargo in the order that earns it.
+    const Purchase greedy = purchase_of(in, greedy_counts(items, n, in));
     Search search(items, n, in);
-    search.offer(candidate_of(in, greedy_counts(items, n, in)));
-    search.run(in);
-    return purchase_of(in, search.best().count);
+    search.run(in, Order::BY_RATIO, greedy.gain - 1);
+    search.run(in, Order::BY_MARKET, search.best_gain() - 1);
+    return purchase_of(in, search.best());
 }
 
 Purchase greedy_cargo(const RuleInput& asked) {
@@ -523,35 +528,50 @@ Purchase greedy_cargo(const RuleInput& asked) {
     return purchase_of(in, greedy_counts(items, n, in));
 }
 
-std::int64_t cargo_bound(const RuleInput& asked) {
-    const RuleInput in = canonical(asked);
-    Item items[GOODS_COUNT];
-    const int n = earning_items(in, items);
+std::int64_t cargo_bound(const RuleInput& in) {
+    // The budget, the hold and the units allowed alone, and nothing of the risk or the room:
+    // fewer limits bound the cargo all the same, and the bound is asked for often.
+    struct Good {
+        std::int64_t gain, price, most;
+        bool tonne;
+    };
+    Good goods[GOODS_COUNT];
+    int n = 0;
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+        const std::int64_t gain = unit_gain(in, g);
+        if (in.price[g] == 0 || in.most[g] == 0 || gain <= 0) continue;
+        const bool tonne = takes_hold_room(g);
+        std::int64_t most = std::min<std::int64_t>(in.most[g], in.there.takes[g]);
+        if (tonne) most = std::min<std::int64_t>(most, in.hold);
+        most = cut_to(most, in.budget, in.price[g]);
+        if (most > 0) goods[n++] = {gain, in.price[g], most, tonne};
+    }
     if (n == 0) return 0;
-    // The budget: the goods by gain for their price.
-    std::sort(items, items + n,
-              [](const Item& a, const Item& b) { return a.gain * b.price > b.gain * a.price; });
+    // The budget: the goods by gain for their price, the last in part.
+    std::sort(goods, goods + n,
+              [](const Good& a, const Good& b) { return a.gain * b.price > b.gain * a.price; });
     double cash_fill = 0, budget = static_cast<double>(in.budget);
     for (int i = 0; i < n && budget > 0; ++i) {
-        const double take = std::min(items[i].most_r, budget / items[i].price_r);
-        cash_fill += take * items[i].gain_r;
-        budget -= take * items[i].price_r;
+        const double price = static_cast<double>(goods[i].price);
+        const double take = std::min(static_cast<double>(goods[i].most), budget / price);
+        cash_fill += take * static_cast<double>(goods[i].gain);
+        budget -= take * price;
     }
     // The hold: the goods that take no room whole, then the tonnes by gain.
-    std::sort(items, items + n, [](const Item& a, const Item& b) {
-        if (a.tonne != b.tonne) return a.tonne < b.tonne;
+    std::sort(goods, goods + n, [](const Good& a, const Good& b) {
+        if (a.tonne != b.tonne) return !a.tonne;
         return a.gain > b.gain;
     });
-    double hold_fill = 0, hold = static_cast<double>(in.hold);
+    std::int64_t hold_fill = 0, hold = in.hold;
     for (int i = 0; i < n; ++i) {
-        double m = items[i].most_r;
-        if (items[i].tonne != 0) {
-            m = std::min(m, std::max(hold, 0.0));
+        std::int64_t m = goods[i].most;
+        if (goods[i].tonne) {
+            m = std::min(m, std::max<std::int64_t>(hold, 0));
             hold -= m;
         }
-        hold_fill += m * items[i].gain_r;
+        hold_fill += m * goods[i].gain;
     }
-    return static_cast<std::int64_t>(std::min(cash_fill, hold_fill) * (1 + 1e-12) + 1);
+    return std::min(static_cast<std::int64_t>(cash_fill * (1 + 1e-12) + 1), hold_fill);
 }
 
 std::size_t RuleMemo::Hash::operator()(const RuleInput& in) const {

@@ -60,13 +60,14 @@ struct Purchase {
     bool operator==(const Purchase&) const = default;
 };
 
-// The order of cargos, the first best: the most gain; then the fewer tonnes; then the lower
-// cost; then more of the earlier good in the market's order (more Food, else more Textiles,
-// and so on). Two different cargos are never equal in it.
+// The order of cargos, the first best: the most gain; then, of cargos that earn the same, more
+// of the earlier good in the market's order (more Food, else more Textiles, and so on). Two
+// different cargos are never equal in it.
 bool goes_before(const Purchase& a, const Purchase& b);
 
-// The rule: of every cargo within the budget, the free hold, the units allowed, the risk and
-// the room, the first in that order. Nothing when nothing earns.
+// The rule: of every cargo of goods that earn at the next stop (whose value there is above
+// their price here) within the budget, the free hold, the units allowed, the risk and the
+// room, the first in that order. Nothing when nothing earns.
 Purchase choose_cargo(const RuleInput& input);
 
 // A cheaper form for the search's estimates: the good that earns the most in all, as much of

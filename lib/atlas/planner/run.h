@@ -16,7 +16,7 @@
 inline constexpr std::uint16_t MOST_STOPS = 8;
 // An exact run's legs may each take up to this many hops more than their fewest.
 inline constexpr std::uint16_t MOST_DETOURS = 40;
-inline constexpr std::uint16_t DEFAULT_DETOURS = 2;
+inline constexpr std::uint16_t DEFAULT_DETOURS = 0;
 
 // The runs the planner chooses among.
 struct Shape {

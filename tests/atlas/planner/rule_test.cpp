@@ -96,27 +96,26 @@ TEST(Rule, DecisionsAtADockWorkedByHand) {
          market_of({{MACHINERY, 200, 10}}), ahead_of({{MACHINERY, 300, 100}}), 0, 600,
          counts({{MACHINERY, 4}})},
         // 40.0 buys 1 kg of Gold at 40.0 or 2 t of Firearms at 20.0; either earns 10.0 at 50.0
-        // and 25.0. The same gain: the fewer tonnes, so the Gold.
-        {"of cargos that earn the same, the fewer tonnes", 400, 20,
+        // and 25.0. The same gain: more of the earlier good, the Firearms, though they take
+        // hold and the Gold does not.
+        {"of cargos that earn the same, more of the earlier good", 400, 20,
          market_of({{FIREARMS, 200, 10}, {GOLD, 400, 10}}),
-         ahead_of({{FIREARMS, 250, 250}, {GOLD, 500, 500}}), 0, 0, counts({{GOLD, 1}})},
-        // One tonne of room: Food at 3.6 and Textiles at 6.0 each earn 2.0 (at 5.6 and 8.0).
-        // The same gain and tonnes: the lower cost, so the Food; with 100.0, only the hold
-        // limits the cargo, and with 9.0 the cash does too (it cannot buy one of each).
-        {"then the lower cost, only the hold binding", 1000, 1,
-         market_of({{FOOD, 36, 5}, {TEXTILES, 60, 5}}),
-         ahead_of({{FOOD, 56, 56}, {TEXTILES, 80, 80}}), 0, 0, counts({{FOOD, 1}})},
-        {"then the lower cost, the cash binding too", 90, 1,
-         market_of({{FOOD, 36, 5}, {TEXTILES, 60, 5}}),
-         ahead_of({{FOOD, 56, 56}, {TEXTILES, 80, 80}}), 0, 0, counts({{FOOD, 1}})},
-        // Food and Textiles both at 4.0, both earning 2.0: the earlier good, the Food; with
-        // 7.0 the cash cannot buy one of each either.
-        {"then more of the earlier good, only the hold binding", 1000, 1,
-         market_of({{FOOD, 40, 5}, {TEXTILES, 40, 5}}),
-         ahead_of({{FOOD, 60, 60}, {TEXTILES, 60, 60}}), 0, 0, counts({{FOOD, 1}})},
-        {"then more of the earlier good, the cash binding too", 70, 1,
-         market_of({{FOOD, 40, 5}, {TEXTILES, 40, 5}}),
-         ahead_of({{FOOD, 60, 60}, {TEXTILES, 60, 60}}), 0, 0, counts({{FOOD, 1}})},
+         ahead_of({{FIREARMS, 250, 250}, {GOLD, 500, 500}}), 0, 0, counts({{FIREARMS, 2}})},
+        // One tonne of room: Food at 6.0 and Textiles at 3.6 each earn 2.0 (at 8.0 and 5.6).
+        // The same gain: the Food, the earlier, though it costs more. With 100.0 only the hold
+        // limits the cargo; with 9.0 the cash does too (it cannot buy one of each).
+        {"the earlier good, only the hold binding", 1000, 1,
+         market_of({{FOOD, 60, 5}, {TEXTILES, 36, 5}}),
+         ahead_of({{FOOD, 80, 80}, {TEXTILES, 56, 56}}), 0, 0, counts({{FOOD, 1}})},
+        {"the earlier good, the cash binding too", 90, 1,
+         market_of({{FOOD, 60, 5}, {TEXTILES, 36, 5}}),
+         ahead_of({{FOOD, 80, 80}, {TEXTILES, 56, 56}}), 0, 0, counts({{FOOD, 1}})},
+        // 2 t: Food earns 2.0 a tonne, Textiles 2.0 and Machinery 4.0, but only 1 t of
+        // Machinery is on offer: 1 t of it, then 1 t of Food, the earlier of the two.
+        {"the earlier good for the tonnes the best leaves", 1000, 2,
+         market_of({{FOOD, 40, 5}, {TEXTILES, 40, 5}, {MACHINERY, 200, 1}}),
+         ahead_of({{FOOD, 60, 60}, {TEXTILES, 60, 60}, {MACHINERY, 240, 240}}), 0, 0,
+         counts({{FOOD, 1}, {MACHINERY, 1}})},
         // No hold left: Gold and Platinum go by the kilogram and Gem-Strones by the gram.
         // 100.0 buys 2 kg of Gold at 36.8 (12.0 each at 48.8) and, with the 26.4 left, 2 g of
         // Gem-Strones at 12.0 (3.0 each at 15.0): 30.0 in all. 8 g of Gem-Strones alone earn
@@ -183,12 +182,12 @@ TEST(Rule, TheOrderOfCargos) {
     };
     const Case cases[] = {
         {"more gain", cargo(11, 9, 99, {{FOOD, 9}}), cargo(10, 1, 10, {{FOOD, 1}})},
-        {"the same gain, fewer tonnes", cargo(10, 0, 40, {{GOLD, 1}}),
-         cargo(10, 2, 40, {{FIREARMS, 2}})},
-        {"the same gain and tonnes, lower cost", cargo(10, 1, 36, {{FOOD, 1}}),
-         cargo(10, 1, 60, {{TEXTILES, 1}})},
-        {"all the same but the goods: more of the earlier",
-         cargo(10, 2, 80, {{FOOD, 1}, {GEMS, 3}}), cargo(10, 2, 80, {{TEXTILES, 2}})},
+        {"the same gain: more of the earlier good", cargo(10, 2, 40, {{FIREARMS, 2}}),
+         cargo(10, 0, 40, {{GOLD, 1}})},
+        {"more of the first good that differs", cargo(10, 2, 80, {{FOOD, 1}, {TEXTILES, 2}}),
+         cargo(10, 9, 99, {{FOOD, 1}, {GEMS, 30}})},
+        {"more Food outweighs all else", cargo(10, 9, 99, {{FOOD, 2}}),
+         cargo(10, 2, 80, {{FOOD, 1}, {TEXTILES, 9}, {GOLD, 9}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,12 +197,13 @@ TEST(Rule, TheOrderOfCargos) {
     }
 }
 
-// Every cargo within the limits, the first in the rule's order kept: counted one good at a
-// time, with nothing of the rule's own search.
+// Every cargo of goods that earn, within the limits, the first in the rule's order kept:
+// counted one good at a time, with nothing of the rule's own search.
 Purchase best_by_trying_all(const RuleInput& in) {
     std::vector<std::uint16_t> goods;
     for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
-        if (in.most[g] > 0 && in.price[g] > 0) goods.push_back(g);
+        if (in.most[g] > 0 && in.price[g] > 0 && in.there.value[g] > 256 * in.price[g])
+            goods.push_back(g);
     }
     Purchase best;
     Purchase now;
