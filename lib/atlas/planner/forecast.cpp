@@ -114,26 +114,46 @@ class BuyingTally {
         often_;
 };
 
-// Bytes of a 64-bit generator, eight to a draw.
-class ByteSource {
+// The markets each stop's arrival finds in the samples, a block of 128 samples at a time: in
+// each block every stop goes through its 128 classes of market once each, in an order of its
+// own drawn afresh (a Latin square of the stops), so that no class is over- or under-drawn at
+// any stop. Drawn from a std::mt19937_64 by a shuffle written out here, so that every build
+// draws the same.
+class Strata {
   public:
-    explicit ByteSource(std::uint64_t seed) : engine_(seed) {}
-    std::uint8_t next() {
-        if (left_ == 0) {
-            bits_ = engine_();
-            left_ = 8;
+    Strata(std::uint64_t seed, std::uint16_t stops) : engine_(seed), order_(stops) {}
+
+    void next_block() {
+        for (std::array<std::uint8_t, MARKET_CLASSES>& order : order_) {
+            for (int c = 0; c < MARKET_CLASSES; ++c)
+                order[c] = static_cast<std::uint8_t>(c);
+            for (int i = MARKET_CLASSES - 1; i > 0; --i) {
+                const auto j = static_cast<int>(engine_() % static_cast<std::uint64_t>(i + 1));
+                std::swap(order[i], order[j]);
+            }
         }
-        --left_;
-        const auto b = static_cast<std::uint8_t>(bits_ & 0xFF);
-        bits_ >>= 8;
-        return b;
     }
+    // The class of market sample i of the block finds at stop k (from 1).
+    int class_at(std::uint16_t k, int i) const { return order_[k - 1][i]; }
 
   private:
     std::mt19937_64 engine_;
-    std::uint64_t bits_ = 0;
-    int left_ = 0;
+    std::vector<std::array<std::uint8_t, MARKET_CLASSES>> order_;
 };
+
+// The seed of a run's samples: the seed asked for, mixed with the run's galaxy and stops, so
+// that the same run always gets the same forecast and two runs are sampled apart. With one
+// seed for every run, the same draws moved every forecast the same way: the prices of all
+// systems swing with the same bits of the fluctuation.
+std::uint64_t seed_of(const PlannedRun& run, std::uint64_t seed) {
+    std::uint64_t h = mix(seed, run.start.galaxy_number);
+    h = mix(h, run.start.system);
+    for (const Leg& leg : run.legs) {
+        h = mix(h, leg.to);
+        h = mix(h, leg.hops.size());
+    }
+    return h;
+}
 
 // A run's stops as the forecast walks them: the sale at each arrival, the rule's purchase
 // after it, and the load that leaves.
@@ -239,33 +259,53 @@ Forecast exact_forecast(const PlannedRun& run) {
 Forecast sampled_forecast(const PlannedRun& run, const ForecastOptions& options) {
     const std::uint16_t n = run.stops();
     Forecast f;
-    f.samples = options.samples;
+    const std::uint64_t blocks = std::max<std::uint64_t>(1, options.samples / MARKET_CLASSES);
+    f.samples = blocks * MARKET_CLASSES;
     f.stops.resize(n + 1);
     Walk walk(run);
     Purchase bought;
     const Load leaving = walk.leave_start(&bought);
     forecast_start(f, bought, walk.start_cash());
 
+    // Each sample is a way through the arrivals before the last stop; the last arrival is
+    // counted exactly, every class of its market for the load that reaches it.
     std::vector<CashDistribution> dist(n + 1);
     std::vector<BuyingTally> tallies(n + 1);
-    ByteSource bytes(options.seed);
-    for (std::uint64_t s = 0; s < options.samples; ++s) {
-        Load load = leaving;
-        for (std::uint16_t k = 1; k <= n; ++k) {
-            const int c = class_of(bytes.next());
-            const Sold sold = walk.arrive(k, load, c);
-            dist[k].add(sold.cash);
-            if (k == n) break;
-            Purchase p;
-            load = walk.leave(k, sold, 1, &p);
-            tallies[k].add(p, 1);
+    double sum = 0, squares = 0;  // of each block's mean at the end
+    Strata strata(seed_of(run, options.seed), n);
+    for (std::uint64_t b = 0; b < blocks; ++b) {
+        strata.next_block();
+        double block = 0;
+        for (int i = 0; i < MARKET_CLASSES; ++i) {
+            Load load = leaving;
+            for (std::uint16_t k = 1; k < n; ++k) {
+                const Sold sold = walk.arrive(k, load, strata.class_at(k, i));
+                dist[k].add(sold.cash);
+                Purchase p;
+                load = walk.leave(k, sold, 1, &p);
+                tallies[k].add(p, 1);
+            }
+            double mean = 0;
+            each_last_sale(load, [&](int c, std::uint64_t weight) {
+                const std::int64_t cash = walk.arrive(n, load, c).cash;
+                dist[n].add(cash, weight);
+                mean += static_cast<double>(cash) * static_cast<double>(weight);
+            });
+            block += mean / MARKET_CLASSES;
         }
+        block /= MARKET_CLASSES;
+        sum += block;
+        squares += block * block;
     }
     for (std::uint16_t k = 1; k <= n; ++k) {
         f.stops[k].cash = dist[k].figures();
         if (k < n) f.stops[k].buying = tallies[k].outlook();
     }
-    f.standard_error = dist[n].deviation() / std::sqrt(static_cast<double>(options.samples));
+    // The blocks are drawn apart from each other: the spread of their means.
+    const double count = static_cast<double>(blocks);
+    const double variance =
+        count < 2 ? 0.0 : std::max(0.0, (squares - sum * sum / count) / (count - 1));
+    f.standard_error = std::sqrt(variance / count);
     return f;
 }
 
