@@ -37,9 +37,9 @@ struct State {
 // One state is no worse than another of the same stop, system and arrivals when its cash would
 // still be as much once it had bought the other's extra fuel: cash pays for fuel at any dock,
 // and buying fuel later never costs more.
-bool no_worse(const State& a, std::int64_t cash, std::uint16_t tank) {
-    const std::int64_t fuel_short = tank > a.tank ? std::int64_t{tank - a.tank} * FUEL_PRICE : 0;
-    return a.cash - cash >= fuel_short;
+bool no_worse(std::int64_t a_cash, std::uint16_t a_tank, std::int64_t cash, std::uint16_t tank) {
+    const std::int64_t fuel_short = tank > a_tank ? std::int64_t{tank - a_tank} * FUEL_PRICE : 0;
+    return a_cash - cash >= fuel_short;
 }
 
 // The most each good fetches at any market of a system of each economy, and of any system:
@@ -95,37 +95,45 @@ class WaysOut {
     std::array<bool, SYSTEM_COUNT> done_{};
 };
 
-// The states of one stop, by system and arrival: each key holds the states no other beats.
+// The states of one stop, by system and arrival: each key holds the states no other beats,
+// and the richest of them beside its head, where most questions are answered.
 class Layer {
   public:
     Layer(std::vector<State>& states, std::size_t arrivals)
-        : states_(states), heads_(std::size_t{SYSTEM_COUNT} * (arrivals + 1), -1) {}
+        : states_(states), keys_(std::size_t{SYSTEM_COUNT} * (arrivals + 1)) {}
 
     // Whether a state of this cash and tank would do no better than one already here.
     bool beaten(std::uint16_t system, std::uint16_t arrival, std::int64_t cash,
                 std::uint16_t tank) const {
-        for (std::int32_t i = heads_[key(system, arrival)]; i >= 0; i = states_[i].next) {
-            if (no_worse(states_[i], cash, tank)) return true;
+        const Key& key = keys_[index(system, arrival)];
+        if (key.head < 0) return false;
+        if (no_worse(key.richest, key.richest_tank, cash, tank)) return true;
+        for (std::int32_t i = key.head; i >= 0; i = states_[i].next) {
+            if (no_worse(states_[i].cash, states_[i].tank, cash, tank)) return true;
         }
         return false;
     }
     void add(State s) {
-        std::int32_t& head = heads_[key(s.system, s.arrival)];
+        Key& key = keys_[index(s.system, s.arrival)];
         // Unlink the states the new one is no worse than.
-        std::int32_t* link = &head;
+        std::int32_t* link = &key.head;
         while (*link >= 0) {
             State& old = states_[*link];
-            if (no_worse(s, old.cash, old.tank)) {
+            if (no_worse(s.cash, s.tank, old.cash, old.tank)) {
                 old.dropped = true;
                 *link = old.next;
             } else {
                 link = &old.next;
             }
         }
-        s.next = head;
-        head = static_cast<std::int32_t>(states_.size());
+        s.next = key.head;
+        key.head = static_cast<std::int32_t>(states_.size());
+        if (s.next < 0 || s.cash > key.richest) {
+            key.richest = s.cash;
+            key.richest_tank = s.tank;
+        }
         states_.push_back(s);
-        added_.push_back(head);
+        added_.push_back(key.head);
     }
     // Every state kept, the richest first (then by system, arrival and tank, so that every
     // build goes through them in the same order).
@@ -146,11 +154,16 @@ class Layer {
     }
 
   private:
-    std::size_t key(std::uint16_t system, std::uint16_t arrival) const {
+    struct Key {
+        std::int32_t head = -1;
+        std::uint16_t richest_tank = 0;
+        std::int64_t richest = 0;  // the most cash of a state here: a state still kept
+    };
+    static std::size_t index(std::uint16_t system, std::uint16_t arrival) {
         return std::size_t{arrival} * SYSTEM_COUNT + system;
     }
     std::vector<State>& states_;
-    std::vector<std::int32_t> heads_;
+    std::vector<Key> keys_;
     std::vector<std::int32_t> added_;
 };
 
@@ -158,8 +171,8 @@ class Layer {
 // for any fuel, and the cash the rule's purchase brings for each fuel asked about.
 class Prospects {
   public:
-    Prospects() : stamp_(ECONOMY_COUNT * MARKET_CLASSES, 0), bound_(stamp_.size()),
-                  cash_(stamp_.size()) {}
+    Prospects()
+        : stamp_(ECONOMY_COUNT * MARKET_CLASSES, 0), bound_(stamp_.size()), cash_(stamp_.size()) {}
 
     // A new state: what the ship has once sold, and the rule's memo.
     void start(const Sold& here, RuleMemo& memo) {
