@@ -20,6 +20,8 @@
 #include "market/market_generation.h"
 #include "navigation/charts.h"
 #include "planner/exact_run.h"
+#include "planner/markets.h"
+#include "planner/report.h"
 #include "planner/search.h"
 #include "shell/commands.h"
 #include "shell/game.h"
@@ -222,38 +224,37 @@ void BM_PlanExactRun(benchmark::State& s) {
     Shape shape;
     shape.stops = static_cast<std::uint16_t>(s.range(0));
     shape.sneak = s.range(1) != 0;
-    const Generators generators = new_game_generators(false);
+    shape.detours = static_cast<std::uint16_t>(s.range(2));
+    const Start start = new_game_start(false);
     for (auto _ : s) {
         const TravelMap map(generate_galaxy(1), shape.sneak);
-        benchmark::DoNotOptimize(
-            plan_exact_run(map, start_at(1, 7, 1000, 20, 70, 0), generators, shape));
+        benchmark::DoNotOptimize(plan_exact_run(map, start, shape));
     }
 }
 BENCHMARK(BM_PlanExactRun)
-    ->Args({1, 0})
-    ->Args({4, 0})
-    ->Args({8, 0})
-    ->Args({4, 1})
-    ->Args({8, 1})
+    ->Args({1, 0, DEFAULT_DETOURS})
+    ->Args({4, 0, DEFAULT_DETOURS})
+    ->Args({8, 0, DEFAULT_DETOURS})
+    ->Args({4, 1, DEFAULT_DETOURS})
+    ->Args({8, 1, DEFAULT_DETOURS})
+    ->Args({2, 0, MOST_DETOURS})
     ->Unit(benchmark::kMillisecond);
 
 // The buying rule alone: a market of each economy and class, sold at each economy's mean
 // prices, with the cash and hold of a ship early and late in a run.
 void BM_PlanPurchase(benchmark::State& s) {
-    std::array<SaleValues, 8> values;
-    for (std::uint16_t e = 0; e < 8; ++e)
-        values[e] = mean_sale_values(e);
-    BuyLimits limits;
-    limits.budget = static_cast<std::int32_t>(s.range(0));
-    limits.hold = 20;
+    Sold sold;
+    sold.cash = s.range(0);
+    sold.hold = 20;
     std::size_t k = 0;
     for (auto _ : s) {
-        const auto here = static_cast<std::uint16_t>(k & 7),
-                   there = static_cast<std::uint16_t>(k >> 3 & 7);
-        const int market_class = static_cast<int>(k >> 6 & (MARKET_CLASSES - 1));
-        benchmark::DoNotOptimize(
-            choose_purchase(market_of_class(here, market_class), values[there], limits));
-        k = (k + 1) % (64 * MARKET_CLASSES);
+        const auto here = static_cast<std::uint16_t>(k % ECONOMY_COUNT),
+                   there = static_cast<std::uint16_t>(k / ECONOMY_COUNT % ECONOMY_COUNT);
+        const int market_class =
+            static_cast<int>(k / (ECONOMY_COUNT * ECONOMY_COUNT) % MARKET_CLASSES);
+        sold.market = market_of_class(here, market_class);
+        benchmark::DoNotOptimize(choose_cargo(rule_input(sold, mean_sale_values(there), 0, 0)));
+        k = (k + 1) % (ECONOMY_COUNT * ECONOMY_COUNT * MARKET_CLASSES);
     }
 }
 BENCHMARK(BM_PlanPurchase)->Arg(1000)->Arg(10000);
@@ -264,9 +265,9 @@ void BM_PlanForecast(benchmark::State& s) {
     const Start start = start_at(1, 7, 1000, 20, 70, 0);
     Shape shape;
     shape.stops = static_cast<std::uint16_t>(s.range(0));
-    const Plan plan = plan_run(map, start, shape);
+    const PlannedRun run = plan_run(map, start, shape);
     for (auto _ : s)
-        benchmark::DoNotOptimize(forecast_run(map.galaxy(), start, plan.run));
+        benchmark::DoNotOptimize(forecast_run(run));
 }
 BENCHMARK(BM_PlanForecast)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
