@@ -789,9 +789,12 @@ def check_help_and_version():
             usage.append(line)
         c.expect(usage[-1].endswith(" [-h|--help] [-V|--version]"),
                  "--help: the usage ends %r" % usage[-1])
-        for line in ("  -h, --help       show this text and exit\n",
-                     "  -V, --version    show the version and exit\n"):
+        for line in ("  -h, --help         show this text and exit\n",
+                     "  -V, --version      show the version and exit\n",
+                     "  -o, --output FILE  write to FILE instead of standard output\n"):
             c.expect(line in text, "--help does not say %r" % line)
+        c.expect(all(len(line) <= 80 for line in text.split("\n")),
+                 "--help has lines wider than a terminal's 80 columns")
 
         # -h and -V are --help and --version, wherever they stand: the first option decides,
         # and letters in one word are read in order.
@@ -825,11 +828,33 @@ def check_help_and_version():
             (["--help=x"], "unrecognised argument '--help=x'"),
             (["--galaxy", "9", "-h"], "galaxy '9' is not 1 to 8"),
             (["-o"], "'-o' needs a value"),
+            # An argument is shown as typed, but nothing in it acts on the terminal: controls,
+            # the backslash itself and bytes that are no UTF-8 are escaped.
+            (["--galaxy", "\x1b]2;X\x07\x1b[31m"], "galaxy '\\e]2;X\\a\\e[31m' is not 1 to 8"),
+            (["--from", "la\tve\r\n"], "no system in galaxy 1 is called 'la\\tve\\r\\n'"),
+            (["--from", "\x01\x1f\x7f\\"], "no system in galaxy 1 is called '\\x01\\x1f\\x7f\\\\'"),
+            (["--format", b"x\xc3(\xff"], "unknown format 'x\\xc3(\\xff'"),
+            (["--format", "\u009b31m"], "unknown format '\\xc2\\x9b31m'"),  # a C1 control
+            (["--format", "\u00e9t\u00e9"], "unknown format '\u00e9t\u00e9'"),
+            # A letter is named with its whole character, and a byte that begins none alone,
+            # even where it ends its word.
+            ([b"-\xc3\xa9"], "unrecognised argument '-\u00e9'"),
+            ([b"-\xff", "extra"], "unrecognised argument '-\\xff'"),
+            (["extra", b"-\xc3"], "unrecognised argument '-\\xc3'"),
+            ([b"-\xe2\x82\xacx"], "unrecognised argument '-\u20ac'"),
+            # A check's plays, 1 to 1000000, in either form.
+            (["--format", "run", "--check", "1000001"],
+             "check '1000001' is not a number of plays, 1 to 1000000"),
+            (["--format", "run", "--check=1000001"],
+             "check '1000001' is not a number of plays, 1 to 1000000"),
+            (["--format", "run", "--check", "18446744073709551616"],
+             "check '18446744073709551616' is not a number of plays, 1 to 1000000"),
+            (["--format", "run", "--check=0"], "check '0' is not a number of plays, 1 to 1000000"),
         ]
         for args, first in refusals:
             r = run_atlas(*args)
             lines = r.stderr.decode(errors="replace").split("\n")
-            what = " ".join(args)
+            what = repr(args)
             c.expect(r.returncode == 2 and not r.stdout,
                      "%s: status %d, stdout %r" % (what, r.returncode, r.stdout[:80]))
             c.expect(lines[0] == "quorvantix-atlas: " + first and len(lines) > 1 and
@@ -838,7 +863,8 @@ def check_help_and_version():
 
         # --help's default --from is system 7 in every galaxy, not Lave: in galaxy 2 it is
         # ESRILEES, system 7 of the model's galaxy 2.
-        c.expect("(default: system 7," in text and "Lave in galaxy 1)" in text,
+        flat = " ".join(text.split())  # the words, wherever the lines break
+        c.expect("(default: system 7," in flat and "Lave in galaxy 1)" in flat,
                  "--help does not say the default --from is system 7")
         start = model.galaxy(2)[START]["name"].decode()
         c.expect(start == "ESRILEES", "the model's system 7 of galaxy 2 is %s" % start)

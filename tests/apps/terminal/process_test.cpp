@@ -99,8 +99,20 @@ TEST(Options, HelpVersionAndBadArguments) {
         {{"-v"}, 2, "", refused("-v")},
         {{"-H"}, 2, "", refused("-H")},
         {{"-?"}, 2, "", refused("-?")},
-        // A letter beyond ASCII is named as typed, not by its first byte alone.
+        // A letter beyond ASCII is named as typed, not by its first byte alone; a byte that
+        // begins no character is named alone, even where it ends its word.
         {{"-\u00e9"}, 2, "", refused("-\u00e9")},
+        {{"-\u20acx"}, 2, "", refused("-\u20ac")},
+        {{"-\xff", "extra"}, 2, "", refused("-\\xff")},
+        {{"extra", "-\xc3"}, 2, "", refused("-\\xc3")},
+        {{"--\xff"}, 2, "", refused("--\\xff")},
+        // Nothing of an argument acts on the terminal: controls, the backslash and bytes that
+        // are no UTF-8 are escaped, and a C1 control byte by byte.
+        {{"\x1b]2;X\a\x1b[31m"}, 2, "", refused("\\e]2;X\\a\\e[31m")},
+        {{"\t\r\n\x01\x7f"}, 2, "", refused("\\t\\r\\n\\x01\\x7f")},
+        {{"a\\b"}, 2, "", refused("a\\\\b")},
+        {{"\u009b" "31m"}, 2, "", refused("\\xc2\\x9b31m")},
+        {{"x\xc3(", "y"}, 2, "", refused("x\\xc3(")},
         // After "--" a letter is a word like any other.
         {{"--", "-h"}, 2, "", refused("-h")},
         // The long form takes no value, and is named whole, not as its letter.
