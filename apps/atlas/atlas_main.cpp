@@ -87,8 +87,7 @@ std::optional<int> run_request(const Settings& s, std::uint16_t home, const Atla
     if (exact) {
         // Only a new game's arrivals are known in advance.
         if (galaxy != NEW_GAME_GALAXY)
-            return refuse("--exact plans from a new game: galaxy 1, not " +
-                          std::to_string(galaxy));
+            return refuse("--exact plans from a new game: galaxy 1, not " + std::to_string(galaxy));
         if (home != NEW_GAME_SYSTEM)
             return refuse("--exact plans from a new game: from LAVE, not '" +
                           shown(*s.text(opt("from"))) + "'");
@@ -99,8 +98,8 @@ std::optional<int> run_request(const Settings& s, std::uint16_t home, const Atla
             return refuse("--exact plans from a new game: its market is of fluctuation 0");
     }
     q.start = start_at(galaxy, home, cash, hold, fuel, fluctuation);
-    q.shape.stops =
-        static_cast<std::uint16_t>(std::min<std::uint64_t>(s.number_or(opt("stops"), 3), limits.most_stops));
+    q.shape.stops = static_cast<std::uint16_t>(
+        std::min<std::uint64_t>(s.number_or(opt("stops"), 3), limits.most_stops));
     q.shape.loop = s.given(opt("loop"));
     q.shape.sneak = s.given(opt("sneak"));
     q.fluctuation = fluctuation;
@@ -125,8 +124,8 @@ int atlas_main(int argc, char** argv, const AtlasLimits& limits) {
     if (from) {
         const int found = find_from_system(galaxy, *from, NEW_GAME_SYSTEM);
         if (found < 0)
-            return refuse("no system in galaxy " + std::to_string(galaxy_number) +
-                          " is called '" + shown(*from) + "'");
+            return refuse("no system in galaxy " + std::to_string(galaxy_number) + " is called '" +
+                          shown(*from) + "'");
         home = static_cast<std::uint16_t>(found);
     }
 

@@ -79,7 +79,8 @@ std::string value_refused(const OptionRow& row, const char* value, bool above) {
                (row.wanted[0] != '\0' ? std::string(" is not ") + row.wanted : "");
     }
     std::string wanted = above && row.beyond[0] != '\0' ? row.beyond : row.wanted;
-    if (wanted.empty() && row.kind == Kind::Choice) wanted = listed(words_of(row.choices, '|'), " or ");
+    if (wanted.empty() && row.kind == Kind::Choice)
+        wanted = listed(words_of(row.choices, '|'), " or ");
     return std::string(row.name) + " " + quoted + " is not " + wanted;
 }
 
@@ -99,7 +100,8 @@ std::optional<std::string> read_value(std::size_t index, const char* value, Sett
         }
         case Kind::Whole: {
             const std::optional<std::uint64_t> n = whole_argument(value, row.high);
-            if (!n || *n < row.low) return value_refused(row, value, !n && is_whole_argument(value));
+            if (!n || *n < row.low)
+                return value_refused(row, value, !n && is_whole_argument(value));
             settings.record(index, *n);
             return std::nullopt;
         }
@@ -236,9 +238,9 @@ CommandLine read_command_line(int argc, char** argv) {
     const unsigned format = settings.format();
     for (const OptionRow& row : OPTIONS) {
         if (!settings.given(row_named(row.name)) || (row.formats & format) != 0) continue;
-        return refused(std::string("--") + row.name + " is for " +
-                       (row.formats_said[0] != '\0' ? row.formats_said
-                                                    : formats_named(row.formats)));
+        return refused(
+            std::string("--") + row.name + " is for " +
+            (row.formats_said[0] != '\0' ? row.formats_said : formats_named(row.formats)));
     }
     for (const OptionRow& row : OPTIONS) {
         if (!settings.given(row_named(row.name)) || row.needs[0] == '\0') continue;

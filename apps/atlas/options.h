@@ -44,8 +44,8 @@ enum class Kind : std::uint8_t {
 };
 
 struct OptionRow {
-    const char* name;          // the long form, without its dashes
-    char letter = 0;           // the short form, if any
+    const char* name;  // the long form, without its dashes
+    char letter = 0;   // the short form, if any
     Kind kind = Kind::Flag;
     const char* value = "";    // the value's name in the usage and --help
     const char* choices = "";  // Choice: its words, '|' between them
@@ -190,7 +190,7 @@ consteval std::size_t opt(std::string_view name) {
 
 // The values of the options given, by row; the last of an option given twice.
 class Settings {
-public:
+  public:
     bool given(std::size_t row) const { return values_[row].given; }
     // The option's number (a Choice's place), or `otherwise` where it was not given.
     std::uint64_t number_or(std::size_t row, std::uint64_t otherwise) const {
@@ -207,7 +207,7 @@ public:
         values_[row] = {true, number, std::move(text)};
     }
 
-private:
+  private:
     struct Value {
         bool given = false;
         std::uint64_t number = 0;

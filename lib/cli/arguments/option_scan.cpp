@@ -41,8 +41,7 @@ int OptionScan::next() {
     if (inside_ != 0 && inside_ == before) {
         ++letter_at_;
     } else {
-        letter_word_ =
-            optind > before && is_option_word(argv_[optind - 1]) ? optind - 1 : optind;
+        letter_word_ = optind > before && is_option_word(argv_[optind - 1]) ? optind - 1 : optind;
         letter_at_ = 1;
     }
     inside_ = optind == letter_word_ ? letter_word_ : 0;

@@ -12,7 +12,7 @@
 inline constexpr int LONG_ONLY = 256;
 
 class OptionScan {
-public:
+  public:
     // A fresh scan of the arguments, however often a program is run in one process; the
     // messages are the program's own (getopt says nothing).
     OptionScan(int argc, char** argv, const char* letters, const option* words);
@@ -37,7 +37,7 @@ public:
     // The first argument left after the options, as a message shows it; nothing when none is.
     std::optional<std::string> stray() const;
 
-private:
+  private:
     int argc_;
     char** argv_;
     const char* letters_;

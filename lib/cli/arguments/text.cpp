@@ -75,15 +75,33 @@ std::string shown(std::string_view argument) {
             continue;
         }
         switch (byte) {
-            case '\a': text += "\\a"; break;
-            case '\b': text += "\\b"; break;
-            case '\t': text += "\\t"; break;
-            case '\n': text += "\\n"; break;
-            case '\v': text += "\\v"; break;
-            case '\f': text += "\\f"; break;
-            case '\r': text += "\\r"; break;
-            case 0x1b: text += "\\e"; break;
-            case '\\': text += "\\\\"; break;
+            case '\a':
+                text += "\\a";
+                break;
+            case '\b':
+                text += "\\b";
+                break;
+            case '\t':
+                text += "\\t";
+                break;
+            case '\n':
+                text += "\\n";
+                break;
+            case '\v':
+                text += "\\v";
+                break;
+            case '\f':
+                text += "\\f";
+                break;
+            case '\r':
+                text += "\\r";
+                break;
+            case 0x1b:
+                text += "\\e";
+                break;
+            case '\\':
+                text += "\\\\";
+                break;
             default:
                 if (byte < 0x20 || byte == 0x7f) {
                     escaped(byte);

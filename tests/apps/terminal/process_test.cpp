@@ -111,7 +111,7 @@ TEST(Options, HelpVersionAndBadArguments) {
         {{"\x1b]2;X\a\x1b[31m"}, 2, "", refused("\\e]2;X\\a\\e[31m")},
         {{"\t\r\n\x01\x7f"}, 2, "", refused("\\t\\r\\n\\x01\\x7f")},
         {{"a\\b"}, 2, "", refused("a\\\\b")},
-        {{"\u009b" "31m"}, 2, "", refused("\\xc2\\x9b31m")},
+        {{"\u009b31m"}, 2, "", refused("\\xc2\\x9b31m")},
         {{"x\xc3(", "y"}, 2, "", refused("x\\xc3(")},
         // After "--" a letter is a word like any other.
         {{"--", "-h"}, 2, "", refused("-h")},

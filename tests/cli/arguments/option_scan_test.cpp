@@ -48,7 +48,10 @@ Scanned scan_of(std::vector<std::string> words) {
             s.taken += std::string("C") + (value != nullptr ? value : "");
             continue;
         }
-        s.taken += answer == ALL ? 'A' : answer == NAME ? 'N' : answer == COUNT ? 'C' : char(answer);
+        s.taken += answer == ALL     ? 'A'
+                   : answer == NAME  ? 'N'
+                   : answer == COUNT ? 'C'
+                                     : char(answer);
     }
     if (const auto stray = scan.stray()) s.said = "stray " + *stray;
     return s;

@@ -22,16 +22,17 @@ TEST(ShownArgument, EscapesWhatATerminalWouldActOn) {
         {"a\\b", "a\\\\b"},  // so that an escape in the text cannot pass for one of ours
         {"\x01\x1f\x7f"s + '\0', "\\x01\\x1f\\x7f\\x00"},
         // Valid UTF-8, of two, three and four bytes, as it is.
-        {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e"},
+        {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e",
+         "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e"},
         {"\xc2\xa0\xf4\x8f\xbf\xbf", "\xc2\xa0\xf4\x8f\xbf\xbf"},  // U+00A0 and U+10FFFF
         // The C1 controls, U+0080 to U+009F: each byte of the character.
-        {"\xc2\x80\xc2\x9b" "31m\xc2\x9f", "\\xc2\\x80\\xc2\\x9b31m\\xc2\\x9f"},
+        {"\u0080\u009b31m\u009f", "\\xc2\\x80\\xc2\\x9b31m\\xc2\\x9f"},
         // Bytes of no valid character, one at a time; what follows them is read afresh.
         {"\xff", "\\xff"},
-        {"x\xc3(", "x\\xc3("},            // a character cut short by an ASCII byte
-        {"\xc3", "\\xc3"},                // ... or by the end
-        {"\xe2\x82", "\\xe2\\x82"},       // a lead and a continuation: two strays
-        {"\x80\xbf", "\\x80\\xbf"},       // continuations without a lead
+        {"x\xc3(", "x\\xc3("},                         // a character cut short by an ASCII byte
+        {"\xc3", "\\xc3"},                             // ... or by the end
+        {"\xe2\x82", "\\xe2\\x82"},                    // a lead and a continuation: two strays
+        {"\x80\xbf", "\\x80\\xbf"},                    // continuations without a lead
         {"\xc0\xaf\xc1\xbf", "\\xc0\\xaf\\xc1\\xbf"},  // overlong forms of / and DEL
         {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},           // an overlong three-byte form
         {"\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf"},  // an overlong four-byte form
@@ -55,11 +56,11 @@ TEST(ShownArgument, Utf8CharacterLengths) {
         {"\xc2\x80", 2},
         {"\xdf\xbf", 2},
         {"\xc3\xa9x", 2},
-        {"\xe0\xa0\x80", 3},  // U+0800, the first of three bytes
-        {"\xe0\x9f\xbf", 0},  // U+07FF in three: overlong
-        {"\xed\x9f\xbf", 3},  // U+D7FF
-        {"\xed\xa0\x80", 0},  // U+D800, a surrogate
-        {"\xee\x80\x80", 3},  // U+E000
+        {"\xe0\xa0\x80", 3},      // U+0800, the first of three bytes
+        {"\xe0\x9f\xbf", 0},      // U+07FF in three: overlong
+        {"\xed\x9f\xbf", 3},      // U+D7FF
+        {"\xed\xa0\x80", 0},      // U+D800, a surrogate
+        {"\xee\x80\x80", 3},      // U+E000
         {"\xf0\x90\x80\x80", 4},  // U+10000, the first of four bytes
         {"\xf0\x8f\xbf\xbf", 0},  // U+FFFF in four: overlong
         {"\xf4\x8f\xbf\xbf", 4},  // U+10FFFF
