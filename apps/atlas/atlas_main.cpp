@@ -39,7 +39,7 @@ int refuse(const std::string& why) {
 }
 
 // The settings of a document, or the exit status when the command line is the whole answer.
-std::optional<int> read_settings(int argc, char** argv, Settings& s) {
+std::optional<int> document_settings(int argc, char** argv, Settings& s) {
     CommandLine line = read_command_line(argc, argv);
     switch (line.ask) {
         case CommandLine::Ask::Help:
@@ -54,7 +54,7 @@ std::optional<int> read_settings(int argc, char** argv, Settings& s) {
             break;
     }
     s = std::move(line.settings);
-    if (s.given(opt("loop")) && s.number_or(opt("stops"), 3) < 2)
+    if (s.given(opt("loop")) && s.number_or(opt("stops"), Shape{}.stops) < 2)
         return refuse("a --loop needs 2 to 8 --stops");
     return std::nullopt;
 }
@@ -99,7 +99,7 @@ std::optional<int> run_request(const Settings& s, std::uint16_t home, const Atla
     }
     q.start = start_at(galaxy, home, cash, hold, fuel, fluctuation);
     q.shape.stops = static_cast<std::uint16_t>(
-        std::min<std::uint64_t>(s.number_or(opt("stops"), 3), limits.most_stops));
+        std::min<std::uint64_t>(s.number_or(opt("stops"), Shape{}.stops), limits.most_stops));
     q.shape.loop = s.given(opt("loop"));
     q.shape.sneak = s.given(opt("sneak"));
     q.fluctuation = fluctuation;
@@ -114,7 +114,7 @@ std::optional<int> run_request(const Settings& s, std::uint16_t home, const Atla
 
 int atlas_main(int argc, char** argv, const AtlasLimits& limits) {
     Settings s;
-    if (const std::optional<int> status = read_settings(argc, argv, s)) return *status;
+    if (const std::optional<int> status = document_settings(argc, argv, s)) return *status;
 
     const auto galaxy_number =
         static_cast<std::uint16_t>(s.number_or(opt("galaxy"), NEW_GAME_GALAXY));
