@@ -1,9 +1,10 @@
 // The new-game set-up.
 #include "shell/new_game.h"
 
-#include <cstdio>
+#include <algorithm>
 
 #include "galaxy/galaxy.h"
+#include "io/format.h"
 #include "io/output.h"
 #include "market/market_generation.h"
 #include "random/generators.h"
@@ -27,12 +28,14 @@ void start_new_game(Game& game, Output& out) {
     game.dock.current_market =
         generate_market(NEW_GAME_FLUCTUATION, game.galaxy->systems[NEW_GAME_SYSTEM]);
     game.ship.fuel = NEW_GAME_FUEL;
-    // The rest as the player's own commands would do it; the dispatcher takes its line apart.
+    // The rest as the player's own commands do it: "hold 20", "cash +100.0" and "help". The
+    // dispatcher takes its line apart.
+    static_assert(sizeof "cash +" + TENTHS_TEXT_MOST <= WORD_LEN);
     char line[WORD_LEN];
-    std::snprintf(line, sizeof line, "hold %d", NEW_GAME_HOLD);
+    *format_uint(std::copy_n("hold ", 5, line), NEW_GAME_HOLD) = '\0';
     parse_command(game, out, line);
-    std::snprintf(line, sizeof line, "cash +%d.%d", NEW_GAME_CASH / 10, NEW_GAME_CASH % 10);
+    *format_tenths(std::copy_n("cash +", 6, line), NEW_GAME_CASH) = '\0';
     parse_command(game, out, line);
-    std::snprintf(line, sizeof line, "help");
+    std::copy_n("help", sizeof "help", line);
     parse_command(game, out, line);
 }
