@@ -51,10 +51,11 @@ int OptionScan::next() {
 std::string OptionScan::refused() const {
     const int option = optopt;
     if (option == 0 || option >= LONG_ONLY) return shown(argv_[optind - 1]);
-    const std::string_view word = argv_[letter_word_];
     const char letter = static_cast<char>(option);
     // Where the place is not the letter's (an argument vector changed behind getopt's back),
     // the letter alone is still the truth.
+    if (letter_word_ <= 0 || letter_word_ >= argc_) return shown(std::string{'-', letter});
+    const std::string_view word = argv_[letter_word_];
     if (letter_at_ >= static_cast<int>(word.size()) || word[letter_at_] != letter)
         return shown(std::string{'-', letter});
     const std::string_view rest = word.substr(static_cast<std::size_t>(letter_at_));

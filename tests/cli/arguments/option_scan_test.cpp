@@ -74,6 +74,7 @@ TEST(OptionScan, NamesWhatItRefusesAsTyped) {
         {{"-\xff", "extra"}, "refused -\\xff", ""},  // the byte ends its word: named, not 'extra'
         {{"-a\xc3", "extra"}, "refused -\\xc3", "a"},
         {{"-\xc3(", "extra"}, "refused -\\xc3", ""},
+        {{"-\xc3", "-\u00e9"}, "refused -\\xc3", ""},  // not the next word's character
         // Arguments before it are passed over, and never named for it.
         {{"extra", "-\u00e9"}, "refused -\u00e9", ""},
         {{"one", "two", "-a\xff"}, "refused -\\xff", "a"},
