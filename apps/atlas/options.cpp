@@ -59,7 +59,7 @@ constexpr bool table_is_sound() {
     }
     return words_of(FORMAT_NAMES, '|').size() == 7 && (1u << 7) - 1 == ANY_FORMAT;
 }
-static_assert(table_is_sound(), "the table of options names an option it has not");
+static_assert(table_is_sound(), "the table of options does not hold together");
 
 // "a, b and c", or with another last joint ("a or b").
 std::string listed(const std::vector<std::string_view>& words, const char* last_joint) {
