@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "chart/star_chart.h"
 #include "formats/formats.h"
 #include "galaxy/galaxy.h"
+#include "io/output.h"
 #include "output_file.h"
 #include "planner/report.h"
 #include "rows/atlas.h"
@@ -374,21 +376,6 @@ std::optional<int> read_settings(int argc, char** argv, Settings& s) {
     return std::nullopt;
 }
 
-bool write_all(int fd, const std::string& text) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t done = ::write(fd, data, left);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += done;
-        left -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
-
 // A run's request from the settings, or the exit status of a refusal.
 std::optional<int> run_request(const Settings& s, std::uint16_t home, const AtlasLimits& limits,
                                RunRequest& q) {
@@ -463,14 +450,17 @@ int atlas_main(int argc, char** argv, const AtlasLimits& limits) {
         text = s.format == "csv" ? atlas_csv(atlas) : atlas_json(atlas);
     }
 
+    // A file-size limit is then a failed write, with its message, as a full disk is.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (s.output) {
         const std::string failure = write_output_file(*s.output, text);
         if (failure.empty()) return 0;
         std::fprintf(stderr, "quorvantix-atlas: %s\n", failure.c_str());
         return 1;
     }
-    if (!write_all(STDOUT_FILENO, text)) {
-        std::fprintf(stderr, "quorvantix-atlas: write error: %s\n", std::strerror(errno));
+    FdSink out(STDOUT_FILENO);
+    if (!out.write(text.data(), text.size())) {
+        std::fprintf(stderr, "quorvantix-atlas: write error: %s\n", std::strerror(out.error()));
         return 1;
     }
     return 0;
