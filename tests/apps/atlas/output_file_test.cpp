@@ -174,11 +174,16 @@ bool as_root() {
     return ::geteuid() == 0;
 }
 
-// Runs `job` in a child and hands back the string it returns; "(child ...)" when the child
-// did not get that far.
-std::string in_child(const std::function<std::string()>& job) {
+// How a child ended, and the string its job returned.
+struct ChildEnd {
+    std::string answer;
+    int wait_status;
+};
+
+// Runs `job` in a child.
+ChildEnd run_in_child(const std::function<std::string()>& job) {
     int channel[2];
-    if (::pipe(channel) != 0) return "(no pipe)";
+    if (::pipe(channel) != 0) return {"(no pipe)", -1};
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
@@ -187,12 +192,17 @@ std::string in_child(const std::function<std::string()>& job) {
         ::_exit(sent == static_cast<ssize_t>(answer.size()) ? 0 : 1);
     }
     ::close(channel[1]);
-    const std::string answer = read_pipe(channel[0]);
+    std::string answer = read_pipe(channel[0]);
     ::close(channel[0]);
-    const int wait_status = wait_for(child);
-    if (!WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0)
-        return "(child ended with status " + std::to_string(wait_status) + ")";
-    return answer;
+    return {std::move(answer), wait_for(child)};
+}
+
+// The string `job` returns in a child; "(child ...)" when the child did not get that far.
+std::string in_child(const std::function<std::string()>& job) {
+    const ChildEnd end = run_in_child(job);
+    if (!WIFEXITED(end.wait_status) || WEXITSTATUS(end.wait_status) != 0)
+        return "(child ended with status " + std::to_string(end.wait_status) + ")";
+    return end.answer;
 }
 
 // How a child ended, in words: "exit N" or "signal NAME".
@@ -242,6 +252,23 @@ void give(const std::string& path, const Writer& writer) {
     if (writer.gives_up_root) {
         EXPECT_EQ(::lchown(path.c_str(), writer.uid, writer.gid), 0) << path;
     }
+}
+
+// out.csv in a folder of the writer's, holding OLD and the writer's when it `exists`.
+std::string writers_target(const Scratch& dir, const Writer& writer, bool exists) {
+    give(dir.path(), writer);
+    const std::string target = dir / "out.csv";
+    if (exists) {
+        put(target, OLD, 0644);
+        give(target, writer);
+    }
+    return target;
+}
+
+// No core files from the children that a signal ends.
+void no_core() {
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
 }
 
 // ---- Regular files and free names: replaced at once ----
@@ -624,53 +651,43 @@ TEST(Errors, NameTheFileAndTheReasonAndChangeNothing) {
 // left to its default, the signal ends the writer. Either way the old file stays whole and
 // no temporary is left, for either writer and either kind of temporary.
 TEST(Errors, AFileSizeLimitLeavesTheOldFileAndNoTemporary) {
+    struct Case {
+        Writer writer;
+        bool named, exists, ignored;
+    };
+    std::vector<Case> cases;
     for (const Writer& writer : writers())
         for (const bool named : UNNAMED_AND_NAMED)
             for (const bool exists : {true, false})
-                for (const bool ignored : {true, false}) {
-                    SCOPED_TRACE(writer.name + ", " + kind_of_temporary(named) +
-                                 (exists ? ", over an old file" : ", under a free name") +
-                                 (ignored ? ", SIGXFSZ ignored" : ", SIGXFSZ at its default"));
-                    Scratch dir;
-                    give(dir.path(), writer);
-                    const std::string target = dir / "out.csv";
-                    if (exists) {
-                        put(target, OLD, 0644);
-                        give(target, writer);
-                    }
-                    int report[2];
-                    ASSERT_EQ(::pipe(report), 0);
-                    const pid_t child = ::fork();
-                    if (child == 0) {
-                        ::close(report[0]);
-                        const rlimit no_core{0, 0};
-                        const rlimit limit{30, 30};
-                        ::setrlimit(RLIMIT_CORE, &no_core);
-                        ::signal(SIGXFSZ, ignored ? SIG_IGN : SIG_DFL);
-                        if (!become(writer) || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
-                        set_output_file_unnamed_temporaries(!named);
-                        const std::string message = write_output_file(target, TEXT);
-                        ::_exit(::write(report[1], message.data(), message.size()) ==
-                                        static_cast<ssize_t>(message.size())
-                                    ? 0
-                                    : 1);
-                    }
-                    ::close(report[1]);
-                    const std::string message = read_pipe(report[0]);
-                    ::close(report[0]);
-                    const int wait_status = wait_for(child);
-                    if (ignored) {
-                        EXPECT_EQ(ending(wait_status), "exit 0");
-                        EXPECT_EQ(message, cannot(target, "File too large"));
-                    } else {
-                        EXPECT_EQ(ending(wait_status), std::string("signal ") + strsignal(SIGXFSZ));
-                    }
-                    EXPECT_EQ(dir.names(),
-                              exists ? std::set<std::string>{"out.csv"} : std::set<std::string>{});
-                    if (exists) {
-                        EXPECT_EQ(read_file(target), OLD);
-                    }
-                }
+                for (const bool ignored : {true, false})
+                    cases.push_back({writer, named, exists, ignored});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writer.name + ", " + kind_of_temporary(c.named) +
+                     (c.exists ? ", over an old file" : ", under a free name") +
+                     (c.ignored ? ", SIGXFSZ ignored" : ", SIGXFSZ at its default"));
+        Scratch dir;
+        const std::string target = writers_target(dir, c.writer, c.exists);
+        const ChildEnd end = run_in_child([&] {
+            no_core();
+            ::signal(SIGXFSZ, c.ignored ? SIG_IGN : SIG_DFL);
+            const rlimit limit{30, 30};
+            if (!become(c.writer) || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return std::string("(no limit)");
+            set_output_file_unnamed_temporaries(!c.named);
+            return write_output_file(target, TEXT);
+        });
+        if (c.ignored) {
+            EXPECT_EQ(ending(end.wait_status), "exit 0");
+            EXPECT_EQ(end.answer, cannot(target, "File too large"));
+        } else {
+            EXPECT_EQ(ending(end.wait_status), std::string("signal ") + strsignal(SIGXFSZ));
+        }
+        EXPECT_EQ(dir.names(),
+                  c.exists ? std::set<std::string>{"out.csv"} : std::set<std::string>{});
+        if (c.exists) {
+            EXPECT_EQ(read_file(target), OLD);
+        }
+    }
 }
 
 // Written in place, a file has no old copy to keep: a failed write leaves in it what was
@@ -1023,61 +1040,62 @@ TEST(Signals, DuringAWriteTakeTheTemporaryWithThem) {
         int signal_number;
         bool exists;  // out.csv is there before the write
     };
-    std::vector<Case> cases{{SIGTERM, false}, {SIGUSR1, false}};
+    std::vector<Case> rows{{SIGTERM, false}, {SIGUSR1, false}};
     for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
                         SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS, SIGRTMIN, SIGRTMAX})
-        cases.push_back({s, true});
+        rows.push_back({s, true});
+    struct Run {
+        Writer writer;
+        bool named;
+        Case c;
+    };
+    std::vector<Run> runs;
     for (const Writer& writer : writers())
         for (const bool named : UNNAMED_AND_NAMED)
-            for (const Case& c : cases) {
-                SCOPED_TRACE(std::string(strsignal(c.signal_number)) +
-                             (c.exists ? ", old file" : "") + ", " + kind_of_temporary(named) +
-                             ", written by " + writer.name);
-                Scratch dir;
-                give(dir.path(), writer);
-                const std::string target = dir / "out.csv";
-                if (c.exists) {
-                    put(target, OLD, 0644);
-                    give(target, writer);
-                }
-                const std::set<std::string> before = dir.names();
-                int report[2];
-                ASSERT_EQ(::pipe(report), 0);
-                const pid_t child = ::fork();
-                if (child == 0) {
-                    ::close(report[0]);
-                    const rlimit no_core{0, 0};
-                    ::setrlimit(RLIMIT_CORE, &no_core);
-                    ::signal(c.signal_number, SIG_DFL);  // whatever the test's runner left it as
-                    if (!become(writer)) ::_exit(3);
-                    g_midway_report = report[1];
-                    set_output_file_midway_hook(report_and_wait);
-                    set_output_file_unnamed_temporaries(!named);
-                    write_output_file(target, TEXT);
-                    ::_exit(0);
-                }
-                ::close(report[1]);
-                const char word = midway(report[0]);
-                ::close(report[0]);
-                if (word == 'n') {
-                    const std::set<std::string> names = dir.names();
-                    EXPECT_EQ(names.size(), before.size() + 1);
-                    for (const std::string& name : names)
-                        EXPECT_LE(name.size(), 7u) << name;
-                } else if (word == 'u') {
-                    EXPECT_EQ(dir.names(), before);
-                    EXPECT_TRUE(holds_an_unnamed_file(child, dir.path()));
-                }
-                ::kill(child, word ? c.signal_number : SIGKILL);
-                const int wait_status = wait_for(child);
-                ASSERT_TRUE(word) << "the child never got midway: " << ending(wait_status);
-                EXPECT_EQ(word, named ? 'n' : 'u');
-                EXPECT_EQ(ending(wait_status), std::string("signal ") + strsignal(c.signal_number));
-                EXPECT_EQ(dir.names(), before);
-                if (c.exists) {
-                    EXPECT_EQ(read_file(target), OLD);
-                }
-            }
+            for (const Case& c : rows)
+                runs.push_back({writer, named, c});
+    for (const auto& [writer, named, c] : runs) {
+        SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.exists ? ", old file" : "") +
+                     ", " + kind_of_temporary(named) + ", written by " + writer.name);
+        Scratch dir;
+        const std::string target = writers_target(dir, writer, c.exists);
+        const std::set<std::string> before = dir.names();
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(report[0]);
+            no_core();
+            ::signal(c.signal_number, SIG_DFL);  // whatever the test's runner left it as
+            if (!become(writer)) ::_exit(3);
+            g_midway_report = report[1];
+            set_output_file_midway_hook(report_and_wait);
+            set_output_file_unnamed_temporaries(!named);
+            write_output_file(target, TEXT);
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        const char word = midway(report[0]);
+        ::close(report[0]);
+        if (word == 'n') {
+            const std::set<std::string> names = dir.names();
+            EXPECT_EQ(names.size(), before.size() + 1);
+            for (const std::string& name : names)
+                EXPECT_LE(name.size(), 7u) << name;
+        } else if (word == 'u') {
+            EXPECT_EQ(dir.names(), before);
+            EXPECT_TRUE(holds_an_unnamed_file(child, dir.path()));
+        }
+        ::kill(child, word ? c.signal_number : SIGKILL);
+        const int wait_status = wait_for(child);
+        ASSERT_TRUE(word) << "the child never got midway: " << ending(wait_status);
+        EXPECT_EQ(word, named ? 'n' : 'u');
+        EXPECT_EQ(ending(wait_status), std::string("signal ") + strsignal(c.signal_number));
+        EXPECT_EQ(dir.names(), before);
+        if (c.exists) {
+            EXPECT_EQ(read_file(target), OLD);
+        }
+    }
 }
 
 // No hook this time: a text big enough to take a while, and the signal sent as soon as its
