@@ -112,7 +112,8 @@ class Temporary {
             // A signal the caller ignores (nohup) stays ignored.
             if (!(g_previous[s].sa_flags & SA_SIGINFO) && g_previous[s].sa_handler == SIG_IGN)
                 continue;
-            installed_[s] = ::sigaction(s, &ours, nullptr) == 0;  // not the C library's own
+            // The C library keeps a few signals for itself and refuses them.
+            installed_[s] = ::sigaction(s, &ours, nullptr) == 0;
         }
     }
     ~Temporary() {
@@ -146,6 +147,7 @@ class Temporary {
         if (fd_ < 0) return errno;
         g_armed = 1;
         if (mode == 0600) return 0;  // mkostemp's own
+        // The umask is read by setting it and putting it back: the atlas has one thread.
         const mode_t mask = ::umask(0);
         ::umask(mask);
         return ::fchmod(fd_, mode & ~mask) == 0 ? 0 : errno;
