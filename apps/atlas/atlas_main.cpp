@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "chart/star_chart.h"
 #include "formats/formats.h"
 #include "galaxy/galaxy.h"
+#include "io/output.h"
 #include "options.h"
 #include "output_file.h"
 #include "planner/report.h"
@@ -57,21 +59,6 @@ std::optional<int> document_settings(int argc, char** argv, Settings& s) {
     if (s.given(opt("loop")) && s.number_or(opt("stops"), Shape{}.stops) < 2)
         return refuse("a --loop needs 2 to 8 --stops");
     return std::nullopt;
-}
-
-bool write_all(int fd, const std::string& text) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t done = ::write(fd, data, left);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += done;
-        left -= static_cast<std::size_t>(done);
-    }
-    return true;
 }
 
 // A run's request from the settings, or the exit status of a refusal.
@@ -160,6 +147,8 @@ int atlas_main(int argc, char** argv, const AtlasLimits& limits) {
         text = format == CSV ? atlas_csv(atlas) : atlas_json(atlas);
     }
 
+    // A file-size limit is then a failed write, with its message, as a full disk is.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::optional<std::string> output = s.text(opt("output"));
     if (output) {
         const std::string failure = write_output_file(*output, text);
@@ -167,8 +156,9 @@ int atlas_main(int argc, char** argv, const AtlasLimits& limits) {
         std::fprintf(stderr, "quorvantix-atlas: %s\n", failure.c_str());
         return 1;
     }
-    if (!write_all(STDOUT_FILENO, text)) {
-        std::fprintf(stderr, "quorvantix-atlas: write error: %s\n", std::strerror(errno));
+    FdSink out(STDOUT_FILENO);
+    if (!out.write(text.data(), text.size())) {
+        std::fprintf(stderr, "quorvantix-atlas: write error: %s\n", std::strerror(out.error()));
         return 1;
     }
     return 0;
