@@ -10,6 +10,7 @@
 struct AtlasLimits {
     std::uint64_t most_check_plays = std::numeric_limits<std::uint64_t>::max();
     std::uint16_t most_stops = std::numeric_limits<std::uint16_t>::max();
+    std::uint16_t most_detours = std::numeric_limits<std::uint16_t>::max();
 };
 
 int atlas_main(int argc, char** argv, const AtlasLimits& limits = {});

@@ -65,8 +65,8 @@ GameFromLines play_lines_of(const std::string& path) {
         return result;
     }
     if (!source.ends_a_line()) {
-        result.refusal = "the last line of '" + path +
-                         "' has no line feed: the next line typed would join it";
+        result.refusal =
+            "the last line of '" + path + "' has no line feed: the next line typed would join it";
         return result;
     }
     result.game = *game;

@@ -86,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AtlasLimits limits;
     limits.most_check_plays = 3;
     limits.most_stops = 2;
+    limits.most_detours = 2;
     const int status = atlas_main(static_cast<int>(words.size()), argv.data(), limits);
     if (status != 0 && status != 1 && status != 2) breach("status " + std::to_string(status));
     std::fflush(stdout);

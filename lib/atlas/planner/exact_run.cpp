@@ -22,15 +22,15 @@ class Discard final : public Sink {
 
 // A stop reached, with the ship there before its cargo is sold.
 struct State {
-    std::int64_t cash;  // once sold there, tenths
-    std::int64_t kept;  // before the sale
+    std::int64_t cash;    // once sold there, tenths
+    std::int64_t kept;    // before the sale
     std::int32_t before;  // the state of the stop before, -1 at the start
     std::int32_t next;    // the next state of the same stop, system and arrivals, or -1
     std::uint16_t system;
     std::uint16_t arrival;  // arrivals so far: the market here is the one of this arrival
     std::uint16_t tank;
-    std::uint16_t hold;  // free tonnes before the sale
-    bool dropped;        // a state found later does as well or better
+    std::uint16_t hold;                            // free tonnes before the sale
+    bool dropped;                                  // a state found later does as well or better
     std::array<std::uint16_t, GOODS_COUNT> cargo;  // what arrived aboard, to sell here
 };
 
@@ -373,9 +373,8 @@ PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape&
         const State& before = states[chain[i - 1]];
         run.legs.push_back(map.walk(before.system, s.system,
                                     static_cast<std::uint16_t>(s.arrival - before.arrival)));
-        next_values.push_back(
-            known_sale_values(market_of_class(galaxy.systems[s.system].economy,
-                                              class_of(bytes[s.arrival]))));
+        next_values.push_back(known_sale_values(
+            market_of_class(galaxy.systems[s.system].economy, class_of(bytes[s.arrival]))));
     }
     run.fuel = plan_fuel(run.legs, start.ship.fuel);
     run.rule = RunRule(std::move(next_values), run.fuel);

@@ -16,14 +16,16 @@
 inline constexpr std::uint16_t MOST_STOPS = 8;
 // An exact run's legs may each take up to this many hops more than their fewest.
 inline constexpr std::uint16_t MOST_DETOURS = 40;
-inline constexpr std::uint16_t DEFAULT_DETOURS = 0;
+// Unless asked, as many as keep the search of a run of this many stops within about a second
+// (see the manual): every stop more multiplies the runs a detour opens.
+inline constexpr std::uint16_t DEFAULT_DETOURS[MOST_STOPS + 1] = {0, 40, 40, 10, 4, 2, 1, 1, 0};
 
 // The runs the planner chooses among.
 struct Shape {
-    std::uint16_t stops = 3;  // trading stops after the start: 1 to 8 (2 to 8 for a loop)
-    bool loop = false;        // the last stop is the start
-    bool sneak = false;       // every hop a sneak; else every hop a jump
-    std::uint16_t detours = DEFAULT_DETOURS;  // an exact run's hops beyond a leg's fewest
+    std::uint16_t stops = 3;    // trading stops after the start: 1 to 8 (2 to 8 for a loop)
+    bool loop = false;          // the last stop is the start
+    bool sneak = false;         // every hop a sneak; else every hop a jump
+    std::uint16_t detours = 0;  // an exact run's hops beyond a leg's fewest
 };
 
 // Where a run starts, as the game stands there: the galaxy, the system, the market the ship
