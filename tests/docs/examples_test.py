@@ -23,12 +23,14 @@ Kinds:
 
 A line `...` (indented or not) in an expected output stands for any number of lines, and the rest is compared
 around it, byte for byte; the line feed at the very end of an output is not compared, since a
-block cannot show whether there is one. Commands run under bash (with pipefail) in a scratch
+block cannot show whether there is one. Commands run under bash in a scratch
 directory shared by the examples of a document, where the programs are ./build/game/NAME, as
 the README's set-up leaves them, and must exit with 0 and write nothing on standard error.
 A README's commands run as a reader types them, with PATH as a fresh login shell has it
 (less any folder holding an installed quorvantix or quorvantix-atlas): a program of the
-project that the shell cannot find (status 127) fails its example. A manual page's examples
+project that the shell cannot find (status 127, which the shell says on standard error) fails
+its example; a pipeline's status is its last command's, since one that stops reading early
+(`head`) may end the one before it by SIGPIPE. A manual page's examples
 use the installed names, so the build's programs are first on PATH for them. An example
 that needs an outside tool this machine lacks (jq, rsvg-convert) is skipped and the tool
 named.
@@ -360,7 +362,7 @@ class Player:
 
     def run(self, example, command, stdin=""):
         env = dict(self.env, PATH=self.search_path(example))
-        return subprocess.run(["bash", "-o", "pipefail", "-c", command], cwd=self.scratch,
+        return subprocess.run(["bash", "-c", command], cwd=self.scratch,
                               env=env, input=stdin.encode(), capture_output=True,
                               timeout=TIMEOUT)
 

@@ -322,7 +322,7 @@ TEST(AtlasOptions, UsageNamesTheTable) {
          {"[--format csv|json|svg|routes|routes-json|run|run-json]", "[--from NAME]",
           "[--range LY]", "[--credits CR]", "[--hold T]", "[--fuel LY]", "[--fluctuation F]",
           "[--stops N]", "[--loop]", "[--sneak]", "[--check [K]]", "[--seed S]",
-          "[--exact [--generator native|own]]", "[-o FILE]"})
+          "[--exact [--generator native|own] [--detours N]]", "[--after FILE]", "[-o FILE]"})
         EXPECT_NE(words.find(item), std::string::npos) << item << " in " << words;
     for (const OptionRow& row : OPTIONS) {
         std::string name = std::string("--") + row.name;
