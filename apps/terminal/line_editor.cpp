@@ -104,8 +104,8 @@ char* next_candidate(const char*, int state) {
 char** complete(const char* text, int, int end) {
     *edit->rl_attempted_completion_over = 1;  // never names of files
     if (playing == nullptr || end < 0) return nullptr;
-    complete_word(*playing->galaxy, *edit->rl_line_buffer, static_cast<std::size_t>(end),
-                  candidates);
+    complete_word(*playing->galaxy, playing->ship, playing->dock, *edit->rl_line_buffer,
+                  static_cast<std::size_t>(end), candidates);
     *edit->rl_completion_append_character = candidates.ends_the_line ? '\0' : ' ';
     if (candidates.count == 0) return nullptr;
     return edit->rl_completion_matches(text, next_candidate);
