@@ -425,28 +425,48 @@ def terminal_modes(pane, marker):
 
 def check_a_signal_ends_the_game_alone(pane, game):
     # A wrapper shell that goes on after the game: the signal must not reach it, and the
-    # terminal must be as the game found it. Each signal that ends the game, in turn.
-    for name, status in (("TERM", 143), ("INT", 130), ("HUP", 129), ("QUIT", 131)):
-        pane.type(f"sh -c './quorvantix; echo \"inner{name}=$?\"; stty -a'; "
-                  f"echo \"outer{name}=$?\"")
+    # terminal must be as the game found it. Each signal that ends the game, in turn; and a
+    # signal that the wrapper ignores (as nohup ignores SIGHUP) stays ignored: the game goes on,
+    # and ends with quit.
+    for row, (name, status) in enumerate((("TERM", 143), ("INT", 130), ("HUP", 129),
+                                          ("QUIT", 131), ("HUP", None), ("INT", None))):
+        # The echoes are named by the row, so that each is told from those of the rows before.
+        echo = f"{name}{row}"
+        ignore = f"trap '' {name}; " if status is None else ""
+        inner = f'{ignore}./quorvantix; echo "inner{echo}=$?"; stty -a'
+        pane.type(f"sh -c {shlex.quote(inner)}; echo \"outer{echo}=$?\"")
         pane.press("Enter")
         pane.wait_for_line(START_PROMPT, len(START_PROMPT))
         pane.type("mk")
         pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
         os.kill(game_pid(pane), getattr(signal, "SIG" + name))
-        pane.wait(f"the wrapper's echo 'outer{name}=0' and the shell's prompt after it",
-                  lambda: any(line == f"outer{name}=0" for line in pane.visible()) and
+        if status is None:
+            # Still playing: the line is carried out, and quit ends the game.
+            pane.type("t")
+            pane.press("Enter")
+            pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+            lines = pane.everything()
+            at = max(i for i, line in enumerate(lines) if line == START_PROMPT + "mkt")
+            if "Fuel :7.0      Holdspace :20t" not in lines[at:]:
+                pane.fail(f"the game did not go on after the ignored SIG{name}: 'mkt' showed no "
+                          "market")
+            pane.type("q")
+            pane.press("Enter")
+            status = 0
+        pane.wait(f"the wrapper's echo 'outer{echo}=0' and the shell's prompt after it",
+                  lambda: any(line == f"outer{echo}=0" for line in pane.visible()) and
                   pane.cursor_line() == "$")
         lines = pane.everything()
         # The game's line is left as it was: the echo may follow it on the same line.
-        if not any(line.endswith(f"inner{name}={status}") for line in lines):
-            pane.fail(f"the wrapper did not go on to echo 'inner{name}={status}' (death by "
-                      f"SIG{name})")
-        modes = terminal_modes(pane, f"inner{name}=")
+        if not any(line.endswith(f"inner{echo}={status}") for line in lines):
+            pane.fail(f"the wrapper did not go on to echo 'inner{echo}={status}' "
+                      f"({'quit' if ignore else f'death by SIG{name}'})")
+        modes = terminal_modes(pane, f"inner{echo}=")
         for mode in ("icanon", "echo", "isig", "icrnl", "opost"):
             if mode not in modes:
-                pane.fail(f"the terminal is left without {mode!r} after the game was killed "
-                          f"by SIG{name}: {sorted(modes)}")
+                pane.fail(f"the terminal is left without {mode!r} after the game "
+                          f"{'quit after an ignored' if ignore else 'was killed by'} SIG{name}: "
+                          f"{sorted(modes)}")
 
 
 def check_ctrl_z_and_fg_draw_the_line_again(pane, game):
