@@ -319,9 +319,10 @@ int next_key(FILE*) {
             return byte;
         }
         if (n == 1) continue;
-        if (n == 0) return -1;  // the end of the input, as Ctrl-D at an empty line
-        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-        read_failure = errno;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        // A terminal reads as ended only once it has hung up (Ctrl-D is a key, ^D, here):
+        // it has gone, as the EIO of a terminal whose other end has closed says.
+        read_failure = n == 0 ? EIO : errno;
         return -1;
     }
 }

@@ -469,6 +469,48 @@ def check_a_signal_ends_the_game_alone(pane, game):
                           f"{sorted(modes)}")
 
 
+def check_a_terminal_that_goes_away_ends_the_game(pane, game):
+    # The window is closed under a game waiting for a key (its tmux server killed): the
+    # hang-up ends the game as SIGHUP does, and where the caller ignores SIGHUP the terminal
+    # that is gone is a read error, status 1. A wrapper that ignores SIGHUP itself writes down
+    # how the game ended (env gives the game SIGHUP's default back).
+    for ignored in (False, True):
+        results = tempfile.mkdtemp(prefix="qv-hangup-")
+        try:
+            window = pane if not ignored else Pane(game)
+            start = "" if ignored else "env --default-signal=HUP "
+            err = shlex.quote(os.path.join(results, "err"))
+            status = shlex.quote(os.path.join(results, "status"))
+            inner = f"trap '' HUP; {start}./quorvantix 2>{err}; echo $? >{status}.new; " \
+                    f"mv {status}.new {status}"
+            window.type(f"sh -c {shlex.quote(inner)}")
+            window.press("Enter")
+            window.wait_for_line(START_PROMPT, len(START_PROMPT))
+            window.type("mk")
+            window.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+            window.close()
+            deadline = time.monotonic() + WAIT
+            while not os.path.exists(os.path.join(results, "status")):
+                if time.monotonic() > deadline:
+                    raise CheckFailed(f"the game under a closed window (SIGHUP "
+                                      f"{'ignored' if ignored else 'not ignored'}) did not end")
+                time.sleep(POLL)
+            with open(os.path.join(results, "status")) as f:
+                got = f.read().strip()
+            with open(os.path.join(results, "err")) as f:
+                said = f.read()
+            # (Death by a signal is reported by the wrapper, on the same standard error.)
+            wanted = ("1", "quorvantix: read error: Input/output error\n") if ignored \
+                else ("129", said)
+            if (got, said) != wanted:
+                raise CheckFailed(f"the game under a closed window (SIGHUP "
+                                  f"{'ignored' if ignored else 'not ignored'}) ended with "
+                                  f"status {got} and {said!r} on standard error, not "
+                                  f"{wanted[0]} and {wanted[1]!r}")
+        finally:
+            shutil.rmtree(results, ignore_errors=True)
+
+
 def check_ctrl_z_and_fg_draw_the_line_again(pane, game):
     pane.start_game()
     pane.type("mk")
@@ -697,6 +739,7 @@ CHECKS = [
     ("CursorKeysLeaveNothingStray", check_cursor_keys_leave_nothing_stray),
     ("CtrlDEndsTheGameAndTheLine", check_ctrl_d_ends_the_game_and_the_line),
     ("ASignalEndsTheGameAlone", check_a_signal_ends_the_game_alone),
+    ("ATerminalThatGoesAwayEndsTheGame", check_a_terminal_that_goes_away_ends_the_game),
     ("CtrlZAndFgDrawTheLineAgain", check_ctrl_z_and_fg_draw_the_line_again),
     ("AStopFromOutsideAndFgDrawTheLineAgain",
      check_a_stop_from_outside_and_fg_draw_the_line_again),
