@@ -301,6 +301,9 @@ def check_tab_completes_words_and_names(pane, game):
         ("quo", "x", "quox"),
         # A slash is part of a word, as the dispatcher reads it.
         ("s liquor/w", None, "s liquor/wines "),
+        # After jump, the one system the tank reaches from Lave that begins so (not Lave
+        # itself), and nothing after it.
+        ("j l", None, "j leesti"),
     ]
     for typed, after, shown in cases:
         pane.type(typed)
