@@ -189,7 +189,7 @@ class Prospects {
             static const std::array<SaleValues, ECONOMY_COUNT + 1> best = best_of_economies();
             RuleInput in = rule_input(*here_, best[e], 0, 0);
             in.room = NO_LIMIT;
-            economy_bound_[e] = in.budget + cargo_bound(in) / FLUCTUATIONS;
+            economy_bound_[e] = at_most_the_top(in.budget + cargo_bound(in) / FLUCTUATIONS);
         }
         return economy_bound_[e];
     }
@@ -200,7 +200,7 @@ class Prospects {
         if (bound_[m] < 0) {
             RuleInput in = rule_input(*here_, values(m), 0, 0);
             in.room = NO_LIMIT;  // a bound for every budget up to the whole cash
-            bound_[m] = in.budget + cargo_bound(in) / FLUCTUATIONS;
+            bound_[m] = at_most_the_top(in.budget + cargo_bound(in) / FLUCTUATIONS);
         }
         return bound_[m];
     }
@@ -209,14 +209,17 @@ class Prospects {
     const Purchase& bought(int m, std::int64_t fuel) {
         fresh(m);
         for (const auto& [f, p] : cash_[m]) {
-            if (f == fuel) return *p;
+            if (f == fuel) return p;
         }
-        const Purchase& p = memo_->choose(rule_input(*here_, values(m), fuel, 0));
-        cash_[m].emplace_back(fuel, &p);
-        return p;
+        return cash_[m].emplace_back(fuel, memo_->choose(rule_input(*here_, values(m), fuel, 0)))
+            .second;
     }
 
   private:
+    // The rule keeps every sale below the cash's top, so no state passes it.
+    static std::int64_t at_most_the_top(std::int64_t cash) {
+        return std::min<std::int64_t>(cash, CASH_MAX);
+    }
     void fresh(int m) {
         if (stamp_[m] == now_) return;
         stamp_[m] = now_;
@@ -239,7 +242,7 @@ class Prospects {
     std::array<std::int64_t, ECONOMY_COUNT + 1> economy_bound_{};
     std::vector<std::uint32_t> stamp_;
     std::vector<std::int64_t> bound_;
-    std::vector<std::vector<std::pair<std::int64_t, const Purchase*>>> cash_;
+    std::vector<std::vector<std::pair<std::int64_t, Purchase>>> cash_;
     const Sold* here_ = nullptr;
     RuleMemo* memo_ = nullptr;
 };

@@ -504,12 +504,15 @@ Purchase choose_cargo(const RuleInput& asked) {
     Item items[GOODS_COUNT];
     const int n = earning_items(in, items);
     if (n == 0) return {};
-    // When the budget pays for every unit allowed and neither the risk nor the room binds,
-    // only the hold limits the cargo, and its tonnes are alike.
+    // Near the cash's top, where the room binds, cargos that fill it exactly are many and
+    // searching them all would take long: the greedy cargo, as the rule says.
+    if (in.room != NO_LIMIT) return purchase_of(in, greedy_counts(items, n, in));
+    // When the budget pays for every unit allowed and the risk does not bind, only the hold
+    // limits the cargo, and its tonnes are alike.
     std::int64_t spent = 0;
     for (int i = 0; i < n; ++i)
         spent += items[i].most * items[i].price;
-    if (spent <= in.budget && in.risk == NO_LIMIT && in.room == NO_LIMIT)
+    if (spent <= in.budget && in.risk == NO_LIMIT)
         return purchase_of(in, hold_counts(items, n, in));
     // Otherwise the most any cargo earns, searched from the greedy cargo's gain up, then the
     // first cargo in the order that earns it.
@@ -587,8 +590,9 @@ std::size_t RuleMemo::Hash::operator()(const RuleInput& in) const {
     return static_cast<std::size_t>(mix(h, in.hold));
 }
 
-const Purchase& RuleMemo::choose(const RuleInput& asked) {
+Purchase RuleMemo::choose(const RuleInput& asked) {
     const RuleInput in = canonical(asked);
+    if (in.room != NO_LIMIT) return choose_cargo(in);
     const auto found = made_.find(in);
     if (found != made_.end()) return found->second;
     return made_.emplace(in, choose_cargo(in)).first->second;

@@ -67,7 +67,10 @@ bool goes_before(const Purchase& a, const Purchase& b);
 
 // The rule: of every cargo of goods that earn at the next stop (whose value there is above
 // their price here) within the budget, the free hold, the units allowed, the risk and the
-// room, the first in that order. Nothing when nothing earns.
+// room, the first in that order. Nothing when nothing earns. Near the cash's top, where the
+// room binds (the whole stock of what earns could fetch more above its cost than the cash has
+// below the top), the greedy cargo below instead: a cargo that fills the room exactly is a
+// sum of many that would take long to search, and the greedy one keeps within it.
 Purchase choose_cargo(const RuleInput& input);
 
 // A cheaper form for the search's estimates: the good that earns the most in all, as much of
@@ -84,10 +87,11 @@ std::int64_t cargo_bound(const RuleInput& input);
 // the same cargo for it; inputs that differ only in limits that cannot bind become one.
 RuleInput canonical(const RuleInput& input);
 
-// The rule's answers, kept by the canonical input they were made for.
+// The rule's answers, kept by the canonical input they were made for; but near the cash's top,
+// where every question is another and its answer quick.
 class RuleMemo {
   public:
-    const Purchase& choose(const RuleInput& input);
+    Purchase choose(const RuleInput& input);
     std::size_t size() const { return made_.size(); }
 
   private:

@@ -61,6 +61,39 @@ def tenths(credits):
     return round(credits * 10)
 
 
+def prompts_of(script):
+    """A game's prompts, in tenths, for the lines of `script` (a text of whole lines)."""
+    r = subprocess.run([GAME], input=script.encode("latin-1"), capture_output=True,
+                       timeout=TIMEOUT)
+    if r.returncode != 0:
+        raise AssertionError("the game exited %d" % r.returncode)
+    return [round(float(p) * 10) for p in PROMPT.findall(r.stdout)], r.stdout
+
+
+def end_cash_after(script, lines):
+    """The cash of the last prompt once the file's lines and then a run's are played in a new
+    game, and the run's lines carried out whole."""
+    for line in lines:
+        assert len(line) <= 19, "a line the game would refuse: %r" % line
+    before, _ = prompts_of(script)
+    after, out = prompts_of(script + "".join(line + "\n" for line in lines))
+    assert len(after) == len(before) + len(lines), "%d prompts" % len(after)
+    shown = out[len(prompts_of(script)[1]):]
+    refusals = [t for t in (b"Bad jump", b"Jump to far", b"Cannot buy", b"Cannot sell",
+                            b"Can't buy any fuel", b"Unknown trade good", b"Bad command",
+                            b"Line too long") if t in shown]
+    assert not refusals, "the game refused a line of the run: %r" % refusals
+    return after[-1]
+
+
+def with_file(text):
+    """A file holding `text`, removed when the test ends."""
+    f = tempfile.NamedTemporaryFile("wb", suffix=".txt", delete=False)
+    f.write(text.encode("latin-1"))
+    f.close()
+    return f.name
+
+
 class ExactRuns(unittest.TestCase):
     """--exact: the lines, piped into a new game, end on exactly the cash stated."""
 
@@ -142,6 +175,163 @@ class ExactRuns(unittest.TestCase):
         shown = re.search(r"The game then shows Cash :(\d+\.\d)>", text)
         self.assertIsNotNone(shown, text[:400])
         self.assertEqual(end_cash_in_game(lines), tenths(float(shown.group(1))))
+
+
+class ExactRunsWithDetours(unittest.TestCase):
+    """--detours: a leg may take more hops than its fewest, and so choose the markets it finds."""
+
+    def test_detours_played_through_the_game(self):
+        rows = [  # stops, loop, sneak, generator, detours
+            (2, True, False, "native", 40), (1, False, False, "own", 40),
+            (2, False, True, "native", 40), (3, False, False, "own", 10),
+            (3, True, True, "native", 0), (4, False, False, "native", 4)]
+        if QUICK:
+            rows = rows[:2]
+        ends = {}
+        for stops, loop, sneak, generator, detours in rows:
+            args = ["--format", "run-json", "--exact", "--stops", str(stops), "--generator",
+                    generator, "--detours", str(detours)] + (["--loop"] if loop else []) + \
+                   (["--sneak"] if sneak else [])
+            with self.subTest(" ".join(args)):
+                doc = atlas_json(*args)
+                self.assertTrue(doc["found"])
+                self.assertEqual(doc["detours"], detours)
+                self.assertEqual(end_cash_in_game(doc["lines"]), tenths(doc["end_cash"]))
+                for stop in doc["stops"][1:]:
+                    self.assertEqual(stop["arrival"] - 0, stop["arrival"])
+                ends[(stops, loop, sneak, generator, detours)] = doc["end_cash"]
+        # The loop of two stops by jumps from a new game: by Onrira, 9 jumps out and 25 back
+        # (played by hand through the game to 2001.8), where its fewest hops and up to two
+        # more end on 423.2.
+        self.assertGreaterEqual(ends[(2, True, False, "native", 40)], 2001.8)
+        doc = atlas_json("--format", "run-json", "--exact", "--loop", "--stops", "2",
+                         "--detours", "2")
+        self.assertEqual(doc["end_cash"], 423.2)
+
+    def test_more_detours_never_end_poorer(self):
+        # Every run of fewer detours is one of more.
+        before = 0
+        for detours in (0, 1, 2, 5, 10) if not QUICK else (0, 2):
+            doc = atlas_json("--format", "run-json", "--exact", "--stops", "2", "--detours",
+                             str(detours))
+            self.assertGreaterEqual(doc["end_cash"], before, detours)
+            before = doc["end_cash"]
+
+    def test_the_table_says_how_many_lines_and_detours(self):
+        text = atlas("--format", "run", "--exact", "--stops", "1", "--detours", "3").stdout
+        words = " ".join(text.decode().split())
+        self.assertIn("each leg by its fewest hops or up to 3 more.", words)
+        lines = re.findall(r"^    (\S.*)$", text.decode(), re.M)
+        self.assertIn("Type these %d lines into a new game, one a line:" % len(lines), words)
+
+
+# A game's lines before the planner takes over: rand, a galactic hyperspace, trades, a cheat
+# of cash, a refused line and a line too long, each as the game reads it.
+PREFIXES = [
+    ("nothing yet", ""),
+    ("a trade and a jump", "b fo 5\nj zaonce\ns fo 5\n"),
+    ("rand, then trades", "rand\nb fo 5\nj zaonce\ns fo 3\n"),
+    ("galhyp, cash and refusals", "j diso\ngalhyp\nc 150\nxyzzy\nj nowhere\n"
+                                  "abcdefghijklmnopqrstuvwxyz\n"),
+    ("cargo aboard and rand twice", "rand\nj zaonce\nrand\nb na 1\nb go 1\nf 1\n"),
+]
+
+
+class After(unittest.TestCase):
+    """--after FILE: the planner goes on from where a game's lines leave it."""
+
+    def test_the_lines_play_on_to_the_cash_stated(self):
+        rows = [(name, text, stops) for name, text in PREFIXES for stops in (2, 4)]
+        if QUICK:
+            rows = rows[:3]
+        for name, text, stops in rows:
+            with self.subTest(prefix=name, stops=stops):
+                path = with_file(text)
+                try:
+                    doc = atlas_json("--format", "run-json", "--exact", "--after", path,
+                                     "--stops", str(stops))
+                finally:
+                    os.unlink(path)
+                self.assertTrue(doc["found"])
+                self.assertTrue(doc["after"])
+                self.assertNotIn("rand", doc["lines"])  # the generator is as it stands
+                self.assertEqual(end_cash_after(text, doc["lines"]), tenths(doc["end_cash"]))
+                # The start is where the game stands: its last prompt's cash.
+                self.assertEqual(tenths(doc["ship"]["credits"]), prompts_of(text)[0][-1])
+                self.assertEqual(doc["fluctuation"], None)
+
+    def test_from_standard_input_and_for_the_other_modes(self):
+        text = PREFIXES[2][1]
+        r = subprocess.run([ATLAS, "--format", "run-json", "--exact", "--after", "-",
+                            "--stops", "2"], input=text.encode(), capture_output=True,
+                           timeout=TIMEOUT)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(end_cash_after(text, json.loads(r.stdout)["lines"]),
+                         tenths(json.loads(r.stdout)["end_cash"]))
+        path = with_file(PREFIXES[1][1])
+        try:
+            # Lave, then Zaonce: 100.0 - 18.0 + 5 * 7.2 = 118.0, 5.7 LY burnt.
+            doc = atlas_json("--format", "run-json", "--after", path, "--stops", "2")
+            self.assertEqual(doc["from"]["name"], "ZAONCE")
+            self.assertEqual(doc["ship"], {"credits": 118.0, "hold": 20, "fuel": 1.3})
+            routes = atlas_json("--format", "routes-json", "--after", path)
+            self.assertEqual(routes["from"]["name"], "ZAONCE")
+            self.assertTrue(routes["market_known"])
+            self.assertEqual(routes["ship"], {"credits": 118.0, "hold": 20, "fuel": 1.3})
+        finally:
+            os.unlink(path)
+
+    def test_refusals(self):
+        path = with_file("b fo 1\n")
+        try:
+            for option, value in (("--from", "diso"), ("--credits", "5"), ("--hold", "3"),
+                                  ("--fuel", "1"), ("--galaxy", "2"), ("--fluctuation", "3"),
+                                  ("--generator", "own")):
+                with self.subTest(option=option):
+                    r = atlas("--format", "run", "--exact", "--after", path, option, value)
+                    self.assertEqual(r.returncode, 2)
+                    self.assertIn(option, r.stderr.decode().splitlines()[0])
+            for fmt in ("csv", "json", "svg"):
+                with self.subTest(format=fmt):
+                    r = atlas("--format", fmt, "--after", path)
+                    self.assertEqual(r.returncode, 2)
+                    self.assertIn("--after", r.stderr.decode().splitlines()[0])
+        finally:
+            os.unlink(path)
+        for name, text, why in (("quits", "b fo 1\nquit\nj lave\n", "ends the game"),
+                                ("q", "q\n", "ends the game"),
+                                ("no line feed", "b fo 1\nj zao", "no line feed")):
+            with self.subTest(name):
+                path = with_file(text)
+                try:
+                    r = atlas("--format", "run", "--exact", "--after", path)
+                finally:
+                    os.unlink(path)
+                self.assertEqual((r.returncode, r.stdout), (2, b""))
+                self.assertIn(why, r.stderr.decode())
+        r = atlas("--format", "run", "--after", "/nonexistent/lines.txt")
+        self.assertEqual((r.returncode, r.stdout), (1, b""))
+        self.assertIn("No such file or directory", r.stderr.decode())
+
+
+class TheTopOfTheCash(unittest.TestCase):
+    """Near the cash's top the forecast, the check and the game agree: no sale is cut."""
+
+    def test_forecast_check_and_game_agree(self):
+        for args in (("--credits", "214748364.7", "--stops", "2"),
+                     ("--credits", "214748300.0", "--hold", "65535", "--stops", "1")):
+            with self.subTest(args=args):
+                doc = atlas_json("--format", "run-json", "--check", "50", *args)
+                c, f = doc["check"], doc["forecast"]
+                self.assertEqual((c["cut_trades"], c["short_of_fuel"], c["lost_ways"]), (0, 0, 0))
+                self.assertLessEqual(f["p90"], 214748364.7)
+                self.assertGreater(f["mean"], 214748000.0)
+                # Every sum stays within the game's range, and the check's mean is near.
+                self.assertLessEqual(abs(c["mean"] - f["mean"]), 10.0)
+        doc = atlas_json("--format", "run-json", "--exact", "--stops", "3", "--after",
+                         with_file("c 214748200\n"))
+        self.assertLessEqual(doc["end_cash"], 214748364.7)
+        self.assertEqual(end_cash_after("c 214748200\n", doc["lines"]), tenths(doc["end_cash"]))
 
 
 class Forecasts(unittest.TestCase):
