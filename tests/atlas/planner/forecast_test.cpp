@@ -13,6 +13,7 @@
 #include "market/commodities.h"
 #include "market/market_generation.h"
 #include "planner/markets.h"
+#include "planner/search.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -279,6 +280,44 @@ TEST(Forecast, SamplesAgreeWithTheExactForecast) {
     for (std::size_t k = 1; k < exact.stops.size(); ++k)
         EXPECT_NEAR(s.stops[k].cash.mean, exact.stops[k].cash.mean,
                     0.01 * exact.stops[k].cash.mean);
+}
+
+TEST(Forecast, SampledForecastsAgreeWithTheExactOnAverage) {
+    // Eighteen runs of three stops, forecast exactly and from samples. Each sampled mean
+    // errs a little, but over the runs the errors must not lean one way: with the same draws
+    // for every run, every system's prices swing with the same bits of the fluctuation, and
+    // the forecasts leaned low together (all eighteen below, by 0.6% on the mean).
+    struct Row {
+        std::uint16_t galaxy, from;
+    };
+    const Row rows[] = {{1, 7},   {1, 147}, {2, 20},  {2, 200}, {3, 36},  {4, 50},
+                        {5, 100}, {5, 7},   {6, 144}, {7, 77},  {8, 3},   {1, 99},
+                        {2, 99},  {3, 99},  {4, 10},  {6, 10},  {7, 200}, {8, 100}};
+#ifdef QV_SANITIZED
+    const std::size_t every = 3;
+#else
+    const std::size_t every = 1;
+#endif
+    double relative = 0;
+    int below = 0, runs = 0;
+    for (std::size_t i = 0; i < std::size(rows); i += every) {
+        const TravelMap jumps(generate_galaxy(rows[i].galaxy), false);
+        Shape shape;
+        shape.stops = 3;
+        const PlannedRun run = plan_run(jumps, start_at(rows[i].galaxy, rows[i].from, 1000, 20,
+                                                        70, 0), shape);
+        ASSERT_TRUE(run.found);
+        ForecastOptions sampled;
+        sampled.exact = false;
+        const double exact = forecast_run(run).end().mean;
+        const double mean = forecast_run(run, sampled).end().mean;
+        relative += mean / exact - 1;
+        below += mean < exact ? 1 : 0;
+        ++runs;
+    }
+    EXPECT_LT(std::abs(relative / runs), 0.0015);
+    EXPECT_GE(below, runs / 5);
+    EXPECT_LE(below, runs - runs / 5);
 }
 
 TEST(Forecast, NoSaleCanLeaveTheFuelHomeUnpaid) {
