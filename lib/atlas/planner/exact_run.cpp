@@ -211,7 +211,8 @@ class Prospects {
         for (const auto& [f, p] : cash_[m]) {
             if (f == fuel) return p;
         }
-        return cash_[m].emplace_back(fuel, memo_->choose(rule_input(*here_, values(m), fuel, 0)))
+        return cash_[m]
+            .emplace_back(fuel, memo_->choose(rule_input(*here_, values(m), fuel, 0)))
             .second;
     }
 

@@ -304,8 +304,8 @@ TEST(Forecast, SampledForecastsAgreeWithTheExactOnAverage) {
         const TravelMap jumps(generate_galaxy(rows[i].galaxy), false);
         Shape shape;
         shape.stops = 3;
-        const PlannedRun run = plan_run(jumps, start_at(rows[i].galaxy, rows[i].from, 1000, 20,
-                                                        70, 0), shape);
+        const PlannedRun run =
+            plan_run(jumps, start_at(rows[i].galaxy, rows[i].from, 1000, 20, 70, 0), shape);
         ASSERT_TRUE(run.found);
         ForecastOptions sampled;
         sampled.exact = false;
