@@ -101,7 +101,7 @@ bench-game: bench-build
 # optimiser runs on the machine's node, which finds Debian's packages for it only under
 # NODE_PATH.
 WEB_PORT ?= 8000
-WEB_FILES = index.html app.js chart.js planner.js style.css icon.svg
+WEB_FILES = index.html engine.js app.js chart.js planner.js style.css icon.svg
 WEB_CONFIGURE = emcmake cmake -S . -B build/web-engine -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON $(CMAKE_ARGS)
 web: export NODE_PATH := /usr/share/nodejs

@@ -42,7 +42,8 @@ CHATTER = ("Entering directory", "Leaving directory", "Built target",
            "Consolidate compiler generated dependencies")
 # The starts of the Makefile's recipe lines, which make would echo unless told not to.
 RECIPES = ("cmake ", "emcmake ", "env ", "./build/", "rm -rf ", "mkdir ", "cp ", "line=")
-WEB_PAGE = ("index.html", "app.js", "chart.js", "planner.js", "style.css", "icon.svg")
+WEB_PAGE = ("index.html", "engine.js", "app.js", "chart.js", "planner.js", "style.css",
+            "icon.svg")
 SHIM = """#!/bin/sh
 printf '%s\\n' "{name} $*" >>"$QV_FRONTDOORS_LOG"
 exec {real} "$@"
