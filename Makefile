@@ -101,16 +101,18 @@ bench-game: bench-build
 # optimiser runs on the machine's node, which finds Debian's packages for it only under
 # NODE_PATH.
 WEB_PORT ?= 8000
-WEB_FILES = index.html engine.js app.js chart.js planner.js style.css icon.svg
+WEB_FILES = index.html app.js chart.js planner.js style.css icon.svg
 WEB_CONFIGURE = emcmake cmake -S . -B build/web-engine -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON $(CMAKE_ARGS)
 web: export NODE_PATH := /usr/share/nodejs
 # The page is copied afresh each time: a few small files.
 web:
 	$(call configure_once,build/web-engine,WEB_CONFIGURE)
-	@$(BUILD_QUIETLY) build/web-engine -j $(JOBS) --target quorvantix_web $(BUILT)
+	@$(BUILD_QUIETLY) build/web-engine -j $(JOBS) --target quorvantix_web quorvantix_planner_web \
+	    $(BUILT)
 	@rm -rf build/web && mkdir -p build/web && \
 	cp build/web-engine/quorvantix.js build/web-engine/quorvantix.wasm \
+	    build/web-engine/quorvantix-planner.js build/web-engine/quorvantix-planner.wasm \
 	    $(addprefix apps/web/,$(WEB_FILES)) build/web/
 
 # The browser edition's benchmark (docs/performance.md): a 10,000-line game in headless Chromium,

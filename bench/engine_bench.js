@@ -1,14 +1,14 @@
 #!/usr/bin/env node
 // The browser edition's engine under node against the native game, on the same script and in
 // the same run, taking turns: the 200,000-command script of `make bench-game` by default. The
-// engine is timed as the page uses it, through engine.js: one call a line (the line's first
-// bytes into the engine's buffer, the call, the reply read where it lies), each run in a node
-// of its own, so that every run starts from a cold engine as a page does. The native game is
-// timed by the native benchmark (quorvantix_game_bench: the game reading the script's file,
-// its output through a pipe). First, one untimed run of each holds the engine's output to the
-// native game's, byte for byte. Then the time to the engine's first prompt (its glue loaded,
-// its module compiled, the new game begun) beside the native game's whole start-up (a game
-// quit at once, by the native benchmark).
+// engine is timed as the page uses it, through its calls in engine.js: one call a line (the
+// line's first bytes into the engine's buffer, the call, the reply read where it lies), each
+// run in a node of its own, so that every run starts from a cold engine as a page does. The
+// native game is timed by the native benchmark (quorvantix_game_bench: the game reading the
+// script's file, its output through a pipe). First, one untimed run of each holds the engine's
+// output to the native game's, byte for byte. Then the time to the engine's first prompt (its
+// glue loaded, its module compiled, the new game begun) beside the native game's whole
+// start-up (a game quit at once, by the native benchmark).
 //
 // Usage: node engine_bench.js ENGINE_JS BENCH_DIR [--commands N] [--repeat K]
 // BENCH_DIR is the bench preset's build: quorvantix, quorvantix_game_bench, startup_reference.
@@ -29,8 +29,7 @@ async function child(enginePath, scriptPath, keep) {
   const wasmBinary = fs.readFileSync(enginePath.replace(/\.js$/, '.wasm'));
   const began = performance.now();
   const createQuorvantix = require(enginePath);
-  const { connect } = require(path.join(path.dirname(enginePath), 'engine.js'));
-  const api = connect(await createQuorvantix({ wasmBinary }));
+  const api = createQuorvantix.connect(await createQuorvantix({ wasmBinary }));
   api.begin();
   const firstPrompt = performance.now() - began;
   const pieces = keep ? [Buffer.from(api.replyBytes())] : null;

@@ -643,7 +643,7 @@
   function load() {
     ended.hidden = true;
     window.createQuorvantix().then((module) => {
-      api = window.quorvantixEngine.connect(module);
+      api = window.createQuorvantix.connect(module);
       qv.send = send;
       qv.sendAll = sendAll;
       qv.state = () => api.state();

@@ -1,30 +1,26 @@
-// The browser edition's engine: the game's library behind the calls that engine.h declares.
+// The page's engine: the game's library behind the calls of engine.h that the page makes.
 // Lines go in as bytes and the game's output comes back as bytes, exactly as the native game
 // reads and writes them; the page decodes them for display. Besides the game, the engine
 // answers what the page shows next to it (the ship, the galaxy, distances, the way to a
 // system), so that the page never reads the transcript nor repeats a rule of the game.
 #include "engine.h"
 
-#include <emscripten/stack.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "describe/system_report.h"
+#include "engine_common.h"
 #include "galaxy/distance.h"
 #include "galaxy/galaxy.h"
-#include "io/format.h"
 #include "io/line_reader.h"
 #include "io/output.h"
 #include "io/words.h"
 #include "market/commodities.h"
 #include "navigation/travel.h"
-#include "planner/report.h"
 #include "planner/travel_map.h"
 #include "shell/commands.h"
 #include "shell/completion.h"
@@ -33,6 +29,10 @@
 #include "shell/prompt_loop.h"
 
 namespace {
+
+using engines::append_json_text;
+using engines::append_number;
+using engines::data;
 
 // The output of one line, gathered where the page reads it. Cleared, never freed, between
 // lines: its room is that of the longest reply so far.
@@ -58,17 +58,12 @@ std::unique_ptr<WebGame> web;
 // length, and nothing the page sends can overrun a buffer of the engine.
 char typed[WORD_LEN];
 
-// Text the engine hands the page besides the game's output: the layouts, the galaxy, the
-// candidates of a completion or a plan.
-std::string data;
-
 Completions found;  // the last completion's candidates
 
 LineState state;
 ChartView chart;
 Route route;
-PlanInput plan_start;  // the page's game, for the planner's instance
-PlanInput plan_from;   // what the planner's instance was handed
+PlanInput plan_start;  // the game, for the planner's engine
 
 // The ways between the systems of the current galaxy, made when a route first needs them and
 // kept while the galaxy stays: by jumps within a tank, and by sneaks.
@@ -112,92 +107,6 @@ LineStatus typed_line(char (&line)[WORD_LEN], std::size_t length) {
 void fill_distances(std::uint16_t (&to)[SYSTEM_COUNT], const Galaxy& galaxy, std::uint16_t from) {
     for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i)
         to[i] = system_distance(galaxy.systems[from], galaxy.systems[i]);
-}
-
-void append_json_text(std::string& out, std::string_view text) {
-    // Names of systems, goods, economies, governments and fields: letters, digits, spaces,
-    // '-', '_' and '/', none of which JSON escapes.
-    out += '"';
-    out += text;
-    out += '"';
-}
-
-void append_number(std::string& out, std::uint32_t value) {
-    char text[INT_TEXT_MOST];
-    out.append(text, format_uint(text, value));
-}
-
-void append_signed(std::string& out, double value) {
-    out += std::to_string(static_cast<long long>(value < 0 ? value - 0.5 : value + 0.5));
-}
-
-// A line the planner wrote: the game's words and numbers, escaped all the same.
-void append_json_line(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
-    }
-    out += '"';
-}
-
-// Cash figures in tenths of a credit, the mean rounded.
-void append_figures(std::string& out, const Figures& f) {
-    out += "{\"mean\":";
-    append_signed(out, f.mean);
-    out += ",\"p10\":";
-    append_signed(out, f.p10);
-    out += ",\"p90\":";
-    append_signed(out, f.p90);
-    out += '}';
-}
-
-// A key of the layout and its number.
-void append_key(std::string_view key, std::size_t value) {
-    data += data.empty() ? '{' : ',';
-    append_json_text(data, key);
-    data += ':';
-    append_number(data, static_cast<std::uint32_t>(value));
-}
-
-// One struct of the layout: its size and where each field begins.
-struct Field {
-    std::string_view name;
-    std::size_t offset;
-};
-void append_layout(std::string_view name, std::size_t size, std::initializer_list<Field> fields) {
-    data += data.empty() ? '{' : ',';
-    append_json_text(data, name);
-    data += ":{\"size\":";
-    append_number(data, static_cast<std::uint32_t>(size));
-    for (const Field& f : fields) {
-        data += ',';
-        append_json_text(data, f.name);
-        data += ':';
-        append_number(data, static_cast<std::uint32_t>(f.offset));
-    }
-    data += '}';
-}
-
-// The plan input as the planner's start, or false when it is not one the game can be in.
-bool start_of(const PlanInput& s, Start& start) {
-    if (s.galaxy_number < 1 || s.galaxy_number > GALAXY_COUNT || s.system < 0 ||
-        s.system >= SYSTEM_COUNT || s.fuel < 0 || s.fuel > TANK_SIZE || s.holdspace < 0 ||
-        s.holdspace > UINT16_MAX || !generators_in_range(s.generators))
-        return false;
-    start.galaxy_number = static_cast<std::uint16_t>(s.galaxy_number);
-    start.system = static_cast<std::uint16_t>(s.system);
-    start.ship.cash = s.cash;
-    start.ship.fuel = static_cast<std::uint16_t>(s.fuel);
-    start.ship.holdspace = static_cast<std::uint16_t>(s.holdspace);
-    for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
-        for (const std::int32_t v : {s.cargo[i], s.stock[i], s.price[i]})
-            if (v < 0 || v > UINT16_MAX) return false;
-        start.ship.cargo[i] = static_cast<std::uint16_t>(s.cargo[i]);
-        start.market.quantity[i] = static_cast<std::uint16_t>(s.stock[i]);
-        start.market.price[i] = static_cast<std::uint16_t>(s.price[i]);
-    }
-    return true;
 }
 
 // The word of a trade good without the padding of its field.
@@ -262,51 +171,6 @@ void add_leg(const Galaxy& galaxy, const Leg& leg, std::int32_t fuel) {
 }  // namespace
 
 extern "C" {
-
-std::size_t qv_layout() {
-    data.clear();
-    append_layout("LineState", sizeof(LineState),
-                  {{"reply", offsetof(LineState, reply)},
-                   {"reply_size", offsetof(LineState, reply_size)},
-                   {"ended", offsetof(LineState, ended)},
-                   {"galaxy_number", offsetof(LineState, galaxy_number)},
-                   {"system", offsetof(LineState, system)},
-                   {"cash", offsetof(LineState, cash)},
-                   {"fuel", offsetof(LineState, fuel)},
-                   {"holdspace", offsetof(LineState, holdspace)},
-                   {"native_generator", offsetof(LineState, native_generator)},
-                   {"chart_changed", offsetof(LineState, chart_changed)},
-                   {"chart_draws", offsetof(LineState, chart_draws)},
-                   {"cargo", offsetof(LineState, cargo)},
-                   {"stock", offsetof(LineState, stock)},
-                   {"price", offsetof(LineState, price)}});
-    append_layout("ChartView", sizeof(ChartView),
-                  {{"galaxy_number", offsetof(ChartView, galaxy_number)},
-                   {"home", offsetof(ChartView, home)},
-                   {"range", offsetof(ChartView, range)},
-                   {"distance", offsetof(ChartView, distance)}});
-    append_layout("PlanInput", sizeof(PlanInput), {});
-    append_layout("Route", sizeof(Route),
-                  {{"from", offsetof(Route, from)},
-                   {"to", offsetof(Route, to)},
-                   {"why", offsetof(Route, why)},
-                   {"named", offsetof(Route, named)},
-                   {"count", offsetof(Route, count)},
-                   {"steps", offsetof(Route, steps)}});
-    append_layout("RouteStep", sizeof(RouteStep),
-                  {{"to", offsetof(RouteStep, to)},
-                   {"verb", offsetof(RouteStep, verb)},
-                   {"line", offsetof(RouteStep, line)}});
-    // The sizes the page hands over or reads, and the numbers of Verb and RouteWhy by name.
-    append_key("line_bytes", WORD_LEN);
-    append_key("goods", GOODS_COUNT);
-    append_key("systems", SYSTEM_COUNT);
-    append_key("route_most", ROUTE_MOST);
-    data +=
-        ",\"verbs\":[\"jump\",\"sneak\",\"info\"],"
-        "\"why\":[\"direct\",\"beyond_sneak\",\"hidden\",\"nowhere\"]}";
-    return data.size();
-}
 
 void qv_begin() {
     web = std::make_unique<WebGame>();
@@ -486,82 +350,6 @@ const PlanInput* qv_plan_start() {
     }
     plan_start.generators = g.generators;
     return &plan_start;
-}
-
-PlanInput* qv_plan_input() {
-    return &plan_from;
-}
-
-std::size_t qv_plan(int stops, int loop, int sneak) {
-    data.clear();
-    RunRequest request;
-    if (!start_of(plan_from, request.start) || stops < (loop ? 2 : 1) || stops > MOST_STOPS) {
-        data = "{\"found\":false,\"refused\":true}";
-        return data.size();
-    }
-    request.shape.stops = static_cast<std::uint16_t>(stops);
-    request.shape.loop = loop != 0;
-    request.shape.sneak = sneak != 0;
-    const RunReport report = plan_report(request);
-    const Galaxy& galaxy = generate_galaxy(request.start.galaxy_number);
-    data += "{\"found\":";
-    data += report.found ? "true" : "false";
-    if (report.found) {
-        data += ",\"exact\":";
-        data += report.forecast.exact ? "true" : "false";
-        data += ",\"samples\":";
-        append_signed(data, static_cast<double>(report.forecast.samples));
-        data += ",\"end\":";
-        append_figures(data, report.forecast.end());
-        data += ",\"stops\":[";
-        for (std::size_t k = 0; k < report.stops.size(); ++k) {
-            const ReportStop& stop = report.stops[k];
-            if (k > 0) data += ',';
-            data += "{\"system\":";
-            append_number(data, stop.system);
-            data += ",\"name\":";
-            append_json_text(data, galaxy.systems[stop.system].name);
-            data += ",\"hops\":";
-            append_number(data, static_cast<std::uint32_t>(stop.leg.hops.size()));
-            data += ",\"cash\":";
-            append_figures(data, stop.cash);
-            data += ",\"lines\":[";
-            for (std::size_t n = 0; n < stop.lines.size(); ++n) {
-                if (n > 0) data += ',';
-                append_json_line(data, stop.lines[n]);
-            }
-            data += "]}";
-        }
-        data += ']';
-    }
-    data += '}';
-    return data.size();
-}
-
-const char* qv_data() {
-    return data.data();
-}
-
-// The stack: its size, and the most of it any call has used since qv_stack_mark, for the
-// test that holds the engine to a small stack. qv_stack_mark fills the unused part with a
-// pattern that qv_stack_used then looks for.
-constexpr unsigned char STACK_PATTERN = 0xA5;
-constexpr std::size_t STACK_SPARE = 512;  // left alone below this call's own frame
-
-std::size_t qv_stack_size() {
-    return emscripten_stack_get_base() - emscripten_stack_get_end();
-}
-void qv_stack_mark() {
-    const std::uintptr_t end = emscripten_stack_get_end();
-    const std::uintptr_t below = emscripten_stack_get_current() - STACK_SPARE;
-    std::memset(reinterpret_cast<void*>(end), STACK_PATTERN, below - end);
-}
-std::size_t qv_stack_used() {
-    const auto* p = reinterpret_cast<const unsigned char*>(emscripten_stack_get_end());
-    const auto* base = reinterpret_cast<const unsigned char*>(emscripten_stack_get_base());
-    while (p < base && *p == STACK_PATTERN)
-        ++p;
-    return static_cast<std::size_t>(base - p);
 }
 
 }  // extern "C"

@@ -1,8 +1,9 @@
-// The browser edition's engine as the page's scripts call it: every call it exports and the
-// layouts of what the calls fill. This file is their one declaration: engine.cpp defines them,
-// the build exports each function declared here (apps/web/CMakeLists.txt reads the names from
-// this file), the fuzz target calls them, and the page reads every field at the offset that
-// qv_layout() gives, so that nothing of these layouts is written down twice.
+// The browser edition's engines as the page's scripts call them: every call they export and
+// the layouts of what the calls fill. This file is their one declaration: engine.cpp,
+// planner_engine.cpp and engine_common.cpp define them, the build exports each function
+// declared here (apps/web/CMakeLists.txt reads the names from this file), the fuzz target calls
+// them, and the page reads every field at the offset that qv_layout() gives, so that nothing of
+// these layouts is written down twice.
 //
 // Lines go in as bytes, the first WORD_LEN of them in the line buffer with the line's whole
 // length beside them; replies come back as bytes, read where they lie.
@@ -83,12 +84,29 @@ struct Route {
     RouteStep steps[ROUTE_MOST];
 };
 
+// The calls, in three groups: those of both engines, those of the page's engine (the game,
+// quorvantix.wasm) and those of the planner's (quorvantix-planner.wasm, in the page's worker,
+// so that the page's module, which the first prompt waits for, holds no planner). The build
+// exports each group's calls from its engines, reading them from the group's heading here.
 extern "C" {
 
-// Hands the page the layouts above as JSON in the data buffer: for each struct its size and
-// the offset of each field, and the sizes the page hands over (the line buffer's bytes, the
-// goods, the systems). Returns its size.
-std::size_t qv_layout();
+// ---- Both engines ----
+
+// The layouts above as JSON, ended by a NUL: for each struct its size and the offset of each
+// field, the sizes the page hands over or reads (the line buffer's bytes, the goods, the
+// systems, the steps of a route), and the names of the numbers of Verb and RouteWhy.
+const char* qv_layout();
+
+// The data buffer that qv_galaxy, qv_complete and qv_plan fill.
+const char* qv_data();
+
+// The stack: its size, and the most of it any call has used since qv_stack_mark, for the test
+// that holds the engine to a small stack.
+std::size_t qv_stack_size();
+void qv_stack_mark();
+std::size_t qv_stack_used();
+
+// ---- The page's engine ----
 
 // A new game: the welcome, the help and the first prompt, in the line state's reply.
 void qv_begin();
@@ -128,20 +146,14 @@ int qv_completion_ends_line();
 
 // The game's ship, dock and chance as the planner's input, in a PlanInput of the engine's.
 const PlanInput* qv_plan_start();
-// Where the planner's instance takes the bytes of a PlanInput to plan from.
+
+// ---- The planner's engine ----
+
+// Where the planner's engine takes the bytes of a PlanInput to plan from.
 PlanInput* qv_plan_input();
 // The planner's best run of `stops` trading stops from the plan input (a `loop` ends where it
 // starts, `sneak` flies every hop by sneak), as JSON in the data buffer; a start that no game
 // can be at, or a shape the planner does not plan, is refused. Returns its size.
 std::size_t qv_plan(int stops, int loop, int sneak);
-
-// The data buffer that qv_layout, qv_galaxy, qv_complete and qv_plan fill.
-const char* qv_data();
-
-// The stack: its size, and the most of it any call has used since qv_stack_mark, for the test
-// that holds the engine to a small stack.
-std::size_t qv_stack_size();
-void qv_stack_mark();
-std::size_t qv_stack_used();
 
 }  // extern "C"

@@ -1,10 +1,14 @@
-// The engine's calls as the page's scripts make them: the page, its planner's worker, and the
-// tests and the benchmark under node. Every field of what the engine fills is read at the
-// offset the engine itself gives (qv_layout, from engine.h's structs); a line goes into the
-// engine's line buffer, the first bytes of it with its whole length beside them, and a reply
-// is read where it lies. A line is one call.
-'use strict';
-(function (root) {
+// The engines' calls as the page's scripts make them: the page, its planner's worker, and the
+// tests and the benchmark under node. The build appends this file to each engine's glue
+// (quorvantix.js and quorvantix-planner.js), after the factory createQuorvantix that it defines,
+// so that createQuorvantix.connect(module) gives the calls of the module it makes. Every field
+// of what an engine fills is read at the offset the engine itself gives (qv_layout, from
+// engine.h's structs); a line goes into the engine's line buffer, the first bytes of it with its
+// whole length beside them, and a reply is read where it lies. A line is one call.
+/* global createQuorvantix */
+(function () {
+  'use strict';
+
   function connect(engine) {
     const decoder = new TextDecoder('utf-8'); // U+FFFD for bytes that are not UTF-8
     const encoder = new TextEncoder();
@@ -13,7 +17,8 @@
     let words = null;
     let halves = null;
     let lineView = null;
-    const lineBuffer = engine._qv_line_buffer();
+    const game = typeof engine._qv_play === 'function'; // the page's engine, not the planner's
+    const lineBuffer = game ? engine._qv_line_buffer() : 0;
     const views = () => {
       if (bytes === null || bytes.byteLength === 0) {
         bytes = engine.HEAPU8;
@@ -25,14 +30,15 @@
     const text = (at, size) => decoder.decode(engine.HEAPU8.subarray(at, at + size));
     const data = (size) => text(engine._qv_data(), size);
 
-    const layout = JSON.parse(data(engine._qv_layout()));
+    const layoutAt = engine._qv_layout();
+    const layout = JSON.parse(text(layoutAt, engine.HEAPU8.indexOf(0, layoutAt) - layoutAt));
     const lineBytes = layout.line_bytes; // all of a line that the game's line rule reads
     const goods = layout.goods;
     const L = layout.LineState;
     const C = layout.ChartView;
     const R = layout.Route;
     const S = layout.RouteStep;
-    const stateAt = engine._qv_state();
+    const stateAt = game ? engine._qv_state() : 0;
     const int = (at) => words[at >> 2];
     const ints = (at, n) => Array.from(words.subarray(at >> 2, (at >> 2) + n));
     const field = (name) => int(stateAt + L[name]);
@@ -148,7 +154,5 @@
     };
   }
 
-  const api = { connect };
-  if (typeof module === 'object' && module.exports) module.exports = api;
-  else root.quorvantixEngine = api;
-})(typeof self !== 'undefined' ? self : this);
+  createQuorvantix.connect = connect;
+})();

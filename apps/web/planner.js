@@ -1,10 +1,10 @@
-// The trade planner's worker: a second instance of the engine, which plans a run from the
-// game the page hands it, off the path of the page's lines.
+// The trade planner's worker: the planner's engine, which plans a run from the game the page
+// hands it, off the path of the page's lines.
 'use strict';
-/* global createQuorvantix, quorvantixEngine */
-importScripts('quorvantix.js', 'engine.js');
+/* global createQuorvantix */
+importScripts('quorvantix-planner.js');
 
-const engine = createQuorvantix().then((module) => quorvantixEngine.connect(module));
+const engine = createQuorvantix().then((module) => createQuorvantix.connect(module));
 
 // A request: its number, the bytes of the page's engine's plan input, and the shape of the
 // run. The answer: the same number and the planner's JSON, or what went wrong.

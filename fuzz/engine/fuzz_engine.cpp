@@ -310,10 +310,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 6: {  // the galaxy and the layouts as data
-                std::size_t n = qv_galaxy();
+                const std::size_t n = qv_galaxy();
                 CHECK(n == std::strlen(qv_data()) && n > 2 && qv_data()[0] == '{', "a JSON object");
-                n = qv_layout();
-                CHECK(n == std::strlen(qv_data()) && n > 2 && qv_data()[0] == '{', "a JSON object");
+                const std::string_view layout = qv_layout();
+                CHECK(layout.size() > 2 && layout.front() == '{' && layout.back() == '}',
+                      "a JSON object");
                 break;
             }
             case 7: {  // a plan, from the game as it stands or with one field changed

@@ -42,8 +42,7 @@ CHATTER = ("Entering directory", "Leaving directory", "Built target",
            "Consolidate compiler generated dependencies")
 # The starts of the Makefile's recipe lines, which make would echo unless told not to.
 RECIPES = ("cmake ", "emcmake ", "env ", "./build/", "rm -rf ", "mkdir ", "cp ", "line=")
-WEB_PAGE = ("index.html", "engine.js", "app.js", "chart.js", "planner.js", "style.css",
-            "icon.svg")
+WEB_PAGE = ("index.html", "app.js", "chart.js", "planner.js", "style.css", "icon.svg")
 SHIM = """#!/bin/sh
 printf '%s\\n' "{name} $*" >>"$QV_FRONTDOORS_LOG"
 exec {real} "$@"
@@ -296,7 +295,8 @@ def page_copied(clone):
         copy = clone.path(f"build/web/{name}")
         if not os.path.exists(copy) or read(copy) != read(clone.path(f"apps/web/{name}")):
             faults.append(f"build/web/{name} is not apps/web/{name}")
-    for name in ("quorvantix.js", "quorvantix.wasm"):
+    for name in ("quorvantix.js", "quorvantix.wasm", "quorvantix-planner.js",
+                 "quorvantix-planner.wasm"):
         if not os.path.exists(clone.path(f"build/web/{name}")):
             faults.append(f"build/web/{name} is missing")
     return faults

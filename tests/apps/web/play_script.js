@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Plays a script through the browser edition's engine under node, line by line as the
-// native game's reader splits it, through the page's own calls (engine.js beside the engine),
-// and writes the game's output to standard output.
+// native game's reader splits it, through the page's own calls (engine.js, in the engine's
+// glue), and writes the game's output to standard output.
 // Usage: node play_script.js path/to/quorvantix.js SCRIPT_FILE
 'use strict';
 const fs = require('fs');
@@ -10,10 +10,9 @@ const path = require('path');
 async function main() {
   const [enginePath, scriptPath] = process.argv.slice(2);
   const createQuorvantix = require(path.resolve(enginePath));
-  const { connect } = require(path.join(path.dirname(path.resolve(enginePath)), 'engine.js'));
   // The engine's .wasm is handed over here: node's fetch cannot read a file path.
   const wasmBinary = fs.readFileSync(path.resolve(enginePath).replace(/\.js$/, '.wasm'));
-  const api = connect(await createQuorvantix({ wasmBinary }));
+  const api = createQuorvantix.connect(await createQuorvantix({ wasmBinary }));
 
   // The script's bytes as they are, split into lines at line feeds as the native reader
   // splits them; the engine applies the game's own line rule to each.

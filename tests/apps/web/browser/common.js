@@ -29,8 +29,8 @@ function skip(message) {
   process.exit(SKIP);
 }
 
-const WEB_FILES = ['index.html', 'engine.js', 'app.js', 'chart.js', 'planner.js', 'style.css',
-  'icon.svg', 'quorvantix.js', 'quorvantix.wasm'];
+const WEB_FILES = ['index.html', 'app.js', 'chart.js', 'planner.js', 'style.css', 'icon.svg',
+  'quorvantix.js', 'quorvantix.wasm', 'quorvantix-planner.js', 'quorvantix-planner.wasm'];
 
 // Chromium and puppeteer-core, or a skip; the page's files, or a fault.
 function requirements(webDir) {
