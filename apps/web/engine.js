@@ -42,6 +42,10 @@
     const int = (at) => words[at >> 2];
     const ints = (at, n) => Array.from(words.subarray(at >> 2, (at >> 2) + n));
     const field = (name) => int(stateAt + L[name]);
+    // The fields read after every line, as indices of 32-bit words.
+    const REPLY = (stateAt + L.reply) >> 2;
+    const REPLY_SIZE = (stateAt + L.reply_size) >> 2;
+    const ENDED = (stateAt + L.ended) >> 2;
     views();
 
     // The first bytes of a line into the line buffer; its length in bytes. Written in place
@@ -56,8 +60,8 @@
     };
     const replyBytes = () => {
       views();
-      const at = words[(stateAt + L.reply) >> 2] >>> 0;
-      return bytes.subarray(at, at + field('reply_size'));
+      const at = words[REPLY] >>> 0;
+      return bytes.subarray(at, at + words[REPLY_SIZE]);
     };
     const reply = () => decoder.decode(replyBytes());
 
@@ -81,7 +85,7 @@
         return engine._qv_play(end - start, fed ? 1 : 0);
       },
       replyBytes,
-      ended: () => field('ended') !== 0,
+      ended: () => words[ENDED] !== 0,
       // The ship and the dock after the last line.
       state() {
         views();
