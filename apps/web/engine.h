@@ -62,7 +62,7 @@ struct PlanInput {
 
 // The way to a chosen system: the lines that fly there, each with the shortest start of the
 // name that the game takes for that very system from where the line is typed.
-inline constexpr std::uint16_t ROUTE_MOST = 32;  // steps: more than any way in any galaxy
+inline constexpr std::uint16_t ROUTE_MOST = 8;  // steps: more than any way in any galaxy (3)
 enum class RouteWhy : std::int32_t {
     Direct,       // one line gets there (or is the report of the system itself)
     BeyondSneak,  // farther than a sneak flies
