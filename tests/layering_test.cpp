@@ -244,11 +244,14 @@ const fs::path ROOT = SOURCE_DIR;
 TEST(Layering, TheDeclarationReads) {
     const Architecture arch = read_declaration(read_file(ROOT / "layers.txt"));
     EXPECT_EQ(arch.errors, std::vector<std::string>{});
-    ASSERT_EQ(arch.libraries.size(), 2u);
+    ASSERT_EQ(arch.libraries.size(), 3u);
     EXPECT_EQ(arch.libraries[0].name, "game");
     EXPECT_EQ(arch.libraries[0].folders.front().first, "io");  // the bottom knows no game
     EXPECT_EQ(arch.libraries[0].folders.back().first, "shell");
     EXPECT_EQ(arch.libraries[1].uses, std::vector<std::string>{"game"});
+    // The command lines' helpers: the game's number syntax, and nothing of the atlas.
+    EXPECT_EQ(arch.libraries[2].name, "cli");
+    EXPECT_EQ(arch.libraries[2].uses, std::vector<std::string>{"game"});
     EXPECT_EQ(arch.apps.size(), 3u);
 }
 

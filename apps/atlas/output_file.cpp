@@ -1,35 +1,53 @@
-// The atlas's -o FILE: where a galaxy's text goes, and how it gets there without leaving a
-// half-written chart or a stray temporary behind.
+// The atlas's -o FILE: the file that a shell's `>` would open, judged as the system judges it
+// for `>`, and written whole or not at all wherever it can be replaced.
 #include "output_file.h"
 
 #include <fcntl.h>
 #include <limits.h>
-#include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstddef>
-#include <cstdint>
+#include <charconv>
 #include <cstring>
+#include <random>
 #include <string>
-#include <vector>
+#include <utility>
+
+#include "io/output.h"
 
 namespace {
 
 void (*g_midway_hook)(const char*) = nullptr;
+bool g_unnamed_temporaries = true;
 
-// ---- The temporary and the signals that must not strand it ----
+// ---- The signals that must not strand a named temporary ----
 
-// What the handlers need, in storage they can touch: a handler may not allocate.
+// What the handler needs, in storage it can touch: a handler may not allocate.
 char g_temporary[PATH_MAX];
 volatile sig_atomic_t g_armed = 0;  // g_temporary names a file of ours
-constexpr int GUARDED[] = {SIGHUP, SIGINT, SIGTERM};
-constexpr std::size_t GUARDED_COUNT = sizeof GUARDED / sizeof GUARDED[0];
-struct sigaction g_previous[GUARDED_COUNT];
+struct sigaction g_previous[NSIG];
+
+// Every signal whose default action ends the process: all but those that are ignored, stop
+// or continue it by default, and SIGKILL, which nothing can catch.
+bool ends_by_default(int signal_number) {
+    switch (signal_number) {
+        case SIGKILL:
+        case SIGSTOP:
+        case SIGTSTP:
+        case SIGTTIN:
+        case SIGTTOU:
+        case SIGCONT:
+        case SIGCHLD:
+        case SIGURG:
+        case SIGWINCH:
+            return false;
+        default:
+            return true;
+    }
+}
 
 // Removes the temporary, puts back what the signal did before and sends it again: it is
 // delivered as the handler returns, so a default action still ends the atlas by that signal.
@@ -39,22 +57,19 @@ void remove_temporary_and_reraise(int signal_number) {
         ::unlink(g_temporary);
         g_armed = 0;
     }
-    for (std::size_t i = 0; i < GUARDED_COUNT; ++i)
-        if (GUARDED[i] == signal_number) ::sigaction(signal_number, &g_previous[i], nullptr);
+    ::sigaction(signal_number, &g_previous[signal_number], nullptr);
     ::raise(signal_number);
     errno = saved;
 }
 
-// The guarded signals held back for a scope, so that the temporary's file and its name in
-// g_temporary come and go together.
+// Every signal held back for a scope, so that a temporary's name and g_temporary come and go
+// together.
 class SignalsHeld {
   public:
     SignalsHeld() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int s : GUARDED)
-            sigaddset(&set, s);
-        pthread_sigmask(SIG_BLOCK, &set, &old_);
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &old_);
     }
     ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
     SignalsHeld(const SignalsHeld&) = delete;
@@ -64,167 +79,161 @@ class SignalsHeld {
     sigset_t old_;
 };
 
-std::uint64_t next_random() {
-    static std::uint64_t state = 0;
-    static pid_t owner = 0;
-    if (owner != ::getpid()) {  // a forked atlas draws its own names
-        owner = ::getpid();
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        state = static_cast<std::uint64_t>(now.tv_sec) * 1000000007u ^
-                static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(owner) << 32);
-    }
-    state += 0x9e3779b97f4a7c15u;  // splitmix64
-    std::uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-    return z ^ (z >> 31);
+// ---- The temporary ----
+
+// A folder ("" or ending in a slash) and the name in it.
+std::pair<std::string, std::string> split(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-// A name for the temporary exactly as long as the file's own, so it fits wherever that one
-// does (a 255-byte name included): a dot, the start of the name, then random letters.
-std::string temporary_name(const std::string& name) {
-    static constexpr char LETTERS[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const std::size_t random = name.size() > 1 ? std::min<std::size_t>(6, name.size() - 1) : 1;
-    std::string out;
-    if (name.size() > 1) out = "." + name.substr(0, name.size() - 1 - random);
-    for (std::size_t i = 0; i < random; ++i)
-        out += LETTERS[next_random() % (sizeof LETTERS - 1)];
-    return out;
+// A temporary's name, as long as the file's own so that it fits wherever that one does (a
+// 255-byte name included), and seven bytes at least: a dot, the start of the name, and six
+// characters for mkostemp to choose.
+std::string temporary_pattern(const std::string& folder, const std::string& name) {
+    return folder + "." + name.substr(0, name.size() > 7 ? name.size() - 7 : 0) + "XXXXXX";
 }
 
-// A temporary file under the signal handlers' care from its creation until it is renamed or
-// removed; the handlers are those of before again once it is gone.
-class GuardedTemporary {
+// The new file that takes the place of the one named. Where the file system has them it is an
+// unnamed file (O_TMPFILE), given a name only for the instant of the rename, so that nothing
+// is left behind whatever ends the atlas; elsewhere a named one, which the signals whose
+// default ends the process remove before they act. Their handlers are those of before again
+// once it is gone.
+class Temporary {
   public:
-    GuardedTemporary() {
+    Temporary() {
         struct sigaction ours {};
         ours.sa_handler = remove_temporary_and_reraise;
-        sigemptyset(&ours.sa_mask);
-        for (const int s : GUARDED)
-            sigaddset(&ours.sa_mask, s);
-        for (std::size_t i = 0; i < GUARDED_COUNT; ++i) {
-            ::sigaction(GUARDED[i], &ours, &g_previous[i]);
+        sigfillset(&ours.sa_mask);
+        for (int s = 1; s < NSIG; ++s) {
+            installed_[s] = false;
+            if (!ends_by_default(s) || ::sigaction(s, nullptr, &g_previous[s]) != 0) continue;
             // A signal the caller ignores (nohup) stays ignored.
-            if (!(g_previous[i].sa_flags & SA_SIGINFO) && g_previous[i].sa_handler == SIG_IGN)
-                ::sigaction(GUARDED[i], &g_previous[i], nullptr);
+            if (!(g_previous[s].sa_flags & SA_SIGINFO) && g_previous[s].sa_handler == SIG_IGN)
+                continue;
+            // The C library keeps a few signals for itself and refuses them.
+            installed_[s] = ::sigaction(s, &ours, nullptr) == 0;
         }
     }
-    ~GuardedTemporary() {
+    ~Temporary() {
         const SignalsHeld held;
+        if (fd_ >= 0) ::close(fd_);
         if (g_armed) {
             ::unlink(g_temporary);
             g_armed = 0;
         }
-        for (std::size_t i = 0; i < GUARDED_COUNT; ++i)
-            ::sigaction(GUARDED[i], &g_previous[i], nullptr);
+        for (int s = 1; s < NSIG; ++s)
+            if (installed_[s]) ::sigaction(s, &g_previous[s], nullptr);
     }
-    GuardedTemporary(const GuardedTemporary&) = delete;
-    GuardedTemporary& operator=(const GuardedTemporary&) = delete;
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
 
-    // Creates a new file in `folder` (empty, or ending in a slash) named after `name`: its
-    // descriptor, or -1 with errno set.
+    // Makes the file in `folder` for the file `name`: 0, or the errno. A new file gets what
+    // open(O_CREAT) would give it, the umask applied to `mode`.
     int create(const std::string& folder, const std::string& name, mode_t mode) {
-        // 200 draws: enough even for a one-letter name, which has 61 others to pick from.
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            const std::string candidate = temporary_name(name);
-            if (candidate == name) continue;
-            const std::string path = folder + candidate;
-            if (path.size() >= sizeof g_temporary) {
-                errno = ENAMETOOLONG;
-                return -1;
-            }
-            int fd;
-            int why;
-            {
-                const SignalsHeld held;
-                fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-                why = errno;
-                if (fd >= 0) {
-                    std::memcpy(g_temporary, path.c_str(), path.size() + 1);
-                    g_armed = 1;
-                }
-            }
-            if (fd >= 0) return fd;
-            if (why != EEXIST) {
-                errno = why;
-                return -1;
-            }
+        if (g_unnamed_temporaries) {
+            fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                         mode);
+            // Its name is to come from /proc: without /proc it could never have one.
+            if (fd_ >= 0 && ::access(proc_name().c_str(), F_OK) == 0) return 0;
+            if (fd_ >= 0) ::close(fd_);
         }
-        errno = EEXIST;
-        return -1;
+        const std::string pattern = temporary_pattern(folder, name);
+        if (pattern.size() >= sizeof g_temporary) return ENAMETOOLONG;
+        const SignalsHeld held;
+        std::memcpy(g_temporary, pattern.c_str(), pattern.size() + 1);
+        fd_ = ::mkostemp(g_temporary, O_CLOEXEC);
+        if (fd_ < 0) return errno;
+        g_armed = 1;
+        if (mode == 0600) return 0;  // mkostemp's own
+        // The umask is read by setting it and putting it back: the atlas has one thread.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return ::fchmod(fd_, mode & ~mask) == 0 ? 0 : errno;
     }
 
-    const char* path() const { return g_temporary; }
+    int fd() const { return fd_; }
+    // The temporary's path while it has one, else null.
+    const char* path() const { return g_armed ? g_temporary : nullptr; }
 
-    // Gives the temporary the file's name: 0, or the errno.
-    int commit(const std::string& file) {
+    // Gives the file the name `file`, and closes it: 0, or the errno.
+    int commit(const std::string& folder, const std::string& name, const std::string& file) {
         const SignalsHeld held;
+        if (!g_armed) {
+            // An unnamed file is named by linking its /proc name, under six random characters
+            // that no file beside it has.
+            static constexpr char LETTERS[] =
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+            std::random_device random;
+            std::string path = temporary_pattern(folder, name);
+            if (path.size() >= sizeof g_temporary) return ENAMETOOLONG;
+            for (int attempt = 0;; ++attempt) {
+                for (std::size_t i = path.size() - 6; i < path.size(); ++i)
+                    path[i] = LETTERS[random() % (sizeof LETTERS - 1)];
+                if (::linkat(AT_FDCWD, proc_name().c_str(), AT_FDCWD, path.c_str(),
+                             AT_SYMLINK_FOLLOW) == 0)
+                    break;
+                if (errno != EEXIST || attempt == 100) return errno;
+            }
+            std::memcpy(g_temporary, path.c_str(), path.size() + 1);
+            g_armed = 1;
+        }
+        if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) return errno;
         if (::rename(g_temporary, file.c_str()) != 0) return errno;
         g_armed = 0;
         return 0;
     }
+
+  private:
+    std::string proc_name() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+    int fd_ = -1;
+    bool installed_[NSIG];
 };
 
 // ---- Writing ----
 
-int write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t done = ::write(fd, text.data(), text.size());
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (done == 0) return EIO;
-        text.remove_prefix(static_cast<std::size_t>(done));
-    }
-    return 0;
+// Through the project's sink, which waits on a descriptor left non-blocking: 0, or the errno.
+int write_text(int fd, std::string_view text) {
+    FdSink sink(fd);
+    return sink.write(text.data(), text.size()) ? 0 : sink.error();
 }
 
-// Writes into what is already there: a device or pipe takes the text as it comes, a
-// regular file is emptied first. No O_CREAT, so nothing new can appear under the name.
-int write_in_place(const std::string& file, std::string_view text) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int error = write_all(fd, text);
+// Into the file open as `fd`, as `>` writes it: a regular file is emptied first, so a write
+// that fails leaves in it what was written before the failure.
+int write_in_place(int fd, std::string_view text) {
     struct stat st {};
-    if (error == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && ::ftruncate(fd, 0) != 0) return errno;
+    int error = write_text(fd, text);
+    if (error == 0 && regular && ::fsync(fd) != 0) error = errno;
     return error;
 }
 
-constexpr int OWNER_REFUSED = -1;  // the old owner could not be given to the temporary
+constexpr int IN_PLACE = -1;  // no temporary could be made, or given the old file's owner
 
-// Writes a new file in place of `file` at once. `old` is the file being replaced, whose
-// owner and mode the new one takes, or null when the name is free.
+// Writes a new file in place of `file` at once. `old` is the file being replaced, whose owner
+// and mode the new one takes, or null when the name is free.
 int replace(const std::string& file, const struct stat* old, std::string_view text) {
-    const std::size_t slash = file.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const auto [folder, name] = split(file);
     if (name.empty()) return EISDIR;  // "name/" is a folder, as open(O_CREAT) would say
 
-    GuardedTemporary temporary;
-    // A new file gets what a plain open(O_CREAT) gives it, the umask (or a default ACL)
-    // applied by the system; a replacement starts private until it has the old mode.
-    const int fd = temporary.create(folder, name, old ? 0600 : 0666);
-    if (fd < 0) return errno;
-    int error = 0;
+    Temporary temporary;
+    // A replacement starts private until it has the old mode.
+    int error = temporary.create(folder, name, old ? 0600 : 0666);
+    if (error != 0) return old ? IN_PLACE : error;  // a folder we may not write, say
     // The owner first, to know early whether it can be kept at all; the mode last, as both
     // a change of owner and a write by anyone but root clear the set-user and set-group bits.
-    if (old && ::fchown(fd, old->st_uid, old->st_gid) != 0)
-        error = errno == EPERM || errno == EINVAL ? OWNER_REFUSED : errno;
-    if (error == 0) {
-        const std::size_t half = text.size() / 2;
-        error = write_all(fd, text.substr(0, half));
-        if (error == 0 && g_midway_hook) g_midway_hook(temporary.path());
-        if (error == 0) error = write_all(fd, text.substr(half));
-    }
-    if (error == 0 && old && ::fchmod(fd, old->st_mode & 07777) != 0) error = errno;
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-    if (error == 0) error = temporary.commit(file);
+    if (old && ::fchown(temporary.fd(), old->st_uid, old->st_gid) != 0)
+        return errno == EPERM || errno == EINVAL ? IN_PLACE : errno;
+    const std::size_t half = text.size() / 2;
+    error = write_text(temporary.fd(), text.substr(0, half));
+    if (error == 0 && g_midway_hook) g_midway_hook(temporary.path());
+    if (error == 0) error = write_text(temporary.fd(), text.substr(half));
+    if (error == 0 && old && ::fchmod(temporary.fd(), old->st_mode & 07777) != 0) error = errno;
+    if (error == 0 && ::fsync(temporary.fd()) != 0) error = errno;
+    if (error == 0) error = temporary.commit(folder, name, file);
     if (error == 0) {
         // The rename itself on disk too; a folder that cannot be synced is no failure.
         const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
@@ -236,37 +245,59 @@ int replace(const std::string& file, const struct stat* old, std::string_view te
     return error;
 }
 
-// Whether a file's owner and group can be given to a new file of ours. Root is left to
-// fchown, which has the last word.
-bool owner_can_be_kept(const struct stat& st) {
-    const uid_t me = ::geteuid();
-    if (me == 0) return true;
-    if (st.st_uid != me) return false;
-    if (st.st_gid == ::getegid()) return true;
-    const int count = ::getgroups(0, nullptr);
-    if (count <= 0) return false;
-    std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    const int got = ::getgroups(count, groups.data());
-    return got > 0 &&
-           std::find(groups.begin(), groups.begin() + got, st.st_gid) != groups.begin() + got;
+// The kernel's rule for a folder that is sticky and that anyone may write (/tmp), which its
+// settings fs.protected_symlinks and fs.protected_regular switch on: a link there is followed,
+// and a file there opened, only by the link's or file's owner, or where the folder's owner
+// owns it. The atlas follows links itself, so it keeps the rule itself, whatever the settings.
+bool refused_in_sticky_folder(const std::string& path, uid_t owner) {
+    const std::string folder = split(path).first;
+    struct stat st {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return false;
+    return (st.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) && owner != ::geteuid() &&
+           owner != st.st_uid;
+}
+
+// The file at `path`, there already, as `>` opens it: the system judges whether it may be
+// written. It is opened without emptying it, then replaced where it can be, else written in
+// place: a device, a pipe, a file with several names (renaming would split it from the
+// others), a file whose owner cannot be kept, one in a folder where no new file can be made,
+// and whatever a link of /proc stands for.
+int write_existing(const std::string& path, bool through_proc, std::string_view text) {
+    // Not following a link that took the file's place since it was looked at.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (through_proc ? 0 : O_NOFOLLOW));
+    if (fd < 0) return errno;
+    struct stat st {};
+    int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+    const bool regular = error == 0 && S_ISREG(st.st_mode);
+    if (regular && !through_proc && refused_in_sticky_folder(path, st.st_uid)) error = EACCES;
+    if (error == 0) {
+        error = regular && !through_proc && st.st_nlink == 1 ? replace(path, &st, text) : IN_PLACE;
+        if (error == IN_PLACE) error = write_in_place(fd, text);
+    }
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    return error;
 }
 
 // The descriptor a name stands for (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N,
-// and /proc/PID/fd/N with the program's own PID), or -1. Written through directly: reopening
-// it would empty an appending file or standard output, and cannot open a socket.
+// /proc/thread-self/fd/N, and /proc/PID/fd/N with the program's own PID), or -1. Written
+// through directly: reopening it would empty an appending file or standard output, and cannot
+// open a socket.
 int named_descriptor(const std::string& path) {
     if (path == "/dev/stdout") return STDOUT_FILENO;
     if (path == "/dev/stderr") return STDERR_FILENO;
     const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
     for (const std::string_view prefix :
          {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
-          std::string_view(own)}) {
-        if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string digits = path.substr(prefix.size());
-        if (digits.size() > 9 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return -1;
-        return std::stoi(digits);
+          std::string_view("/proc/thread-self/fd/"), std::string_view(own)}) {
+        if (path.compare(0, prefix.size(), prefix) != 0) continue;
+        const char* digits = path.c_str() + prefix.size();
+        const char* end = path.c_str() + path.size();
+        int fd = -1;
+        // Digits alone: "/dev/fd/" is the folder, and "/dev/fd/-0" a name in it.
+        if (digits == end || *digits < '0' || *digits > '9') return -1;
+        const auto [stop, error] = std::from_chars(digits, end, fd);
+        return error == std::errc{} && stop == end ? fd : -1;
     }
     return -1;
 }
@@ -277,36 +308,24 @@ int write_to(const std::string& path, std::string_view text) {
     if (path.empty()) return ENOENT;
     std::string current = path;
     for (int links = 0;; ++links) {
-        if (const int fd = named_descriptor(current); fd >= 0) return write_all(fd, text);
+        if (const int fd = named_descriptor(current); fd >= 0) return write_text(fd, text);
         struct stat st {};
         if (::lstat(current.c_str(), &st) != 0) {
             if (errno != ENOENT) return errno;
             return replace(current, nullptr, text);  // a free name, or a dangling link's
         }
-        if (S_ISLNK(st.st_mode)) {
-            // /proc's links name open files, not paths: only the system can follow them.
-            if (current.compare(0, 6, "/proc/") == 0) return write_in_place(current, text);
-            if (links == MAX_LINKS) return ELOOP;
-            char target[PATH_MAX];
-            const ssize_t size = ::readlink(current.c_str(), target, sizeof target);
-            if (size < 0) return errno;
-            if (static_cast<std::size_t>(size) == sizeof target) return ENAMETOOLONG;
-            const std::string next(target, static_cast<std::size_t>(size));
-            // A relative link is read from the folder the link is in.
-            const std::size_t slash = current.rfind('/');
-            if (next[0] == '/' || slash == std::string::npos)
-                current = next;
-            else
-                current = current.substr(0, slash + 1) + next;
-            continue;
-        }
-        // Renaming would split a file with several names from the others, and would take
-        // a file from an owner we cannot give it back to.
-        if (S_ISREG(st.st_mode) && st.st_nlink == 1 && owner_can_be_kept(st)) {
-            const int result = replace(current, &st, text);
-            if (result != OWNER_REFUSED) return result;
-        }
-        return write_in_place(current, text);
+        if (!S_ISLNK(st.st_mode)) return write_existing(current, false, text);
+        if (refused_in_sticky_folder(current, st.st_uid)) return EACCES;
+        // /proc's links name open files, not paths: only the system can follow them.
+        if (current.compare(0, 6, "/proc/") == 0) return write_existing(current, true, text);
+        if (links == MAX_LINKS) return ELOOP;
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(current.c_str(), target, sizeof target);
+        if (size < 0) return errno;
+        if (static_cast<std::size_t>(size) == sizeof target) return ENAMETOOLONG;
+        // A relative link is read from the folder the link is in.
+        const std::string next(target, static_cast<std::size_t>(size));
+        current = next[0] == '/' ? next : split(current).first + next;
     }
 }
 
@@ -320,4 +339,8 @@ std::string write_output_file(const std::string& path, std::string_view text) {
 
 void set_output_file_midway_hook(void (*hook)(const char* temporary)) {
     g_midway_hook = hook;
+}
+
+void set_output_file_unnamed_temporaries(bool unnamed) {
+    g_unnamed_temporaries = unnamed;
 }

@@ -9,9 +9,14 @@
 
 #include <dlfcn.h>
 #include <editline/readline.h>  // what libedit holds; the library itself is opened here
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -34,6 +39,9 @@ struct Libedit {
     decltype(&::rl_deprep_terminal) rl_deprep_terminal;
     decltype(&::rl_forced_update_display) rl_forced_update_display;
     decltype(&::rl_resize_terminal) rl_resize_terminal;
+    decltype(&::rl_add_defun) rl_add_defun;
+    decltype(&::rl_getc_function) rl_getc_function;
+    decltype(&::rl_point) rl_point;
     decltype(&::rl_readline_name) rl_readline_name;
     decltype(&::rl_line_buffer) rl_line_buffer;
     decltype(&::rl_attempted_completion_function) rl_attempted_completion_function;
@@ -70,6 +78,9 @@ const Libedit* open_libedit() {
     find(found.rl_deprep_terminal, "rl_deprep_terminal");
     find(found.rl_forced_update_display, "rl_forced_update_display");
     find(found.rl_resize_terminal, "rl_resize_terminal");
+    find(found.rl_add_defun, "rl_add_defun");
+    find(found.rl_getc_function, "rl_getc_function");
+    find(found.rl_point, "rl_point");
     find(found.rl_readline_name, "rl_readline_name");
     find(found.rl_line_buffer, "rl_line_buffer");
     find(found.rl_attempted_completion_function, "rl_attempted_completion_function");
@@ -104,8 +115,8 @@ char* next_candidate(const char*, int state) {
 char** complete(const char* text, int, int end) {
     *edit->rl_attempted_completion_over = 1;  // never names of files
     if (playing == nullptr || end < 0) return nullptr;
-    complete_word(*playing->galaxy, *edit->rl_line_buffer, static_cast<std::size_t>(end),
-                  candidates);
+    complete_word(*playing->galaxy, playing->ship, playing->dock, *edit->rl_line_buffer,
+                  static_cast<std::size_t>(end), candidates);
     *edit->rl_completion_append_character = candidates.ends_the_line ? '\0' : ' ';
     if (candidates.count == 0) return nullptr;
     return edit->rl_completion_matches(text, next_candidate);
@@ -115,9 +126,13 @@ char** complete(const char* text, int, int end) {
 // signal on to the whole process group (the shell script or supervisor that started the game
 // with it). These handlers put the terminal back as it was and end the game alone, by the
 // same signal, so its status still tells how it ended; Ctrl-Z stops it with the terminal
-// restored and draws the line again on `fg`; a resized window redraws it.
+// restored. A game continued after a stop (Ctrl-Z or a SIGSTOP from outside) and a resized
+// window are only noted here, and taken up between two keys, where the editor's line and
+// its drawing of it are whole (see next_key).
 constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 volatile std::sig_atomic_t terminal_prepared = 0;  // the editor has the terminal in its mode
+volatile std::sig_atomic_t continued = 0;          // SIGCONT since the editor last drew
+volatile std::sig_atomic_t resized = 0;            // SIGWINCH since the editor last drew
 
 void end_by_signal(int signal_number) {
     if (terminal_prepared) edit->rl_deprep_terminal();
@@ -133,19 +148,183 @@ void stop_by_signal(int) {
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    std::raise(SIGTSTP);  // stopped here until SIGCONT
+    std::raise(SIGTSTP);  // stopped here until SIGCONT, which draws the line again
     std::signal(SIGTSTP, stop_by_signal);
-    if (terminal_prepared) {
-        edit->rl_prep_terminal(0);
-        edit->rl_forced_update_display();
-    }
     errno = saved;
 }
 
-void resize(int) {
-    const int saved = errno;
-    if (terminal_prepared) edit->rl_resize_terminal();
-    errno = saved;
+void note_continued(int) {
+    continued = 1;
+}
+
+void note_resized(int) {
+    resized = 1;
+}
+
+// The signals that are only noted: held back while the editor lives, and let in only while
+// it waits for a key and reads it, so that none is noted just after the editor looked, and
+// nothing else the game does is interrupted by them.
+sigset_t noted_signals;
+sigset_t before_editing_mask;  // the signal mask when the editor opened
+sigset_t while_waiting;        // the mask while the editor waits for a key and reads it
+int read_failure = 0;          // errno of a read of the terminal that failed, for next_line
+
+// Lets in the noted signals that are pending: their handlers run here.
+void let_in_noted_signals() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&pending, SIGCONT) != 1 && sigismember(&pending, SIGWINCH) != 1) return;
+    sigprocmask(SIG_UNBLOCK, &noted_signals, nullptr);
+    sigprocmask(SIG_BLOCK, &noted_signals, nullptr);
+}
+
+// The key the editor gives itself to take up a noted signal: libedit runs its command between
+// keys, with the line and the cursor known. Typed, Ctrl-] does nothing, as it did before.
+constexpr int TAKE_UP_KEY = 0x1d;
+constexpr char TAKE_UP_NAME[] = "quorvantix-take-up-signals";
+
+// The prompt as the editor shows it, while it reads a line.
+const char* prompt_shown = "";
+
+void show(const char* text) {
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t n = write(STDOUT_FILENO, text, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a terminal that takes nothing more: the next read says why
+        text += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+// The row the cursor is on, counted from the prompt's first row, with the prompt and the
+// line up to the cursor drawn `columns` wide as libedit draws them: a control character in
+// two cells (^X), a tab to the next multiple of eight, a line feed to the next row.
+int cursor_row(const char* prompt, const char* line, int point, int columns) {
+    int row = 0;
+    int column = 0;
+    auto cell = [&] {
+        if (++column >= columns) {
+            column = 0;
+            ++row;
+        }
+    };
+    auto draw = [&](unsigned char c) {
+        if (c == '\t') {
+            do
+                cell();
+            while (column % 8 != 0);
+        } else if (c == '\n') {
+            column = 0;
+            ++row;
+        } else {
+            if (c < 0x20 || c == 0x7f) cell();
+            cell();
+        }
+    };
+    for (const char* p = prompt; *p != '\0'; ++p)
+        draw(static_cast<unsigned char>(*p));
+    for (int i = 0; i < point && line[i] != '\0'; ++i)
+        draw(static_cast<unsigned char>(line[i]));
+    return row;
+}
+
+// Run by libedit for TAKE_UP_KEY. After a stop, the shell has ended the line the game was
+// stopped on and may have put the terminal in its own mode: the terminal is prepared again
+// and the line drawn on the row the cursor is on. After a resize, the terminal has rewrapped
+// the rows of the line to the new width (as tmux, VTE's terminals, kitty and the like do),
+// so the cursor's row within the line is the one at the new width: the cursor goes to the
+// line's first row, what is below is cleared, and the line is drawn there at the new width.
+// Only the game in the foreground touches the terminal: in the background, setting it would
+// stop the game again (the SIGCONT of `fg` draws it then).
+int take_up_signals(int, int) {
+    const bool was_continued = continued != 0;
+    const bool was_resized = resized != 0;
+    continued = 0;
+    resized = 0;
+    if (!was_continued && !was_resized) return 0;
+    if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return 0;
+    if (was_continued) {
+        // libedit sets its mode only when it holds that the terminal is not in it: after a
+        // stop from outside it still does, so it is put back to the ordinary mode first.
+        edit->rl_deprep_terminal();
+        edit->rl_prep_terminal(0);
+        show("\r");
+    } else {
+        winsize size{};
+        const int columns =
+            ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 2 ? size.ws_col : 80;
+        const int row = cursor_row(prompt_shown, *edit->rl_line_buffer, *edit->rl_point, columns);
+        // A space and a carriage return first: a cursor just past the end of a full row
+        // (the terminal waiting to wrap) goes to the next row, as the count has it.
+        show(" \r");
+        if (row > 0) {
+            char up[16];
+            std::snprintf(up, sizeof up, "\x1b[%dA", row);
+            show(up);
+        }
+        show("\x1b[J");
+    }
+    edit->rl_resize_terminal();
+    edit->rl_forced_update_display();
+    return 0;
+}
+
+// Where the bytes read so far stand in a key's escape sequence (ESC, then "[" and its
+// parameters up to a final byte, or "O" and one byte): a noted signal is taken up between
+// keys, never between the bytes of one.
+enum class Sequence : std::uint8_t { None, Escape, Bracket, Letter };
+Sequence sequence = Sequence::None;
+
+Sequence after(Sequence at, unsigned char byte) {
+    if (byte == 0x1b) return Sequence::Escape;
+    switch (at) {
+        case Sequence::Escape:
+            if (byte == '[') return Sequence::Bracket;
+            return byte == 'O' ? Sequence::Letter : Sequence::None;
+        case Sequence::Bracket:
+            return byte >= 0x20 && byte <= 0x3f ? Sequence::Bracket : Sequence::None;
+        case Sequence::Letter:
+        case Sequence::None:
+            break;
+    }
+    return Sequence::None;
+}
+
+// libedit's reading of a key. A noted signal that came while the editor worked is let in
+// first, so that it is taken up before the keys typed after it; the terminal is waited on by
+// ppoll, which lets them in. They are let in during the read too, which they interrupt: a
+// game in the background that reads is stopped in the read (SIGTTIN), and the SIGCONT of
+// `fg` must end that read, whose key the shell has taken meanwhile. Bytes beyond ASCII are
+// dropped, as libedit drops what is no character here (the game keeps the C library's own
+// locale). A descriptor left non-blocking is waited on like any other.
+int next_key(FILE*) {
+    for (;;) {
+        let_in_noted_signals();
+        if ((continued != 0 || resized != 0) && sequence == Sequence::None) return TAKE_UP_KEY;
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (ppoll(&in, 1, nullptr, &while_waiting) < 0) {
+            if (errno == EINTR) continue;
+            read_failure = errno;
+            return -1;
+        }
+        unsigned char byte = 0;
+        sigprocmask(SIG_SETMASK, &while_waiting, nullptr);
+        const ssize_t n = read(STDIN_FILENO, &byte, 1);
+        const int why = errno;
+        sigprocmask(SIG_BLOCK, &noted_signals, nullptr);
+        errno = why;
+        if (n == 1 && byte < 0x80) {
+            sequence = after(sequence, byte);
+            return byte;
+        }
+        if (n == 1) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        // A terminal reads as ended only once it has hung up (Ctrl-D is a key, ^D, here):
+        // it has gone, as the EIO of a terminal whose other end has closed says.
+        read_failure = n == 0 ? EIO : errno;
+        return -1;
+    }
 }
 
 // A signal that was ignored when the game started (nohup's SIGHUP) stays ignored. What each
@@ -160,6 +339,16 @@ void handle(int signal_number, void (*handler)(int)) {
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    sigaction(signal_number, &action, nullptr);
+}
+
+// A noted signal is handled whatever the caller did with it: the editor's drawing must follow
+// the terminal. Its handler interrupts the wait and the read (no SA_RESTART).
+void note(int signal_number, void (*handler)(int)) {
+    sigaction(signal_number, nullptr, &before_editing[signal_number]);
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
     sigaction(signal_number, &action, nullptr);
 }
 
@@ -179,17 +368,29 @@ class LineEditor final : public LineSource {
         // Only a space ends a word, as the dispatcher reads them: "liquor/wines" is one.
         static char word_breaks[] = " ";
         *edit->rl_basic_word_break_characters = word_breaks;
-        edit->using_history();
+        *edit->rl_getc_function = next_key;
+        edit->using_history();  // libedit starts here, with the settings above
+        edit->rl_add_defun(TAKE_UP_NAME, take_up_signals, TAKE_UP_KEY);
         for (int signal_number : ENDING_SIGNALS)
             handle(signal_number, end_by_signal);
         handle(SIGTSTP, stop_by_signal);
-        handle(SIGWINCH, resize);
+        sigemptyset(&noted_signals);
+        sigaddset(&noted_signals, SIGCONT);
+        sigaddset(&noted_signals, SIGWINCH);
+        sigprocmask(SIG_BLOCK, &noted_signals, &before_editing_mask);
+        while_waiting = before_editing_mask;
+        sigdelset(&while_waiting, SIGCONT);
+        sigdelset(&while_waiting, SIGWINCH);
+        note(SIGCONT, note_continued);
+        note(SIGWINCH, note_resized);
     }
     ~LineEditor() override {
         for (int signal_number : ENDING_SIGNALS)
             put_back(signal_number);
         put_back(SIGTSTP);
+        put_back(SIGCONT);
         put_back(SIGWINCH);
+        sigprocmask(SIG_SETMASK, &before_editing_mask, nullptr);
         edit->clear_history();
         playing = nullptr;
     }
@@ -203,13 +404,20 @@ class LineEditor final : public LineSource {
         const std::size_t n = prompt.size() < PROMPT_MOST - 1 ? prompt.size() : PROMPT_MOST - 1;
         std::memcpy(shown, prompt.data(), n);
         shown[n] = '\0';
+        // A signal noted before now is met by the prompt's drawing afresh, at the width of the
+        // moment.
+        let_in_noted_signals();
+        continued = 0;
+        resized = 0;
+        read_failure = 0;
+        sequence = Sequence::None;
+        prompt_shown = shown;
         terminal_prepared = 1;
-        errno = 0;
         char* typed = edit->readline(shown);
-        const int why = errno;
         terminal_prepared = 0;
-        if (typed == nullptr && why == EIO) {
-            error_ = why;  // the terminal has gone: a hang-up
+        prompt_shown = "";
+        if (typed == nullptr && read_failure != 0) {
+            error_ = read_failure;  // EIO: the terminal has gone, a hang-up
             return LineStatus::Failed;
         }
         if (typed == nullptr) {

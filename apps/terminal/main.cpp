@@ -1,5 +1,4 @@
 // Program entry: the options, then a new game played on standard input and output.
-#include <getopt.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "arguments/option_scan.h"
 #include "io/line_reader.h"
 #include "io/output.h"
 #include "line_editor.h"
@@ -17,17 +17,6 @@
 #include "shell/prompt_loop.h"
 
 namespace {
-
-// The status after --help or --version: 1, with a word on standard error, when the answer
-// could not be written.
-int answered() {
-    if (std::fflush(stdout) == 0) return 0;
-    std::fprintf(stderr, "%s: write error: %s\n", "quorvantix", std::strerror(errno));
-    return 1;
-}
-
-// Long options without a letter take values from here up, beyond any byte a letter has.
-constexpr int LONG_ONLY = 256;
 
 constexpr char USAGE[] = "Usage: quorvantix [-h|--help] [-V|--version]\n";
 
@@ -44,17 +33,6 @@ constexpr char HELP[] =
     "\n"
     "The manual: man 6 quorvantix\n";
 
-// The argument a refusal names. A long option uses up its word, so that word is named; a
-// letter is named alone, since getopt is still inside its word when it is not the word's
-// last ('-xh' is refused for its x).
-std::string refused_word(int argc, char** argv) {
-    if (optopt == 0 || optopt >= LONG_ONLY) return argv[optind - 1];
-    const auto letter = static_cast<unsigned char>(optopt);
-    // The first byte of a character beyond ASCII: more of it follows in the same word.
-    if (letter >= 0x80 && optind < argc) return argv[optind];
-    return std::string{'-', static_cast<char>(letter)};
-}
-
 // The exit status when the options are the whole answer, or none when the game is to run.
 // The first option decides: '--help --version' is the help, '--bogus --help' a refusal.
 std::optional<int> answer_options(int argc, char** argv) {
@@ -65,25 +43,25 @@ std::optional<int> answer_options(int argc, char** argv) {
         {"version", no_argument, nullptr, VERSION_LONG},
         {nullptr, 0, nullptr, 0},
     };
-    opterr = 0;  // the game words its own message
+    OptionScan scan(argc, argv, "hV", options);
     for (;;) {
-        const int option = getopt_long(argc, argv, "hV", options, nullptr);
+        const int option = scan.next();
         if (option == -1) break;
         if (option == 'h' || option == HELP_LONG) {
             std::fputs(USAGE, stdout);
             std::fputs(HELP, stdout);
-            return answered();
+            return answered("quorvantix");
         }
         if (option == 'V' || option == VERSION_LONG) {
             std::fputs("quorvantix " QV_VERSION "\n", stdout);
-            return answered();
+            return answered("quorvantix");
         }
-        std::fprintf(stderr, "quorvantix: unrecognised argument '%s'\n%s",
-                     refused_word(argc, argv).c_str(), USAGE);
+        std::fprintf(stderr, "quorvantix: unrecognised argument '%s'\n%s", scan.refused().c_str(),
+                     USAGE);
         return 2;
     }
-    if (optind < argc) {
-        std::fprintf(stderr, "quorvantix: unrecognised argument '%s'\n%s", argv[optind], USAGE);
+    if (const std::optional<std::string> stray = scan.stray()) {
+        std::fprintf(stderr, "quorvantix: unrecognised argument '%s'\n%s", stray->c_str(), USAGE);
         return 2;
     }
     return std::nullopt;

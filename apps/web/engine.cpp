@@ -322,7 +322,7 @@ std::size_t qv_complete(std::size_t length) {
     char line[WORD_LEN];
     std::memcpy(line, typed, WORD_LEN);
     line[length] = '\0';
-    complete_word(*web->game.galaxy, line, length, found);
+    complete_word(*web->game.galaxy, web->game.ship, web->game.dock, line, length, found);
     for (std::uint16_t i = 0; i < found.count; ++i) {
         data += found.words[i];
         data += '\n';

@@ -1,9 +1,12 @@
 // Fuzz target: the completion of any typed line, as Tab asks for it at a terminal and in the
-// browser: any bytes, any length, the cursor anywhere, in any galaxy. Every candidate must be
-// a word the game knows that begins with what is being typed.
+// browser: any bytes, any length, the cursor anywhere, in any galaxy, at any system with any
+// fuel. Every candidate must be a word the game knows that begins with what is being typed,
+// and system names come as one whole set: every one the galaxy has that begins so, or every
+// one the fuel reaches from here (never here itself).
 //
 // The first input byte chooses the galaxy; the second, where the cursor stands (the length of
-// the text before it, as a share of the rest); the rest is the line.
+// the text before it, as a share of the rest); the third, the system the ship is docked at;
+// the fourth, the fuel in tenths of a light year; the rest is the line.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "galaxy/distance.h"
 #include "galaxy/galaxy.h"
 #include "io/words.h"
 #include "market/commodities.h"
@@ -46,16 +50,44 @@ bool known_word(const Galaxy& galaxy, const char* word) {
     return false;
 }
 
+// Whether `word` (small letters) begins the name of `sys`.
+bool begins(const char* word, std::size_t size, const StarSystem& sys) {
+    for (std::size_t k = 0; k < size; ++k) {
+        if (sys.name[k] == '\0' || lower_char(sys.name[k]) != lower_char(word[k])) return false;
+    }
+    return true;
+}
+
+// The number of systems that begin with `typed`, of the whole galaxy or of those the fuel
+// reaches from `dock`'s system.
+std::size_t systems_beginning(const Galaxy& galaxy, std::string_view typed, const Ship* ship,
+                              const Dock& dock) {
+    std::size_t n = 0;
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+        const StarSystem& sys = galaxy.systems[i];
+        if (ship != nullptr &&
+            (i == dock.current_system ||
+             system_distance(galaxy.systems[dock.current_system], sys) > ship->fuel))
+            continue;
+        if (begins(typed.data(), typed.size(), sys)) ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return 0;
+    if (size < 4) return 0;
     const Galaxy& galaxy = generate_galaxy(static_cast<std::uint16_t>(data[0] % GALAXY_COUNT + 1));
+    Dock dock{};
+    dock.current_system = data[2];
+    Ship ship{};
+    ship.fuel = data[3];
     // A buffer of its own, so that reading past the cursor or the end is seen.
-    const std::string line(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const std::string line(reinterpret_cast<const char*>(data) + 4, size - 4);
     const std::size_t cursor = line.size() * data[1] / 255;
     static Completions found;
-    complete_word(galaxy, line.data(), cursor, found);
+    complete_word(galaxy, ship, dock, line.data(), cursor, found);
 
     if (found.count > SYSTEM_COUNT) breach("more candidates than names", line);
     std::size_t start = cursor;
@@ -73,5 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (!known_word(galaxy, word)) breach("a candidate the game does not know", line);
     }
+    if (found.ends_the_line && found.count != systems_beginning(galaxy, typed, nullptr, dock) &&
+        found.count != systems_beginning(galaxy, typed, &ship, dock))
+        breach("system names neither of the whole galaxy nor of the fuel's reach", line);
     return 0;
 }

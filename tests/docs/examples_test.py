@@ -23,10 +23,15 @@ Kinds:
 
 A line `...` (indented or not) in an expected output stands for any number of lines, and the rest is compared
 around it, byte for byte; the line feed at the very end of an output is not compared, since a
-block cannot show whether there is one. Commands run under bash in a scratch directory shared
-by the examples of a document, with the programs first on PATH (and as ./build/game/NAME, as
-the README names them), and must exit with 0 and write nothing on standard error. An example
-that needs a program this machine lacks (jq, rsvg-convert) is skipped and named.
+block cannot show whether there is one. Commands run under bash (with pipefail) in a scratch
+directory shared by the examples of a document, where the programs are ./build/game/NAME, as
+the README's set-up leaves them, and must exit with 0 and write nothing on standard error.
+A README's commands run as a reader types them, with PATH as a fresh login shell has it
+(less any folder holding an installed quorvantix or quorvantix-atlas): a program of the
+project that the shell cannot find (status 127) fails its example. A manual page's examples
+use the installed names, so the build's programs are first on PATH for them. An example
+that needs an outside tool this machine lacks (jq, rsvg-convert) is skipped and the tool
+named.
 
 Usage: examples_test.py --game FILE [--atlas FILE] [--list] DOCUMENT...
        examples_test.py --self-test   (the reading of blocks, on small cases)
@@ -52,6 +57,10 @@ PROMPT = re.compile(r"^(Cash :-?[0-9]+\.[0-9]>)(.*)$")
 CONTINUED = re.compile(r"(\||\\)\s*$")
 # Programs an example may use beyond the game, the atlas and the shell's own.
 OPTIONAL_TOOLS = ("jq", "rsvg-convert")
+PROGRAMS = ("quorvantix", "quorvantix-atlas")
+# What bash says of a command it cannot find, or of a path that is not there.
+NOT_FOUND = re.compile(r"^bash: line \d+: (\S+): (?:command not found|No such file or directory)$",
+                       re.M)
 TIMEOUT = 120
 
 
@@ -189,13 +198,17 @@ def manual_examples(path, text):
     return examples
 
 
+def is_manual(path):
+    return re.search(r"\.[0-9]$", path) is not None
+
+
 def read_examples(path):
     try:
         with open(path, encoding="utf-8") as f:
             text = f.read()
     except OSError as e:
         raise BadDocument(f"{path}: {e.strerror}")
-    return manual_examples(path, text) if re.search(r"\.[0-9]$", path) else markdown_examples(path, text)
+    return manual_examples(path, text) if is_manual(path) else markdown_examples(path, text)
 
 
 # --- Comparing ---------------------------------------------------------------------------
@@ -307,28 +320,54 @@ def shell_steps(example):
     return [("\n".join(cmd), out) for cmd, out in steps]
 
 
+def without_programs(path):
+    """A PATH less its folders that hold one of the project's programs: the reader who has just
+    set up has not installed them."""
+    return os.pathsep.join(d for d in path.split(os.pathsep)
+                           if d and not any(os.path.exists(os.path.join(d, p)) for p in PROGRAMS))
+
+
+def fresh_path():
+    """PATH as a new login shell sets it on this machine, for a home with nothing in it."""
+    with tempfile.TemporaryDirectory(prefix="quorvantix-home.") as home:
+        r = subprocess.run(["env", "-i", "HOME=" + home, "bash", "-l", "-c", 'printf %s "$PATH"'],
+                           capture_output=True, timeout=TIMEOUT, cwd=home)
+    return without_programs(r.stdout.decode())
+
+
+def not_found(stderr):
+    """The commands bash could not find, in what it wrote on standard error."""
+    return NOT_FOUND.findall(stderr)
+
+
 class Player:
     def __init__(self, game, atlas, scratch):
         self.scratch = scratch
-        bin_dir = os.path.join(scratch, "build", "game")
-        os.makedirs(bin_dir)
+        self.bin_dir = os.path.join(scratch, "build", "game")
+        os.makedirs(self.bin_dir)
         os.makedirs(os.path.join(scratch, "docs"))
-        os.symlink(os.path.abspath(game), os.path.join(bin_dir, "quorvantix"))
+        os.symlink(os.path.abspath(game), os.path.join(self.bin_dir, "quorvantix"))
         if atlas:
-            os.symlink(os.path.abspath(atlas), os.path.join(bin_dir, "quorvantix-atlas"))
-        self.env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""),
-                        LC_ALL="C")
+            os.symlink(os.path.abspath(atlas), os.path.join(self.bin_dir, "quorvantix-atlas"))
+        self.path = fresh_path()
+        self.env = dict(os.environ, LC_ALL="C")
         self.env.pop("CDPATH", None)
 
-    def run(self, command, stdin=""):
-        return subprocess.run(["bash", "-c", command], cwd=self.scratch,
-                              env=self.env, input=stdin.encode(), capture_output=True,
+    def search_path(self, example):
+        """Where a shell looks for commands: a reader's PATH, and for a manual page's examples,
+        which name the installed programs, the build's first."""
+        return self.bin_dir + os.pathsep + self.path if is_manual(example.document) else self.path
+
+    def run(self, example, command, stdin=""):
+        env = dict(self.env, PATH=self.search_path(example))
+        return subprocess.run(["bash", "-o", "pipefail", "-c", command], cwd=self.scratch,
+                              env=env, input=stdin.encode(), capture_output=True,
                               timeout=TIMEOUT)
 
 
-def missing_tool(text, atlas):
+def missing_tool(text, atlas, path):
     for tool in OPTIONAL_TOOLS:
-        if re.search(r"(^|[|\s])" + re.escape(tool) + r"\b", text) and not shutil.which(tool):
+        if re.search(r"(^|[|\s])" + re.escape(tool) + r"\b", text) and not shutil.which(tool, path=path):
             return tool
     if not atlas and "quorvantix-atlas" in text:
         return "quorvantix-atlas"
@@ -344,6 +383,10 @@ def check_run(where, command, result, expected=None):
     faults = []
     stdout = result.stdout.decode("utf-8", "replace")
     stderr = result.stderr.decode("utf-8", "replace")
+    for name in not_found(stderr):
+        if os.path.basename(name) in PROGRAMS:
+            faults.append(f"{where}: `{command}`: a reader's shell finds no {name} (status "
+                          f"{result.returncode}): call it as ./build/game/{os.path.basename(name)}")
     if result.returncode != 0:
         faults.append(f"{where}: `{command}` exited with {result.returncode}")
     if stderr:
@@ -360,27 +403,27 @@ def play(example, player, atlas):
     if kind in ("build", "form"):
         return []
     text = "\n".join(example.lines + (example.output or []))
-    tool = missing_tool(text if kind != "session" else "", atlas)
+    tool = missing_tool(text if kind != "session" else "", atlas, player.search_path(example))
     if tool:
         example.notes.append(f"skipped: {tool} is not installed")
         return None
     if kind == "session":
         script, expected = session_to_script(example)
-        result = player.run("quorvantix", stdin=script)
-        return check_run(example.where(), "quorvantix", result, expected)
+        game = "quorvantix" if is_manual(example.document) else "./build/game/quorvantix"
+        return check_run(example.where(), game, player.run(example, game, stdin=script), expected)
     if kind == "shell":
         faults = []
         for command, expected in shell_steps(example):
-            faults += check_run(example.where(), command, player.run(command), expected)
+            faults += check_run(example.where(), command, player.run(example, command), expected)
         return faults
     if kind == "command":
         command = "\n".join(example.lines)
         where = example.where() + (f" (output at line {example.output_line})" if example.output else "")
-        return check_run(where, command, player.run(command), example.output)
+        return check_run(where, command, player.run(example, command), example.output)
     if kind == "commands":
         faults = []
         for command in split_commands([l for l in example.lines if l.strip()]):
-            faults += check_run(example.where(), command, player.run(command))
+            faults += check_run(example.where(), command, player.run(example, command))
         return faults
     raise BadDocument(f"{example.where()}: a lone output block")
 
@@ -420,6 +463,50 @@ SHELL_CASES = [
     (["$ a", "x |", "y"], [("a", ["x |", "y"])]),  # output that ends in a pipe is output
 ]
 
+# What bash says on standard error, and the commands it could not find in it.
+NOT_FOUND_CASES = [
+    ("bash: line 1: quorvantix-atlas: command not found\n", ["quorvantix-atlas"]),
+    ("bash: line 3: ./build/game/quorvantix: No such file or directory\n", ["./build/game/quorvantix"]),
+    ("x\nbash: line 1: jq: command not found\nbash: line 1: quorvantix: command not found\n",
+     ["jq", "quorvantix"]),
+    ("quorvantix: write error: Broken pipe\n", []),
+]
+
+
+def path_cases():
+    """Faults of the reading of PATH, on scratch folders: one that holds a program of the
+    project is not a fresh reader's, and an outside tool is looked for on the PATH given."""
+    faults = []
+    with tempfile.TemporaryDirectory() as scratch:
+        installed, tools, empty = (os.path.join(scratch, d) for d in ("games", "tools", "empty"))
+        for folder, program in ((installed, "quorvantix-atlas"), (tools, "jq"), (empty, None)):
+            os.mkdir(folder)
+            if program:
+                with open(os.path.join(folder, program), "w") as f:
+                    f.write("#!/bin/sh\n")
+                os.chmod(os.path.join(folder, program), 0o755)
+        got = without_programs(os.pathsep.join((tools, installed, empty)))
+        if got != os.pathsep.join((tools, empty)):
+            faults.append(f"without_programs kept {got!r}")
+        for path, text, want in ((empty, "a | jq -r .", "jq"), (tools, "a | jq -r .", None),
+                                 (empty, "rsvg-convert -o a.png a.svg", "rsvg-convert"),
+                                 (empty, "a | jqx", None)):
+            got = missing_tool(text, "atlas", path)
+            if got != want:
+                faults.append(f"missing_tool({text!r}) on {os.path.basename(path)} is {got!r}, not {want!r}")
+        # The build's programs are on a manual page's PATH, and not on a README's.
+        player = Player(os.path.join(tools, "jq"), None, os.path.join(scratch, "play"))
+        readme = player.search_path(Example("README.md", 1, "shell", []))
+        manual = player.search_path(Example("quorvantix.6", 1, "command", []))
+        if player.bin_dir in readme.split(os.pathsep) or manual.split(os.pathsep)[0] != player.bin_dir:
+            faults.append(f"the build's programs are wrongly on PATH: {readme!r}, {manual!r}")
+    # A program of the project that the shell cannot find is a fault of its own, named.
+    result = subprocess.CompletedProcess([], 127, b"", b"bash: line 1: quorvantix: command not found\n")
+    if not any("call it as ./build/game/quorvantix" in f for f in check_run("a.md:1", "quorvantix -V", result)):
+        faults.append("a quorvantix that the shell cannot find is not named")
+    return faults
+
+
 # Documents that must be refused: an example that no test would play is a fault of the document.
 UNREADABLE = [
     ("a.md", "Text.\n\n    make play\n"),  # a Markdown block without a mark
@@ -451,9 +538,14 @@ def self_test():
         got = session_to_script(Example("self-test", 1, "session", block))
         if got != (typed, output):
             faults.append(f"session {block} read as {got}, not {(typed, output)}")
+    for stderr, names in NOT_FOUND_CASES:
+        if not_found(stderr) != names:
+            faults.append(f"not_found({stderr!r}) is {not_found(stderr)}, not {names}")
+    faults += path_cases()
     for fault in faults:
         print(fault)
-    print(f"{len(MATCH_CASES) + len(SESSION_CASES) + len(SHELL_CASES) + len(UNREADABLE)} cases, {len(faults)} faults")
+    cases = len(MATCH_CASES) + len(SESSION_CASES) + len(SHELL_CASES) + len(UNREADABLE) + len(NOT_FOUND_CASES)
+    print(f"{cases} cases and the reading of PATH, {len(faults)} faults")
     return 1 if faults else 0
 
 

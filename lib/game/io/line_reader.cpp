@@ -1,12 +1,14 @@
 // The line rule, and the reader that splits a descriptor's input into command lines.
 #include "io/line_reader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "io/output.h"
+#include "io/ready.h"
 
 LineStatus finish_line(char (&line)[WORD_LEN], std::size_t length, bool ended_by_feed) {
     if (ended_by_feed && length > 0 && length <= WORD_LEN && line[length - 1] == '\r') --length;
@@ -22,7 +24,7 @@ LineStatus finish_line(char (&line)[WORD_LEN], std::size_t length, bool ended_by
 long FdSource::read(char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = ::read(fd_, buffer, size);
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EINTR || waited_until_ready(fd_, POLLIN, errno))) continue;
         return got < 0 ? -1 : static_cast<long>(got);
     }
 }

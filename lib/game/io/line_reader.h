@@ -41,7 +41,7 @@ class Source {
     virtual long read(char* buffer, std::size_t size) = 0;
 };
 
-// A descriptor, read with read(2).
+// A descriptor, read with read(2); one left non-blocking is waited on while it is empty.
 class FdSource final : public Source {
   public:
     explicit FdSource(int fd) : fd_(fd) {}

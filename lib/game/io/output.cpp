@@ -1,15 +1,18 @@
 // Buffered output, its descriptor sink, and the layouts of the pieces of a line.
 #include "io/output.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "io/ready.h"
 
 bool FdSink::write(const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t done = ::write(fd_, data, size);
         if (done < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR || waited_until_ready(fd_, POLLOUT, errno)) continue;
             error_ = errno;
             return false;
         }

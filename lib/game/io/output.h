@@ -19,7 +19,7 @@ class Sink {
     virtual int error() const { return 0; }
 };
 
-// A descriptor, written with write(2).
+// A descriptor, written with write(2); one left non-blocking is waited on while it is full.
 class FdSink final : public Sink {
   public:
     explicit FdSink(int fd) : fd_(fd) {}

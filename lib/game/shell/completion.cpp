@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "galaxy/distance.h"
 #include "market/commodities.h"
 #include "shell/commands.h"
 
@@ -23,9 +24,16 @@ void offer(Completions& found, const char* text, const char* prefix, std::size_t
     std::memcpy(found.words[found.count++], word, WORD_LEN);
 }
 
+// Of the commands that name a system, only jump spends the tank: sneak flies on lent fuel,
+// and info goes nowhere.
+bool spends_fuel(const CommandEntry& entry) {
+    return std::strcmp(entry.word, "jump") == 0;
+}
+
 }  // namespace
 
-void complete_word(const Galaxy& galaxy, const char* line, std::size_t length, Completions& found) {
+void complete_word(const Galaxy& galaxy, const Ship& ship, const Dock& dock, const char* line,
+                   std::size_t length, Completions& found) {
     found.count = 0;
     found.ends_the_line = false;
     // The word being typed begins after the last space; the words before it are counted.
@@ -63,11 +71,23 @@ void complete_word(const Galaxy& galaxy, const char* line, std::size_t length, C
             for (const Commodity& goods : goods_table)
                 offer(found, goods.name, prefix, size);
             break;
-        case Argument::SystemName:
+        case Argument::SystemName: {
             found.ends_the_line = true;
+            if (spends_fuel(command_table[row - 1])) {
+                // The game's own jump test, a distance up to the fuel in the tank; not the
+                // system the ship is at, where a jump is a bad jump.
+                const StarSystem& here = galaxy.systems[dock.current_system];
+                for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+                    const StarSystem& sys = galaxy.systems[i];
+                    if (i != dock.current_system && system_distance(here, sys) <= ship.fuel)
+                        offer(found, sys.name, prefix, size);
+                }
+                if (found.count > 0) break;
+            }
             for (const StarSystem& sys : galaxy.systems)
                 offer(found, sys.name, prefix, size);
             break;
+        }
         case Argument::None:
         case Argument::Number:
             break;

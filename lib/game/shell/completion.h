@@ -1,5 +1,6 @@
 // What Tab offers at a terminal for the word being typed: command words, trade goods after
-// buy and sell, the current galaxy's system names after jump, sneak and info.
+// buy and sell, the current galaxy's system names after jump, sneak and info (after jump, those
+// the fuel reaches first).
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,8 @@
 
 #include "galaxy/galaxy.h"
 #include "io/words.h"
+#include "market/dock.h"
+#include "ship/ship.h"
 
 // The candidates in table order, each as a player would type it: in small letters, a trade
 // good by its first word ("alien" for Alien Items).
@@ -20,5 +23,8 @@ struct Completions {
 
 // Fills `found` for the word that ends the first `length` characters of `line` (the text
 // before the cursor); words are separated by spaces, as the dispatcher reads them. System
-// names are those of `galaxy`.
-void complete_word(const Galaxy& galaxy, const char* line, std::size_t length, Completions& found);
+// names are those of `galaxy`. After jump, only the systems that the ship's fuel reaches from
+// the dock's system (not that system itself), when any of them begins so (a jump beyond
+// fails); otherwise, and after sneak and info, the whole galaxy.
+void complete_word(const Galaxy& galaxy, const Ship& ship, const Dock& dock, const char* line,
+                   std::size_t length, Completions& found);

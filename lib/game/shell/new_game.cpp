@@ -1,9 +1,10 @@
 // The new-game set-up.
 #include "shell/new_game.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "galaxy/galaxy.h"
+#include "io/format.h"
 #include "io/output.h"
 #include "market/market_generation.h"
 #include "random/generators.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr std::uint16_t START_SEED = 12345;
-constexpr std::uint16_t START_SYSTEM = 7;
-constexpr const char* START_SCRIPT[] = {"hold 20", "cash +100", "help"};
 
 }  // namespace
 
@@ -22,15 +21,21 @@ void start_new_game(Game& game, Output& out) {
     game.generators.native_generator = 1;
     out.write("\nWelcome to Quorvantix 1.4.\n");
     seed_random(game.generators, START_SEED);
-    game.galaxy_number = 1;
-    game.galaxy = &generate_galaxy(1);
-    game.dock.current_system = START_SYSTEM;
+    game.galaxy_number = NEW_GAME_GALAXY;
+    game.galaxy = &generate_galaxy(NEW_GAME_GALAXY);
+    game.dock.current_system = NEW_GAME_SYSTEM;
     // No draw here: an arrival draws its fluctuation, the start has none.
-    game.dock.current_market = generate_market(0, game.galaxy->systems[START_SYSTEM]);
-    game.ship.fuel = TANK_SIZE;
-    for (const char* command : START_SCRIPT) {
-        char line[WORD_LEN];  // the dispatcher takes its line apart
-        std::strncpy(line, command, WORD_LEN);
-        parse_command(game, out, line);
-    }
+    game.dock.current_market =
+        generate_market(NEW_GAME_FLUCTUATION, game.galaxy->systems[NEW_GAME_SYSTEM]);
+    game.ship.fuel = NEW_GAME_FUEL;
+    // The rest as the player's own commands do it: "hold 20", "cash +100.0" and "help". The
+    // dispatcher takes its line apart.
+    static_assert(sizeof "cash +" + TENTHS_TEXT_MOST <= WORD_LEN);
+    char line[WORD_LEN];
+    *format_uint(std::copy_n("hold ", 5, line), NEW_GAME_HOLD) = '\0';
+    parse_command(game, out, line);
+    *format_tenths(std::copy_n("cash +", 6, line), NEW_GAME_CASH) = '\0';
+    parse_command(game, out, line);
+    std::copy_n("help", sizeof "help", line);
+    parse_command(game, out, line);
 }

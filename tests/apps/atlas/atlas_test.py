@@ -17,11 +17,14 @@ import io
 import json
 import math
 import os
+import pwd
 import re
+import resource
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -764,6 +767,90 @@ def check_bad_arguments(scratch):
             clear(scratch)
 
 
+def slow_read(args, stdout_blocking=False):
+    """The atlas run with its standard output a pipe left non-blocking (unless asked), read
+    4096 bytes at a time a millisecond apart, slower than the atlas writes: what arrived, what
+    standard error says, and the status."""
+    r, w = os.pipe()
+    os.set_blocking(w, stdout_blocking)
+    p = subprocess.Popen([ATLAS, *args], stdout=w, stderr=subprocess.PIPE)
+    os.close(w)
+    got = []
+    while True:
+        time.sleep(0.001)
+        piece = os.read(r, 4096)
+        if not piece:
+            break
+        got.append(piece)
+    os.close(r)
+    err = p.stderr.read()
+    return b"".join(got), err, p.wait(timeout=120)
+
+
+def writers():
+    """Who writes: this user and, as root, the user nobody too (by the name, its uid and gid, or
+    None for this user)."""
+    out = [("this user", None)]
+    if os.geteuid() == 0:
+        try:
+            nobody = pwd.getpwnam("nobody")
+            out.append(("nobody", (nobody.pw_uid, nobody.pw_gid)))
+        except KeyError:
+            pass
+    return out
+
+
+def check_writing(scratch):
+    with Check("Atlas.WritingThroughPipesAndLimits") as c:
+        # A parent may hand over a non-blocking pipe: a full pipe is a pause, not an error.
+        for args in (["--format", "json"], ["--format", "json", "-o", "/dev/stdout"]):
+            what = " ".join(args) + " into a non-blocking pipe"
+            want, _, _ = slow_read(args, stdout_blocking=True)
+            got, err, status = slow_read(args)
+            c.expect(status == 0 and not err, "%s: status %d, stderr %r" % (what, status, err[:200]))
+            c.expect(got == want and len(want) > 65536,
+                     "%s: %d bytes arrived of %d" % (what, len(got), len(want)))
+
+        # A file-size limit (ulimit -f) is a write error like a full disk: status 1, one line
+        # naming the file and the reason, and for -o nothing left behind. The limit is far
+        # below the 122,937 bytes of galaxy 1's CSV.
+        limit = 10000
+        for name, ids in writers():
+            def as_writer(ids=ids):
+                if ids:
+                    os.setgroups([])
+                    os.setgid(ids[1])
+                    os.setuid(ids[0])
+                resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+            if ids:
+                os.chown(scratch, *ids)
+            out = os.path.join(scratch, "galaxy.csv")
+            r = subprocess.run([ATLAS, "-o", out], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               preexec_fn=as_writer, timeout=120)
+            what = "-o FILE under a size limit, as %s" % name
+            c.expect(r.returncode == 1, "%s: status %d, not 1" % (what, r.returncode))
+            c.expect(r.stderr == b"quorvantix-atlas: cannot write '%s': File too large\n"
+                     % out.encode(), "%s: stderr says %r" % (what, r.stderr[:200]))
+            left = sorted(os.listdir(scratch))
+            c.expect(not left, "%s: left behind %s" % (what, left))
+            clear(scratch)
+            with open(out, "wb") as f:
+                if ids:
+                    os.fchown(f.fileno(), *ids)
+                r = subprocess.run([ATLAS], stdout=f, stderr=subprocess.PIPE,
+                                   preexec_fn=as_writer, timeout=120)
+            what = "standard output to a file under a size limit, as %s" % name
+            c.expect(r.returncode == 1, "%s: status %d, not 1" % (what, r.returncode))
+            c.expect(r.stderr == b"quorvantix-atlas: write error: File too large\n",
+                     "%s: stderr says %r" % (what, r.stderr[:200]))
+            c.expect(os.path.getsize(out) == limit,
+                     "%s: the file holds %d bytes, not the limit's %d"
+                     % (what, os.path.getsize(out), limit))
+            clear(scratch)
+            if ids:
+                os.chown(scratch, 0, 0)
+
+
 def check_help_and_version():
     with Check("Atlas.HelpAndVersion") as c:
         r = run_atlas("--help")
@@ -789,9 +876,12 @@ def check_help_and_version():
             usage.append(line)
         c.expect(usage[-1].endswith(" [-h|--help] [-V|--version]"),
                  "--help: the usage ends %r" % usage[-1])
-        for line in ("  -h, --help       show this text and exit\n",
-                     "  -V, --version    show the version and exit\n"):
+        for line in ("  -h, --help         show this text and exit\n",
+                     "  -V, --version      show the version and exit\n",
+                     "  -o, --output FILE  write to FILE instead of standard output\n"):
             c.expect(line in text, "--help does not say %r" % line)
+        c.expect(all(len(line) <= 80 for line in text.split("\n")),
+                 "--help has lines wider than a terminal's 80 columns")
 
         # -h and -V are --help and --version, wherever they stand: the first option decides,
         # and letters in one word are read in order.
@@ -825,11 +915,33 @@ def check_help_and_version():
             (["--help=x"], "unrecognised argument '--help=x'"),
             (["--galaxy", "9", "-h"], "galaxy '9' is not 1 to 8"),
             (["-o"], "'-o' needs a value"),
+            # An argument is shown as typed, but nothing in it acts on the terminal: controls,
+            # the backslash itself and bytes that are no UTF-8 are escaped.
+            (["--galaxy", "\x1b]2;X\x07\x1b[31m"], "galaxy '\\e]2;X\\a\\e[31m' is not 1 to 8"),
+            (["--from", "la\tve\r\n"], "no system in galaxy 1 is called 'la\\tve\\r\\n'"),
+            (["--from", "\x01\x1f\x7f\\"], "no system in galaxy 1 is called '\\x01\\x1f\\x7f\\\\'"),
+            (["--format", b"x\xc3(\xff"], "unknown format 'x\\xc3(\\xff'"),
+            (["--format", "\u009b31m"], "unknown format '\\xc2\\x9b31m'"),  # a C1 control
+            (["--format", "\u00e9t\u00e9"], "unknown format '\u00e9t\u00e9'"),
+            # A letter is named with its whole character, and a byte that begins none alone,
+            # even where it ends its word.
+            ([b"-\xc3\xa9"], "unrecognised argument '-\u00e9'"),
+            ([b"-\xff", "extra"], "unrecognised argument '-\\xff'"),
+            (["extra", b"-\xc3"], "unrecognised argument '-\\xc3'"),
+            ([b"-\xe2\x82\xacx"], "unrecognised argument '-\u20ac'"),
+            # A check's plays, 1 to 1000000, in either form.
+            (["--format", "run", "--check", "1000001"],
+             "check '1000001' is not a number of plays, 1 to 1000000"),
+            (["--format", "run", "--check=1000001"],
+             "check '1000001' is not a number of plays, 1 to 1000000"),
+            (["--format", "run", "--check", "18446744073709551616"],
+             "check '18446744073709551616' is not a number of plays, 1 to 1000000"),
+            (["--format", "run", "--check=0"], "check '0' is not a number of plays, 1 to 1000000"),
         ]
         for args, first in refusals:
             r = run_atlas(*args)
             lines = r.stderr.decode(errors="replace").split("\n")
-            what = " ".join(args)
+            what = repr(args)
             c.expect(r.returncode == 2 and not r.stdout,
                      "%s: status %d, stdout %r" % (what, r.returncode, r.stdout[:80]))
             c.expect(lines[0] == "quorvantix-atlas: " + first and len(lines) > 1 and
@@ -838,7 +950,8 @@ def check_help_and_version():
 
         # --help's default --from is system 7 in every galaxy, not Lave: in galaxy 2 it is
         # ESRILEES, system 7 of the model's galaxy 2.
-        c.expect("(default: system 7," in text and "Lave in galaxy 1)" in text,
+        flat = " ".join(text.split())  # the words, wherever the lines break
+        c.expect("(default: system 7," in flat and "Lave in galaxy 1)" in flat,
                  "--help does not say the default --from is system 7")
         start = model.galaxy(2)[START]["name"].decode()
         c.expect(start == "ESRILEES", "the model's system 7 of galaxy 2 is %s" % start)
@@ -854,7 +967,7 @@ def check_help_and_version():
 
 # The checks by name; those after the first read the JSON of every galaxy that it makes.
 CHECKS = ["JsonParsesForEveryGalaxy", "ReportsMatchTheGame", "MarketRanges", "Csv", "Reach",
-          "SvgRenders", "BadArguments", "HelpAndVersion"]
+          "SvgRenders", "BadArguments", "HelpAndVersion", "WritingThroughPipesAndLimits"]
 
 
 def main(argv):
@@ -901,6 +1014,8 @@ def main(argv):
             check_bad_arguments(scratch)
         if wanted("HelpAndVersion"):
             check_help_and_version()
+        if wanted("WritingThroughPipesAndLimits"):
+            check_writing(scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     failed = [name for name, ok in Check.results if not ok]

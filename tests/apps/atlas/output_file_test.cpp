@@ -174,11 +174,16 @@ bool as_root() {
     return ::geteuid() == 0;
 }
 
-// Runs `job` in a child and hands back the string it returns; "(child ...)" when the child
-// did not get that far.
-std::string in_child(const std::function<std::string()>& job) {
+// How a child ended, and the string its job returned.
+struct ChildEnd {
+    std::string answer;
+    int wait_status;
+};
+
+// Runs `job` in a child.
+ChildEnd run_in_child(const std::function<std::string()>& job) {
     int channel[2];
-    if (::pipe(channel) != 0) return "(no pipe)";
+    if (::pipe(channel) != 0) return {"(no pipe)", -1};
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
@@ -187,12 +192,83 @@ std::string in_child(const std::function<std::string()>& job) {
         ::_exit(sent == static_cast<ssize_t>(answer.size()) ? 0 : 1);
     }
     ::close(channel[1]);
-    const std::string answer = read_pipe(channel[0]);
+    std::string answer = read_pipe(channel[0]);
     ::close(channel[0]);
-    const int wait_status = wait_for(child);
-    if (!WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0)
-        return "(child ended with status " + std::to_string(wait_status) + ")";
-    return answer;
+    return {std::move(answer), wait_for(child)};
+}
+
+// The string `job` returns in a child; "(child ...)" when the child did not get that far.
+std::string in_child(const std::function<std::string()>& job) {
+    const ChildEnd end = run_in_child(job);
+    if (!WIFEXITED(end.wait_status) || WEXITSTATUS(end.wait_status) != 0)
+        return "(child ended with status " + std::to_string(end.wait_status) + ")";
+    return end.answer;
+}
+
+// How a child ended, in words: "exit N" or "signal NAME".
+std::string ending(int wait_status) {
+    if (WIFEXITED(wait_status)) return "exit " + std::to_string(WEXITSTATUS(wait_status));
+    if (WIFSIGNALED(wait_status)) return std::string("signal ") + strsignal(WTERMSIG(wait_status));
+    return "killed for taking too long";
+}
+
+// Every temporary of this process a named one while it lives, as on a file system without
+// unnamed files; else the unnamed kind, as where the file system has them.
+class Temporaries {
+  public:
+    explicit Temporaries(bool named) { set_output_file_unnamed_temporaries(!named); }
+    ~Temporaries() { set_output_file_unnamed_temporaries(true); }
+    Temporaries(const Temporaries&) = delete;
+    Temporaries& operator=(const Temporaries&) = delete;
+};
+constexpr bool UNNAMED_AND_NAMED[] = {false, true};
+const char* kind_of_temporary(bool named) {
+    return named ? "a named temporary" : "an unnamed temporary";
+}
+
+// Who writes: the test's own user and, where the test runs as root, the user nobody as well,
+// in a child that has given up root for good.
+struct Writer {
+    std::string name;
+    uid_t uid;
+    gid_t gid;
+    bool gives_up_root;
+};
+std::vector<Writer> writers() {
+    std::vector<Writer> out{
+        {as_root() ? "root" : "the test's user", ::geteuid(), ::getegid(), false}};
+    if (as_root())
+        if (const passwd* nobody = ::getpwnam("nobody"))
+            out.push_back({"nobody", nobody->pw_uid, nobody->pw_gid, true});
+    return out;
+}
+// In the child: false when it could not become the writer.
+bool become(const Writer& writer) {
+    return !writer.gives_up_root ||
+           (::setgroups(0, nullptr) == 0 && ::setgid(writer.gid) == 0 && ::setuid(writer.uid) == 0);
+}
+// A scratch folder, and what is put in it, the writer's own.
+void give(const std::string& path, const Writer& writer) {
+    if (writer.gives_up_root) {
+        EXPECT_EQ(::lchown(path.c_str(), writer.uid, writer.gid), 0) << path;
+    }
+}
+
+// out.csv in a folder of the writer's, holding OLD and the writer's when it `exists`.
+std::string writers_target(const Scratch& dir, const Writer& writer, bool exists) {
+    give(dir.path(), writer);
+    const std::string target = dir / "out.csv";
+    if (exists) {
+        put(target, OLD, 0644);
+        give(target, writer);
+    }
+    return target;
+}
+
+// No core files from the children that a signal ends.
+void no_core() {
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
 }
 
 // ---- Regular files and free names: replaced at once ----
@@ -215,44 +291,45 @@ TEST(RegularFiles, AreReplacedAtOnceKeepingTheirModeOrTakingTheUmask) {
         {"file of mode 0640, umask 077", "out.csv", 077, 0640, 0640},
         {"file of mode 0604, umask 022", "out.csv", 022, 0604, 0604},
         {"set-user and set-group file 06750", "out.csv", 022, 06750, 06750},
-        {"read-only file of ours 0444", "out.csv", 022, 0444, 0444},
         {"new file with a 255-byte name", longest, 022, {}, 0644},
         {"file with a 255-byte name", longest, 022, 0640, 0640},
         {"new file with a one-letter name", "x", 022, {}, 0644},
         {"file with a one-letter name", "x", 022, 0640, 0640},
         {"file with a two-letter dot name", ".q", 022, 0640, 0640},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Scratch dir;
-        const std::string target = dir / c.name;
-        int old_fd = -1;
-        struct stat before {};
-        if (c.before) {
-            put(target, OLD, *c.before);
-            old_fd = ::open(target.c_str(), O_RDONLY);
-            ASSERT_GE(old_fd, 0);
-            ASSERT_EQ(::fstat(old_fd, &before), 0);
+    for (const bool named : UNNAMED_AND_NAMED)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + kind_of_temporary(named));
+            const Temporaries kind(named);
+            Scratch dir;
+            const std::string target = dir / c.name;
+            int old_fd = -1;
+            struct stat before {};
+            if (c.before) {
+                put(target, OLD, *c.before);
+                old_fd = ::open(target.c_str(), O_RDONLY);
+                ASSERT_GE(old_fd, 0);
+                ASSERT_EQ(::fstat(old_fd, &before), 0);
+            }
+            std::string message;
+            {
+                const Umask mask(c.mask);
+                message = write_output_file(target, TEXT);
+            }
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(read_file(target), TEXT);
+            const struct stat after = status(target);
+            EXPECT_TRUE(S_ISREG(after.st_mode));
+            EXPECT_EQ(octal(after.st_mode & 07777), octal(c.after));
+            EXPECT_EQ(after.st_uid, ::geteuid());
+            if (c.before) {
+                EXPECT_NE(after.st_ino, before.st_ino) << "rewritten in place, not replaced";
+                EXPECT_EQ(after.st_gid, before.st_gid);
+                EXPECT_EQ(read_all(old_fd), OLD) << "a reader of the old file saw it change";
+                ::close(old_fd);
+            }
+            EXPECT_EQ(dir.names(), std::set<std::string>{c.name});
         }
-        std::string message;
-        {
-            const Umask mask(c.mask);
-            message = write_output_file(target, TEXT);
-        }
-        EXPECT_EQ(message, "");
-        EXPECT_EQ(read_file(target), TEXT);
-        const struct stat after = status(target);
-        EXPECT_TRUE(S_ISREG(after.st_mode));
-        EXPECT_EQ(octal(after.st_mode & 07777), octal(c.after));
-        EXPECT_EQ(after.st_uid, ::geteuid());
-        if (c.before) {
-            EXPECT_NE(after.st_ino, before.st_ino) << "rewritten in place, not replaced";
-            EXPECT_EQ(after.st_gid, before.st_gid);
-            EXPECT_EQ(read_all(old_fd), OLD) << "a reader of the old file saw it change";
-            ::close(old_fd);
-        }
-        EXPECT_EQ(dir.names(), std::set<std::string>{c.name});
-    }
 }
 
 // ---- Symbolic links: followed to the file they end at ----
@@ -419,8 +496,14 @@ TEST(Descriptors, AreWrittenAsTheyStand) {
         std::string prefix;
         bool appending_file;  // else a pipe
     } cases[] = {
-        {"/dev/fd/", false},      {"/dev/fd/", true}, {"/proc/self/fd/", false},
-        {"/proc/self/fd/", true}, {own, false},       {own, true},
+        {"/dev/fd/", false},
+        {"/dev/fd/", true},
+        {"/proc/self/fd/", false},
+        {"/proc/self/fd/", true},
+        {"/proc/thread-self/fd/", false},
+        {"/proc/thread-self/fd/", true},
+        {own, false},
+        {own, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prefix + (c.appending_file ? " to an appending file" : " to a pipe"));
@@ -444,6 +527,28 @@ TEST(Descriptors, AreWrittenAsTheyStand) {
             ::close(ends[0]);
         }
     }
+}
+
+// Standard output by each of its names, in a child whose standard output appends to a file, as
+// `>>` leaves it: appended to, for either writer (the descriptor is open already, whoever
+// writes through it).
+TEST(Descriptors, StandardOutputByItsNamesIsAppendedTo) {
+    for (const Writer& writer : writers())
+        for (const char* name :
+             {"/proc/thread-self/fd/1", "/proc/self/fd/1", "/dev/fd/1", "/dev/stdout"}) {
+            SCOPED_TRACE(std::string(name) + " written by " + writer.name);
+            Scratch dir;
+            put(dir / "log.csv", "old\n", 0644);
+            const std::string answer = in_child([&] {
+                const int log = ::open((dir / "log.csv").c_str(), O_WRONLY | O_APPEND);
+                if (log < 0 || ::dup2(log, STDOUT_FILENO) != STDOUT_FILENO || !become(writer))
+                    return std::string("(no appending standard output)");
+                return write_output_file(name, TEXT);
+            });
+            EXPECT_EQ(answer, "");
+            EXPECT_EQ(read_file(dir / "log.csv"), "old\n" + std::string(TEXT));
+            EXPECT_EQ(dir.names(), std::set<std::string>{"log.csv"});
+        }
 }
 
 // And /dev/stderr the standard error: each is the pipe in the child, the other one /dev/null.
@@ -498,56 +603,128 @@ TEST(Errors, NameTheFileAndTheReasonAndChangeNothing) {
         {"a name over 255 bytes", "@/" + too_long, "File name too long"},
         {"an empty name", "", "No such file or directory"},
         {"a descriptor that is not open", "/dev/fd/987", "Bad file descriptor"},
+        // The folders of descriptors, a name without a number.
+        {"/dev/fd/ alone", "/dev/fd/", "Is a directory"},
+        {"/proc/self/fd/ alone", "/proc/self/fd/", "Is a directory"},
+        {"/proc/thread-self/fd/ alone", "/proc/thread-self/fd/", "Is a directory"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Scratch dir;
-        ASSERT_EQ(::mkdir((dir / "charts").c_str(), 0755), 0);
-        put(dir / "data.csv", OLD, 0644);
-        ASSERT_EQ(::symlink("charts", (dir / "to-charts").c_str()), 0);
-        ASSERT_EQ(::symlink("nowhere/new.csv", (dir / "dangling").c_str()), 0);
-        ASSERT_EQ(::symlink("loop-b", (dir / "loop-a").c_str()), 0);
-        ASSERT_EQ(::symlink("loop-a", (dir / "loop-b").c_str()), 0);
-        {
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            const std::string socket_path = dir / "socket";
-            ASSERT_LT(socket_path.size(), sizeof address.sun_path);
-            std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
-            ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-            ::close(fd);
-        }
-        const std::set<std::string> before = dir.names();
-        const std::string path = c.path[0] == '@' ? dir.path() + c.path.substr(1) : c.path;
+    for (const Writer& writer : writers())
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", written by " + writer.name);
+            Scratch dir;
+            give(dir.path(), writer);
+            ASSERT_EQ(::mkdir((dir / "charts").c_str(), 0755), 0);
+            put(dir / "data.csv", OLD, 0644);
+            ASSERT_EQ(::symlink("charts", (dir / "to-charts").c_str()), 0);
+            ASSERT_EQ(::symlink("nowhere/new.csv", (dir / "dangling").c_str()), 0);
+            ASSERT_EQ(::symlink("loop-b", (dir / "loop-a").c_str()), 0);
+            ASSERT_EQ(::symlink("loop-a", (dir / "loop-b").c_str()), 0);
+            {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                const std::string socket_path = dir / "socket";
+                ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+                std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+                ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address),
+                          0);
+                ::close(fd);
+            }
+            for (const std::string& name : dir.names())
+                give(dir / name, writer);
+            const std::set<std::string> before = dir.names();
+            const std::string path = c.path[0] == '@' ? dir.path() + c.path.substr(1) : c.path;
 
-        EXPECT_EQ(write_output_file(path, TEXT), cannot(path, c.reason));
-        EXPECT_EQ(dir.names(), before);
-        EXPECT_EQ(read_file(dir / "data.csv"), OLD);
-        EXPECT_TRUE(S_ISSOCK(status(dir / "socket").st_mode));
-    }
+            EXPECT_EQ(in_child([&] {
+                          return become(writer) ? write_output_file(path, TEXT)
+                                                : "(not the writer)";
+                      }),
+                      cannot(path, c.reason));
+            EXPECT_EQ(dir.names(), before);
+            EXPECT_EQ(read_file(dir / "data.csv"), OLD);
+            EXPECT_TRUE(S_ISSOCK(status(dir / "socket").st_mode));
+        }
 }
 
 // A file-size limit of 30 bytes stops the 44-byte text in its second half (22 bytes each),
-// as a full disk would: the old file stays whole, and the temporary goes.
-TEST(Errors, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
-    for (const bool exists : {true, false}) {
-        SCOPED_TRACE(exists ? "over an old file" : "under a free name");
+// as a full disk would. With SIGXFSZ ignored, as the atlas ignores it, the write says why;
+// left to its default, the signal ends the writer. Either way the old file stays whole and
+// no temporary is left, for either writer and either kind of temporary.
+TEST(Errors, AFileSizeLimitLeavesTheOldFileAndNoTemporary) {
+    struct Case {
+        Writer writer;
+        bool named, exists, ignored;
+    };
+    std::vector<Case> cases;
+    for (const Writer& writer : writers())
+        for (const bool named : UNNAMED_AND_NAMED)
+            for (const bool exists : {true, false})
+                for (const bool ignored : {true, false})
+                    cases.push_back({writer, named, exists, ignored});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writer.name + ", " + kind_of_temporary(c.named) +
+                     (c.exists ? ", over an old file" : ", under a free name") +
+                     (c.ignored ? ", SIGXFSZ ignored" : ", SIGXFSZ at its default"));
         Scratch dir;
-        const std::string target = dir / "out.csv";
-        if (exists) put(target, OLD, 0644);
-        const std::string message = in_child([&] {
-            ::signal(SIGXFSZ, SIG_IGN);  // so that write() says EFBIG instead
+        const std::string target = writers_target(dir, c.writer, c.exists);
+        const ChildEnd end = run_in_child([&] {
+            no_core();
+            ::signal(SIGXFSZ, c.ignored ? SIG_IGN : SIG_DFL);
             const rlimit limit{30, 30};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
+            if (!become(c.writer) || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return std::string("(no limit)");
+            set_output_file_unnamed_temporaries(!c.named);
             return write_output_file(target, TEXT);
         });
-        EXPECT_EQ(message, cannot(target, "File too large"));
-        EXPECT_EQ(dir.names(), exists ? std::set<std::string>{"out.csv"} : std::set<std::string>{});
-        if (exists) {
+        if (c.ignored) {
+            EXPECT_EQ(ending(end.wait_status), "exit 0");
+            EXPECT_EQ(end.answer, cannot(target, "File too large"));
+        } else {
+            EXPECT_EQ(ending(end.wait_status), std::string("signal ") + strsignal(SIGXFSZ));
+        }
+        EXPECT_EQ(dir.names(),
+                  c.exists ? std::set<std::string>{"out.csv"} : std::set<std::string>{});
+        if (c.exists) {
             EXPECT_EQ(read_file(target), OLD);
         }
     }
+}
+
+// Written in place, a file has no old copy to keep: a failed write leaves in it what was
+// written before the failure, as `>` leaves it. Under a limit of 30 bytes that is the first 30
+// of the text, "name,galaxy,x,y\nLave,1,20,173\n".
+TEST(Errors, AFailedWriteInPlaceLeavesWhatWasWrittenBeforeIt) {
+    const std::string first_30 = "name,galaxy,x,y\nLave,1,20,173\n";
+    ASSERT_EQ(first_30, TEXT.substr(0, 30));
+    for (const Writer& writer : writers())
+        for (const bool folder_closed : {false, true}) {
+            // The writer's own file in a folder closed to it: root opens every folder.
+            if (folder_closed && !writer.gives_up_root) continue;
+            SCOPED_TRACE(writer.name + (folder_closed ? ", its file in a folder closed to it"
+                                                      : ", a file with two names"));
+            Scratch dir;
+            const std::string target = dir / "out.csv";
+            put(target, OLD, 0644);
+            give(target, writer);
+            std::set<std::string> names{"out.csv"};
+            if (folder_closed) {
+                ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+            } else {
+                give(dir.path(), writer);
+                ASSERT_EQ(::link(target.c_str(), (dir / "other.csv").c_str()), 0);
+                names.insert("other.csv");
+            }
+            const std::string message = in_child([&] {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{30, 30};
+                if (!become(writer) || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return std::string("(no limit)");
+                return write_output_file(target, TEXT);
+            });
+            EXPECT_EQ(message, cannot(target, "File too large"));
+            EXPECT_EQ(read_file(target), first_30);
+            EXPECT_EQ(dir.names(), names);
+        }
 }
 
 // ---- As root: device nodes, other owners, and the user nobody ----
@@ -614,58 +791,99 @@ TEST(AsRoot, AReplacedFileKeepsItsOwnerAndGroup) {
     }
 }
 
-// The user nobody, in a child, writing to files of root's and of its own. A file nobody may
+// What the shell's `>` makes of `target` for `writer`: true when it writes it.
+bool shell_writes(const std::string& target, const Writer& writer) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDERR_FILENO);
+        if (!become(writer)) ::_exit(3);
+        ::execl("/bin/sh", "sh", "-c", "printf %s \"$1\" > \"$2\"", "sh", "text", target.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const int wait_status = wait_for(child);
+    return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
+}
+
+// Root and the user nobody writing to files of root's and of nobody's. Whether a file may be
+// written is the system's to say, as it says for the shell's `>`, which tries each row too, in
+// a folder set up the same way: a read-only file is written by root and refused to nobody,
+// and nobody's own file in a folder closed to it is written in place. A file the writer may
 // write but whose owner it cannot keep is written in place; a replacement needs the folder.
-TEST(AsRoot, TheUserNobodyWritesInPlaceWhatItCannotReplace) {
+TEST(AsRoot, WhoMayWriteIsDecidedAsForTheShellsRedirection) {
     if (!as_root()) GTEST_SKIP() << "becoming nobody needs root";
     const passwd* nobody = ::getpwnam("nobody");
     if (!nobody) GTEST_SKIP() << "no user nobody";
-    const uid_t nobody_uid = nobody->pw_uid;
-    const gid_t nobody_gid = nobody->pw_gid;
+    const Writer root = writers().front();
+    const Writer as_nobody{"nobody", nobody->pw_uid, nobody->pw_gid, true};
 
     enum Owner { NONE, ROOT, NOBODY, NOBODY_IN_ROOTS_GROUP, ROOT_IN_NOBODYS_GROUP };
     const struct {
         const char* what;
-        mode_t folder;
+        bool by_nobody;
+        mode_t folder;  // root's
         Owner owner;
         mode_t mode;
         const char* reason;  // null: written
         bool replaced;       // else in place
     } cases[] = {
-        {"root's file open to all, folder open to all", 0777, ROOT, 0666, nullptr, false},
-        {"root's file open to all, folder closed to nobody", 0755, ROOT, 0666, nullptr, false},
-        {"root's file open to all, sticky folder like /tmp", 01777, ROOT, 0666, nullptr, false},
-        // nobody's group is not enough: nobody cannot give the file back to root.
-        {"root's file in nobody's group, folder closed to nobody", 0755, ROOT_IN_NOBODYS_GROUP,
-         0666, nullptr, false},
-        {"nobody's file in root's group, folder open to all", 0777, NOBODY_IN_ROOTS_GROUP, 0664,
+        {"root, its read-only file", false, 0755, ROOT, 0444, nullptr, true},
+        {"root, nobody's read-only file", false, 0755, NOBODY, 0444, nullptr, true},
+        {"root, a file of mode 0000", false, 0755, ROOT, 0000, nullptr, true},
+        {"nobody, root's file open to all, folder open to all", true, 0777, ROOT, 0666, nullptr,
+         false},
+        {"nobody, root's file open to all, folder closed to nobody", true, 0755, ROOT, 0666,
          nullptr, false},
-        {"root's file closed to nobody", 0777, ROOT, 0644, "Permission denied", false},
-        {"a new file, folder closed to nobody", 0755, NONE, 0, "Permission denied", false},
-        {"nobody's file, folder closed to nobody", 0755, NOBODY, 0644, "Permission denied", false},
-        {"nobody's file, folder open to all", 0777, NOBODY, 0640, nullptr, true},
-        {"nobody's set-id file, folder open to all", 0777, NOBODY, 06750, nullptr, true},
+        {"nobody, root's file open to all, sticky folder like /tmp", true, 01777, ROOT, 0666,
+         nullptr, false},
+        // nobody's group is not enough: nobody cannot give the file back to root.
+        {"nobody, root's file in nobody's group, folder closed to nobody", true, 0755,
+         ROOT_IN_NOBODYS_GROUP, 0666, nullptr, false},
+        {"nobody, its file in root's group, folder open to all", true, 0777, NOBODY_IN_ROOTS_GROUP,
+         0664, nullptr, false},
+        {"nobody, root's file closed to nobody", true, 0777, ROOT, 0644, "Permission denied",
+         false},
+        {"nobody, a new file, folder closed to nobody", true, 0755, NONE, 0, "Permission denied",
+         false},
+        {"nobody, its file, folder closed to nobody", true, 0755, NOBODY, 0644, nullptr, false},
+        {"nobody, its read-only file, folder open to all", true, 0777, NOBODY, 0444,
+         "Permission denied", false},
+        {"nobody, its read-only file, folder closed to nobody", true, 0755, NOBODY, 0444,
+         "Permission denied", false},
+        {"nobody, its file, folder open to all", true, 0777, NOBODY, 0640, nullptr, true},
+        {"nobody, its set-id file, folder open to all", true, 0777, NOBODY, 06750, nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Scratch dir;
-        const std::string target = dir / "out.csv";
-        struct stat before {};
-        if (c.owner != NONE) {
-            put(target, OLD, c.mode);
-            const uid_t uid = c.owner == ROOT || c.owner == ROOT_IN_NOBODYS_GROUP ? 0 : nobody_uid;
-            const gid_t gid =
-                c.owner == NOBODY || c.owner == ROOT_IN_NOBODYS_GROUP ? nobody_gid : 0;
-            ASSERT_EQ(::chown(target.c_str(), uid, gid), 0);
-            ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
-            before = status(target);
+        const Writer& writer = c.by_nobody ? as_nobody : root;
+        // The same folder twice: one for the shell, one for the atlas.
+        auto set_up = [&](const Scratch& dir) {
+            const std::string target = dir / "out.csv";
+            if (c.owner != NONE) {
+                put(target, OLD, c.mode);
+                const uid_t uid =
+                    c.owner == ROOT || c.owner == ROOT_IN_NOBODYS_GROUP ? 0 : nobody->pw_uid;
+                const gid_t gid =
+                    c.owner == NOBODY || c.owner == ROOT_IN_NOBODYS_GROUP ? nobody->pw_gid : 0;
+                EXPECT_EQ(::chown(target.c_str(), uid, gid), 0);
+                EXPECT_EQ(::chmod(target.c_str(), c.mode), 0);
+            }
+            EXPECT_EQ(::chmod(dir.path().c_str(), c.folder), 0);
+            return target;
+        };
+        {
+            Scratch shell_dir;
+            EXPECT_EQ(shell_writes(set_up(shell_dir), writer), c.reason == nullptr)
+                << "the shell's > decides otherwise";
         }
-        ASSERT_EQ(::chmod(dir.path().c_str(), c.folder), 0);
+        Scratch dir;
+        const std::string target = set_up(dir);
+        struct stat before {};
+        if (c.owner != NONE) before = status(target);
 
         const std::string message = in_child([&] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody_gid) != 0 ||
-                ::setuid(nobody_uid) != 0)
-                return std::string("(could not become nobody)");
+            if (!become(writer)) return std::string("(could not become the writer)");
             ::umask(022);
             return write_output_file(target, TEXT);
         });
@@ -688,69 +906,192 @@ TEST(AsRoot, TheUserNobodyWritesInPlaceWhatItCannotReplace) {
     }
 }
 
+// In a sticky folder that anyone may write, as /tmp, a link is followed and a file opened
+// only where the kernel's protection of such folders (fs.protected_symlinks and
+// fs.protected_regular) allows it: by the link's or the file's owner, or where the folder's
+// owner owns it. So a link that another user planted there cannot make root write a file of
+// root's elsewhere, whatever the machine's settings. User 12345 stands for another user.
+TEST(AsRoot, ASharedStickyFolderIsGuardedAsTheKernelGuardsIt) {
+    if (!as_root()) GTEST_SKIP() << "files of other users need root";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "no user nobody";
+    const Writer root = writers().front();
+    const Writer as_nobody{"nobody", nobody->pw_uid, nobody->pw_gid, true};
+    constexpr uid_t OTHER = 12345;
+    enum Who { ROOT, NOBODY, OTHER_USER };
+    const struct {
+        const char* what;
+        Who writer;
+        mode_t folder;
+        Who folder_owner;
+        bool link;  // shared/out.csv is a link to safe/data.csv; else a file
+        Who owner;  // of the link or the file
+        bool refused;
+    } cases[] = {
+        {"root, another user's link", ROOT, 01777, ROOT, true, OTHER_USER, true},
+        {"root, its own link", ROOT, 01777, ROOT, true, ROOT, false},
+        {"root, a link of the folder's owner", ROOT, 01777, OTHER_USER, true, OTHER_USER, false},
+        {"root, another user's link, the folder sticky but not open to all", ROOT, 01755, ROOT,
+         true, OTHER_USER, false},
+        {"root, another user's link, the folder open to all but not sticky", ROOT, 0777, ROOT, true,
+         OTHER_USER, false},
+        {"nobody, another user's link", NOBODY, 01777, ROOT, true, OTHER_USER, true},
+        {"nobody, its own link", NOBODY, 01777, ROOT, true, NOBODY, false},
+        {"root, another user's file", ROOT, 01777, ROOT, false, OTHER_USER, true},
+        {"root, its own file", ROOT, 01777, ROOT, false, ROOT, false},
+        {"root, a file of the folder's owner", ROOT, 01777, OTHER_USER, false, OTHER_USER, false},
+        {"root, another user's file, the folder not sticky", ROOT, 0777, ROOT, false, OTHER_USER,
+         false},
+        {"nobody, another user's file", NOBODY, 01777, ROOT, false, OTHER_USER, true},
+        {"nobody, its own file", NOBODY, 01777, ROOT, false, NOBODY, false},
+    };
+    auto uid_of = [&](Who who) { return who == ROOT ? 0 : who == NOBODY ? nobody->pw_uid : OTHER; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Writer& writer = c.writer == ROOT ? root : as_nobody;
+        Scratch dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        const std::string shared = dir / "shared";
+        const std::string safe = dir / "safe";  // the writer's, where the link leads
+        ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(safe.c_str(), 0755), 0);
+        put(safe + "/data.csv", OLD, 0666);
+        give(safe, writer);
+        give(safe + "/data.csv", writer);
+        const std::string target = shared + "/out.csv";
+        if (c.link)
+            ASSERT_EQ(::symlink("../safe/data.csv", target.c_str()), 0);
+        else
+            put(target, OLD, 0666);
+        ASSERT_EQ(::lchown(target.c_str(), uid_of(c.owner), 0), 0);
+        ASSERT_EQ(::chown(shared.c_str(), uid_of(c.folder_owner), 0), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.folder), 0);
+
+        const std::string message = in_child([&] {
+            return become(writer) ? write_output_file(target, TEXT) : "(could not become it)";
+        });
+
+        EXPECT_EQ(message, c.refused ? cannot(target, "Permission denied") : "");
+        const std::string written = c.refused ? std::string(OLD) : std::string(TEXT);
+        if (c.link) {
+            EXPECT_EQ(link_text(target), "../safe/data.csv");
+            EXPECT_EQ(read_file(safe + "/data.csv"), written);
+        } else {
+            EXPECT_EQ(read_file(target), written);
+            EXPECT_EQ(read_file(safe + "/data.csv"), OLD);
+        }
+        EXPECT_EQ(dir.names(),
+                  (std::set<std::string>{"safe", "safe/data.csv", "shared", "shared/out.csv"}));
+    }
+}
+
 // ---- Signals: no temporary left, and the atlas still dies by the signal ----
 
 int g_midway_report = -1;  // the child tells the test, through this pipe, that it is midway
 
-void report_and_wait(const char*) {
-    const ssize_t sent = ::write(g_midway_report, "m", 1);
+// Says which kind of temporary is being written, 'n' named or 'u' unnamed, then waits for the
+// signal.
+void report_and_wait(const char* temporary) {
+    const char word = temporary ? 'n' : 'u';
+    const ssize_t sent = ::write(g_midway_report, &word, 1);
     (void)sent;
     for (;;)
         ::pause();
 }
 
-void hang_up_on_self(const char*) {
-    ::raise(SIGHUP);
+int g_raised = 0;  // the signal that raise_on_self sends
+
+void raise_on_self(const char*) {
+    ::raise(g_raised);
 }
 
 void callers_own_handler(int) {}
 
-// Waits for the child's word that it is midway through a temporary; false after ten seconds.
-bool midway(int report) {
+// The child's word that it is midway through a temporary, or 0 after ten seconds.
+char midway(int report) {
     pollfd ready{report, POLLIN, 0};
-    char byte = 0;
-    return ::poll(&ready, 1, 10000) == 1 && ::read(report, &byte, 1) == 1;
+    char word = 0;
+    if (::poll(&ready, 1, 10000) != 1 || ::read(report, &word, 1) != 1) return 0;
+    return word;
 }
 
+// Whether `child` holds open a file of `folder` that has no name: an unnamed temporary, which
+// /proc shows as "FOLDER/#INODE (deleted)".
+bool holds_an_unnamed_file(pid_t child, const std::string& folder) {
+    std::error_code error;
+    for (fs::directory_iterator entry("/proc/" + std::to_string(child) + "/fd", error), end;
+         !error && entry != end; entry.increment(error)) {
+        const std::string target = link_text(entry->path().string());
+        const std::string tail = " (deleted)";
+        if (target.compare(0, folder.size() + 2, folder + "/#") == 0 &&
+            target.size() > tail.size() &&
+            target.compare(target.size() - tail.size(), tail.size(), tail) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Each signal whose default ends the process, sent while the temporary exists: the writer
+// dies by that signal, and the folder is as it was, for either writer and either kind of
+// temporary. A named temporary lies beside the file, no longer than its name; an unnamed one
+// has no name at all. No core is dumped (a limit of 0).
 TEST(Signals, DuringAWriteTakeTheTemporaryWithThem) {
-    const struct {
+    struct Case {
         int signal_number;
         bool exists;  // out.csv is there before the write
-    } cases[] = {
-        {SIGTERM, true}, {SIGINT, true}, {SIGHUP, true}, {SIGTERM, false}, {SIGHUP, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.exists ? ", old file" : ""));
+    std::vector<Case> rows{{SIGTERM, false}, {SIGUSR1, false}};
+    for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                        SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS, SIGRTMIN, SIGRTMAX})
+        rows.push_back({s, true});
+    struct Run {
+        Writer writer;
+        bool named;
+        Case c;
+    };
+    std::vector<Run> runs;
+    for (const Writer& writer : writers())
+        for (const bool named : UNNAMED_AND_NAMED)
+            for (const Case& c : rows)
+                runs.push_back({writer, named, c});
+    for (const auto& [writer, named, c] : runs) {
+        SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.exists ? ", old file" : "") +
+                     ", " + kind_of_temporary(named) + ", written by " + writer.name);
         Scratch dir;
-        const std::string target = dir / "out.csv";
-        if (c.exists) put(target, OLD, 0644);
+        const std::string target = writers_target(dir, writer, c.exists);
+        const std::set<std::string> before = dir.names();
         int report[2];
         ASSERT_EQ(::pipe(report), 0);
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(report[0]);
+            no_core();
+            ::signal(c.signal_number, SIG_DFL);  // whatever the test's runner left it as
+            if (!become(writer)) ::_exit(3);
             g_midway_report = report[1];
             set_output_file_midway_hook(report_and_wait);
+            set_output_file_unnamed_temporaries(!named);
             write_output_file(target, TEXT);
             ::_exit(0);
         }
         ::close(report[1]);
-        const bool reached = midway(report[0]);
+        const char word = midway(report[0]);
         ::close(report[0]);
-        if (reached) {
-            // The temporary is there, beside the file, and no longer than its name.
+        if (word == 'n') {
             const std::set<std::string> names = dir.names();
-            EXPECT_EQ(names.size(), c.exists ? 2u : 1u);
+            EXPECT_EQ(names.size(), before.size() + 1);
             for (const std::string& name : names)
                 EXPECT_LE(name.size(), 7u) << name;
+        } else if (word == 'u') {
+            EXPECT_EQ(dir.names(), before);
+            EXPECT_TRUE(holds_an_unnamed_file(child, dir.path()));
         }
-        ::kill(child, reached ? c.signal_number : SIGKILL);
+        ::kill(child, word ? c.signal_number : SIGKILL);
         const int wait_status = wait_for(child);
-        ASSERT_TRUE(reached) << "the child never got midway";
-        EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == c.signal_number)
-            << "wait status " << wait_status;
-        EXPECT_EQ(dir.names(),
-                  c.exists ? std::set<std::string>{"out.csv"} : std::set<std::string>{});
+        ASSERT_TRUE(word) << "the child never got midway: " << ending(wait_status);
+        EXPECT_EQ(word, named ? 'n' : 'u');
+        EXPECT_EQ(ending(wait_status), std::string("signal ") + strsignal(c.signal_number));
+        EXPECT_EQ(dir.names(), before);
         if (c.exists) {
             EXPECT_EQ(read_file(target), OLD);
         }
@@ -758,14 +1099,17 @@ TEST(Signals, DuringAWriteTakeTheTemporaryWithThem) {
 }
 
 // No hook this time: a text big enough to take a while, and the signal sent as soon as its
-// temporary shows in the folder.
+// named temporary shows in the folder.
 TEST(Signals, DuringALargeWriteTakeTheTemporaryWithThem) {
     Scratch dir;
     const std::string target = dir / "out.csv";
     put(target, OLD, 0644);
     const std::string large(std::size_t{64} << 20, 'x');
     const pid_t child = ::fork();
-    if (child == 0) ::_exit(write_output_file(target, large).empty() ? 0 : 1);
+    if (child == 0) {
+        set_output_file_unnamed_temporaries(false);
+        ::_exit(write_output_file(target, large).empty() ? 0 : 1);
+    }
     bool seen = false;
     bool ended = false;
     int wait_status = 0;
@@ -779,45 +1123,59 @@ TEST(Signals, DuringALargeWriteTakeTheTemporaryWithThem) {
         wait_status = wait_for(child);
     }
     ASSERT_TRUE(seen) << "the write ended before its temporary was seen";
-    EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGTERM) << wait_status;
+    EXPECT_EQ(ending(wait_status), std::string("signal ") + strsignal(SIGTERM));
     EXPECT_EQ(dir.names(), std::set<std::string>{"out.csv"});
     EXPECT_EQ(read_file(target), OLD);
 }
 
-// A caller that ignores SIGHUP (nohup) keeps ignoring it, and the write goes through.
-TEST(Signals, AnIgnoredHangUpStaysIgnored) {
-    Scratch dir;
-    const std::string target = dir / "out.csv";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::signal(SIGHUP, SIG_IGN);
-        set_output_file_midway_hook(hang_up_on_self);
-        ::_exit(write_output_file(target, TEXT).empty() ? 0 : 1);
-    }
-    const int wait_status = wait_for(child);
-    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0) << wait_status;
-    EXPECT_EQ(read_file(target), TEXT);
-    EXPECT_EQ(dir.names(), std::set<std::string>{"out.csv"});
+// A signal the caller ignores (nohup, or a shell's `trap '' QUIT`) stays ignored, and the
+// write goes through.
+TEST(Signals, AnIgnoredSignalStaysIgnored) {
+    for (const bool named : UNNAMED_AND_NAMED)
+        for (const int s : {SIGHUP, SIGQUIT, SIGUSR1}) {
+            SCOPED_TRACE(std::string(strsignal(s)) + ", " + kind_of_temporary(named));
+            Scratch dir;
+            const std::string target = dir / "out.csv";
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::signal(s, SIG_IGN);
+                g_raised = s;
+                set_output_file_midway_hook(raise_on_self);
+                set_output_file_unnamed_temporaries(!named);
+                ::_exit(write_output_file(target, TEXT).empty() ? 0 : 1);
+            }
+            EXPECT_EQ(ending(wait_for(child)), "exit 0");
+            EXPECT_EQ(read_file(target), TEXT);
+            EXPECT_EQ(dir.names(), std::set<std::string>{"out.csv"});
+        }
 }
 
-// After the write the three signals do what they did before it.
+// After the write the signals do what they did before it: ignored, the caller's own handler,
+// or the default.
 TEST(Signals, AreAsBeforeOnceTheFileIsWritten) {
-    Scratch dir;
-    const std::string answer = in_child([&] {
-        ::signal(SIGHUP, SIG_IGN);
-        ::signal(SIGINT, callers_own_handler);
-        ::signal(SIGTERM, SIG_DFL);
-        const std::string message = write_output_file(dir / "out.csv", TEXT);
-        struct sigaction hup {
-        }, interrupt{}, term{};
-        ::sigaction(SIGHUP, nullptr, &hup);
-        ::sigaction(SIGINT, nullptr, &interrupt);
-        ::sigaction(SIGTERM, nullptr, &term);
-        return message + (hup.sa_handler == SIG_IGN ? "hup ignored," : "hup changed,") +
-               (interrupt.sa_handler == callers_own_handler ? "int ours," : "int changed,") +
-               (term.sa_handler == SIG_DFL ? "term default" : "term changed");
-    });
-    EXPECT_EQ(answer, "hup ignored,int ours,term default");
+    for (const bool named : UNNAMED_AND_NAMED) {
+        SCOPED_TRACE(kind_of_temporary(named));
+        Scratch dir;
+        const std::string answer = in_child([&] {
+            ::signal(SIGHUP, SIG_IGN);
+            ::signal(SIGINT, callers_own_handler);
+            ::signal(SIGTERM, SIG_DFL);
+            ::signal(SIGQUIT, callers_own_handler);
+            ::signal(SIGUSR1, SIG_DFL);
+            set_output_file_unnamed_temporaries(!named);
+            std::string answer = write_output_file(dir / "out.csv", TEXT);
+            for (const int s : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1}) {
+                struct sigaction now {};
+                ::sigaction(s, nullptr, &now);
+                answer += now.sa_handler == SIG_IGN               ? "ignored,"
+                          : now.sa_handler == SIG_DFL             ? "default,"
+                          : now.sa_handler == callers_own_handler ? "the caller's,"
+                                                                  : "changed,";
+            }
+            return answer;
+        });
+        EXPECT_EQ(answer, "ignored,the caller's,default,the caller's,default,");
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The game as a process: whole games, odd input, closed and failing streams.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -99,8 +100,20 @@ TEST(Options, HelpVersionAndBadArguments) {
         {{"-v"}, 2, "", refused("-v")},
         {{"-H"}, 2, "", refused("-H")},
         {{"-?"}, 2, "", refused("-?")},
-        // A letter beyond ASCII is named as typed, not by its first byte alone.
+        // A letter beyond ASCII is named as typed, not by its first byte alone; a byte that
+        // begins no character is named alone, even where it ends its word.
         {{"-\u00e9"}, 2, "", refused("-\u00e9")},
+        {{"-\u20acx"}, 2, "", refused("-\u20ac")},
+        {{"-\xff", "extra"}, 2, "", refused("-\\xff")},
+        {{"extra", "-\xc3"}, 2, "", refused("-\\xc3")},
+        {{"--\xff"}, 2, "", refused("--\\xff")},
+        // Nothing of an argument acts on the terminal: controls, the backslash and bytes that
+        // are no UTF-8 are escaped, and a C1 control byte by byte.
+        {{"\x1b]2;X\a\x1b[31m"}, 2, "", refused("\\e]2;X\\a\\e[31m")},
+        {{"\t\r\n\x01\x7f"}, 2, "", refused("\\t\\r\\n\\x01\\x7f")},
+        {{"a\\b"}, 2, "", refused("a\\\\b")},
+        {{"\u009b31m"}, 2, "", refused("\\xc2\\x9b31m")},
+        {{"x\xc3(", "y"}, 2, "", refused("x\\xc3(")},
         // After "--" a letter is a word like any other.
         {{"--", "-h"}, 2, "", refused("-h")},
         // The long form takes no value, and is named whole, not as its letter.
@@ -274,6 +287,36 @@ TEST(FailingOutput, AClosedPipeEndsTheGameBySigpipe) {
     options.stdout_mode = StdoutMode::ClosedPipe;
     const RunResult r = run_game("help\n", options);
     EXPECT_EQ(r.signal, SIGPIPE);
+}
+
+// A parent may hand the game non-blocking pipes: a full output pipe and an empty input pipe
+// are pauses, not errors. A long game, sent a piece at a time with pauses and read slower
+// than the game writes, arrives whole: each "cash 1" adds a credit, each 19-letter word is
+// refused, and the prompt after the k-th cash line shows 100 + k credits.
+TEST(NonBlockingPipes, ASlowReaderAndAPausingWriterLoseNothing) {
+    constexpr int PIECES = 40;
+    constexpr int LINES_A_PIECE = 1000;
+    const std::string word(19, 'q');
+    std::string expected = START + PROMPT;
+    for (int k = 1; k <= PIECES * LINES_A_PIECE; ++k)
+        expected += "\n Bad command (" + word + ")\n\nCash :" + std::to_string(100 + k - 1) +
+                    ".0>\n\nCash :" + std::to_string(100 + k) + ".0>";
+    int sent = 0;
+    RunOptions options;
+    options.nonblocking = true;
+    options.slow_reader = true;
+    options.generate = [&](std::string& piece) {
+        if (sent > 0) usleep(2000);  // the game finds its input empty
+        for (int i = 0; i < LINES_A_PIECE; ++i)
+            piece += word + "\ncash 1\n";
+        return ++sent < PIECES;
+    };
+    const RunResult r = run_game("", options);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(r.out == expected) << "the output differs from the expected transcript";
 }
 
 }  // namespace

@@ -63,6 +63,11 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
         must(failing >= 0, "open /proc/self/mem");
     }
 
+    if (options.nonblocking) {  // the game's ends, which the game's copies share
+        set_nonblocking(in_pipe[0]);
+        set_nonblocking(out_pipe[1]);
+    }
+
     const pid_t pid = fork();
     must(pid >= 0, "fork");
     if (pid == 0) {
@@ -184,7 +189,12 @@ RunResult run_game(const std::string& input, const RunOptions& options) {
                     to_child = -1;
                 }
             } else {
-                const ssize_t r = read(fd, buffer, sizeof buffer);
+                std::size_t room = sizeof buffer;
+                if (options.slow_reader && fd == from_child) {
+                    usleep(1000);
+                    room = 4096;
+                }
+                const ssize_t r = read(fd, buffer, room);
                 if (r > 0) {
                     (fd == from_child ? result.out : result.err)
                         .append(buffer, static_cast<std::size_t>(r));

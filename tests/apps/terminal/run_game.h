@@ -23,6 +23,12 @@ struct RunOptions {
     std::vector<std::string> arguments;
     // The game starts with SIGHUP ignored, as a shell's `trap '' HUP` leaves it.
     bool hangups_ignored = false;
+    // The game's ends of its input and output pipes are non-blocking, as a parent may hand
+    // them over.
+    bool nonblocking = false;
+    // The output is read 4096 bytes at a time, a millisecond apart: a reader slower than the
+    // game, so that its pipe fills.
+    bool slow_reader = false;
     // The game is killed when it has not ended by then, so that a hang fails in seconds.
     int timeout_seconds = 60;
 };

@@ -98,6 +98,15 @@ class Pane:
             lines.pop()
         return lines
 
+    def joined(self):
+        """Everything() with each row that the terminal wrapped joined to the row after it: the
+        lines as they were written, whatever the width."""
+        lines = [line.rstrip() for line in self.tmux("capture-pane", "-p", "-J", "-S", "-",
+                                                     "-E", "-").split("\n")]
+        while lines and lines[-1] == "":
+            lines.pop()
+        return lines
+
     def cursor(self):
         x, y = self.tmux("display-message", "-p", "#{cursor_x} #{cursor_y}").split()
         return int(x), int(y)
@@ -108,6 +117,19 @@ class Pane:
         done = subprocess.run(["stty", "-F", tty, "-a"], capture_output=True, text=True,
                               timeout=WAIT, check=False)
         return set(done.stdout.replace(";", " ").split())
+
+    def resize(self, width):
+        """Makes the window `width` wide, and waits for the terminal's size to say so: tmux
+        tells the game (SIGWINCH) a little after it has rewrapped the screen, and a key sent
+        before that would meet the old width."""
+        self.tmux("resize-window", "-x", str(width))
+        tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
+
+        def told():
+            done = subprocess.run(["stty", "-F", tty, "size"], capture_output=True, text=True,
+                                  timeout=WAIT, check=False)
+            return done.stdout.split()[1:] == [str(width)]
+        self.wait(f"the terminal's size to say {width} columns", told)
 
     def cursor_line(self):
         """The line the cursor is on, trailing blanks dropped."""
@@ -279,6 +301,9 @@ def check_tab_completes_words_and_names(pane, game):
         ("quo", "x", "quox"),
         # A slash is part of a word, as the dispatcher reads it.
         ("s liquor/w", None, "s liquor/wines "),
+        # After jump, the one system the tank reaches from Lave that begins so (not Lave
+        # itself), and nothing after it.
+        ("j l", None, "j leesti"),
     ]
     for typed, after, shown in cases:
         pane.type(typed)
@@ -403,28 +428,90 @@ def terminal_modes(pane, marker):
 
 def check_a_signal_ends_the_game_alone(pane, game):
     # A wrapper shell that goes on after the game: the signal must not reach it, and the
-    # terminal must be as the game found it. Each signal that ends the game, in turn.
-    for name, status in (("TERM", 143), ("INT", 130), ("HUP", 129), ("QUIT", 131)):
-        pane.type(f"sh -c './quorvantix; echo \"inner{name}=$?\"; stty -a'; "
-                  f"echo \"outer{name}=$?\"")
+    # terminal must be as the game found it. Each signal that ends the game, in turn; and a
+    # signal that the wrapper ignores (as nohup ignores SIGHUP) stays ignored: the game goes on,
+    # and ends with quit.
+    for row, (name, status) in enumerate((("TERM", 143), ("INT", 130), ("HUP", 129),
+                                          ("QUIT", 131), ("HUP", None), ("INT", None))):
+        # The echoes are named by the row, so that each is told from those of the rows before.
+        echo = f"{name}{row}"
+        ignore = f"trap '' {name}; " if status is None else ""
+        inner = f'{ignore}./quorvantix; echo "inner{echo}=$?"; stty -a'
+        pane.type(f"sh -c {shlex.quote(inner)}; echo \"outer{echo}=$?\"")
         pane.press("Enter")
         pane.wait_for_line(START_PROMPT, len(START_PROMPT))
         pane.type("mk")
         pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
         os.kill(game_pid(pane), getattr(signal, "SIG" + name))
-        pane.wait(f"the wrapper's echo 'outer{name}=0' and the shell's prompt after it",
-                  lambda: any(line == f"outer{name}=0" for line in pane.visible()) and
+        if status is None:
+            # Still playing: the line is carried out, and quit ends the game.
+            pane.type("t")
+            pane.press("Enter")
+            pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+            lines = pane.everything()
+            at = max(i for i, line in enumerate(lines) if line == START_PROMPT + "mkt")
+            if "Fuel :7.0      Holdspace :20t" not in lines[at:]:
+                pane.fail(f"the game did not go on after the ignored SIG{name}: 'mkt' showed no "
+                          "market")
+            pane.type("q")
+            pane.press("Enter")
+            status = 0
+        pane.wait(f"the wrapper's echo 'outer{echo}=0' and the shell's prompt after it",
+                  lambda: any(line == f"outer{echo}=0" for line in pane.visible()) and
                   pane.cursor_line() == "$")
         lines = pane.everything()
         # The game's line is left as it was: the echo may follow it on the same line.
-        if not any(line.endswith(f"inner{name}={status}") for line in lines):
-            pane.fail(f"the wrapper did not go on to echo 'inner{name}={status}' (death by "
-                      f"SIG{name})")
-        modes = terminal_modes(pane, f"inner{name}=")
+        if not any(line.endswith(f"inner{echo}={status}") for line in lines):
+            pane.fail(f"the wrapper did not go on to echo 'inner{echo}={status}' "
+                      f"({'quit' if ignore else f'death by SIG{name}'})")
+        modes = terminal_modes(pane, f"inner{echo}=")
         for mode in ("icanon", "echo", "isig", "icrnl", "opost"):
             if mode not in modes:
-                pane.fail(f"the terminal is left without {mode!r} after the game was killed "
-                          f"by SIG{name}: {sorted(modes)}")
+                pane.fail(f"the terminal is left without {mode!r} after the game "
+                          f"{'quit after an ignored' if ignore else 'was killed by'} SIG{name}: "
+                          f"{sorted(modes)}")
+
+
+def check_a_terminal_that_goes_away_ends_the_game(pane, game):
+    # The window is closed under a game waiting for a key (its tmux server killed): the
+    # hang-up ends the game as SIGHUP does, and where the caller ignores SIGHUP the terminal
+    # that is gone is a read error, status 1. A wrapper that ignores SIGHUP itself writes down
+    # how the game ended (env gives the game SIGHUP's default back).
+    for ignored in (False, True):
+        results = tempfile.mkdtemp(prefix="qv-hangup-")
+        try:
+            window = pane if not ignored else Pane(game)
+            start = "" if ignored else "env --default-signal=HUP "
+            err = shlex.quote(os.path.join(results, "err"))
+            status = shlex.quote(os.path.join(results, "status"))
+            inner = f"trap '' HUP; {start}./quorvantix 2>{err}; echo $? >{status}.new; " \
+                    f"mv {status}.new {status}"
+            window.type(f"sh -c {shlex.quote(inner)}")
+            window.press("Enter")
+            window.wait_for_line(START_PROMPT, len(START_PROMPT))
+            window.type("mk")
+            window.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+            window.close()
+            deadline = time.monotonic() + WAIT
+            while not os.path.exists(os.path.join(results, "status")):
+                if time.monotonic() > deadline:
+                    raise CheckFailed(f"the game under a closed window (SIGHUP "
+                                      f"{'ignored' if ignored else 'not ignored'}) did not end")
+                time.sleep(POLL)
+            with open(os.path.join(results, "status")) as f:
+                got = f.read().strip()
+            with open(os.path.join(results, "err")) as f:
+                said = f.read()
+            # (Death by a signal is reported by the wrapper, on the same standard error.)
+            wanted = ("1", "quorvantix: read error: Input/output error\n") if ignored \
+                else ("129", said)
+            if (got, said) != wanted:
+                raise CheckFailed(f"the game under a closed window (SIGHUP "
+                                  f"{'ignored' if ignored else 'not ignored'}) ended with "
+                                  f"status {got} and {said!r} on standard error, not "
+                                  f"{wanted[0]} and {wanted[1]!r}")
+        finally:
+            shutil.rmtree(results, ignore_errors=True)
 
 
 def check_ctrl_z_and_fg_draw_the_line_again(pane, game):
@@ -457,6 +544,62 @@ def check_ctrl_z_and_fg_draw_the_line_again(pane, game):
         pane.fail("'mk', stopped, resumed and ended with 't' did not show the market")
 
 
+def game_state(pid):
+    """The state letter of process `pid` as /proc shows it: S sleeping, T stopped..."""
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0]
+
+
+def check_a_stop_from_outside_and_fg_draw_the_line_again(pane, game):
+    # SIGSTOP cannot be caught: the game learns of the stop only from the SIGCONT of `fg`,
+    # and the terminal is then as the shell left it.
+    pane.start_game()
+    pane.type("mk")
+    pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+    pid = game_pid(pane)
+    for resume in ("fg", "bg"):
+        os.kill(pid, signal.SIGSTOP)
+        pane.wait(f"the shell's prompt '$' after the game is stopped (then {resume})",
+                  lambda: pane.cursor_line() == "$")
+        # The terminal as a shell leaves it for its own reading: its ordinary mode, with echo.
+        pane.type("stty sane")
+        pane.press("Enter")
+        # (Typed in the editor's mode, which echoes nothing: the shell's next prompt follows
+        # the last on the same line.)
+        pane.wait("the ordinary mode of the terminal", lambda: {"icanon", "echo"} <= pane.modes())
+        pane.wait("the shell's prompt '$' after stty", lambda: pane.cursor_line() == "$ $")
+        if resume == "bg":
+            # In the background the game leaves the terminal alone (setting it there would
+            # stop it again) and waits for a key, until `fg` brings it back.
+            pane.type("bg")
+            pane.press("Enter")
+            pane.wait("the shell's prompt '$' after 'bg'",
+                      lambda: pane.cursor_line() == "$" and
+                      any(line.endswith("$ bg") for line in pane.visible()))
+            time.sleep(0.3)  # time for a game that touches the terminal to be stopped by it
+            if game_state(pid) != "S":
+                pane.fail(f"the game in the background is in state {game_state(pid)!r}, not "
+                          "waiting for a key ('S')")
+        pane.type("fg")
+        pane.press("Enter")
+        pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+        pane.wait("the editor's mode of the terminal after 'fg'",
+                  lambda: {"-icanon", "-echo"} <= pane.modes())
+        # Each key shows as typed, and what the keys make is what the game carries out.
+        for keys, shown, column in ((["BSpace"], "m", 13), (["k", "t"], "mkt", 15),
+                                    (["Left", "Left"], "mkt", 13), (["End"], "mkt", 15),
+                                    (["BSpace"], "mk", 14)):
+            pane.press(*keys)
+            pane.wait_for_line(START_PROMPT + shown, len(START_PROMPT) + column - 12,
+                               lambda: f"debris {debris_in(pane.cursor_line())!r} after {keys}"
+                               if debris_in(pane.cursor_line()) is not None else None)
+    pane.type("t")
+    pane.press("Enter")
+    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+    if "Fuel :7.0      Holdspace :20t" not in pane.everything():
+        pane.fail("'mk', stopped, resumed and ended with 't' did not show the market")
+
+
 def check_a_resized_window_draws_the_line_again(pane, game):
     pane.start_game()
     pane.type("jump le")
@@ -465,16 +608,87 @@ def check_a_resized_window_draws_the_line_again(pane, game):
     pane.wait_for_line(START_PROMPT + "jump le", len(START_PROMPT) + 7)
     # Narrower than the line: the editor wraps it at the new width ("Cash :100.0>jum", then
     # "p le"), so a rub-out takes the last character off the second row.
-    pane.tmux("resize-window", "-x", "15")
+    pane.resize(15)
     pane.wait_for_line("p le", 4)
     pane.press("BSpace")
     pane.wait_for_line("p l", 3)
-    pane.tmux("resize-window", "-x", str(WIDTH - 30))
+    pane.resize(WIDTH - 30)
     pane.type("eesti")
     pane.press("Enter")
     pane.wait_for_line("Cash :100.0>", len(START_PROMPT))
     if "System:  LEESTI" not in pane.everything():
         pane.fail("the line typed across the resize did not jump to LEESTI")
+
+
+def check_edits_after_a_resize_show_as_they_are_made(pane, game):
+    # Each round types a line at the width the last round left, changes the width, edits the
+    # line and carries it out: wider than the line, narrower than it (wrapped over rows),
+    # wider again with a line that was wrapped, and last exactly as wide as the prompt and the
+    # line, with the cursor just past the end of the row. After every key the screen holds
+    # what it held before the line was typed, then the prompt and the line as the editor holds
+    # it, with the cursor where the editor has it. (The exact fit comes last: the row it
+    # fills stays marked as wrapped, and a later change of width would join the empty row
+    # after it to it, as the terminal rewraps its rows.)
+    pane.start_game()
+    cash = 1000  # tenths of a credit
+    # The keys, and the line and the cursor's place in it that each leaves.
+    edits = [
+        (["Left", "Left", "Left"], "cash 1234567", 9),
+        (["C-k"], "cash 1234", 9),
+        (["Left", "Left"], "cash 1234", 7),
+        (["C-d"], "cash 124", 7),
+        (["BSpace"], "cash 14", 6),
+        ("9", "cash 194", 7),
+    ]
+    before_width = WIDTH
+    # The widths, and whether the cursor stands at the start of the line (after Ctrl-A) when
+    # the width changes, rather than at its end.
+    for width, at_start in ((70, False), (15, False), (40, True), (9, True), (100, False),
+                            (25, False)):
+        prompt = f"Cash :{cash // 10}.{cash % 10}>"
+        before = pane.joined()
+        if before[-1] != prompt:
+            pane.fail(f"the last line is {before[-1]!r}, not the prompt {prompt!r}")
+
+        def shows(what, line, point, columns=width):
+            """Waits for the screen to hold what it held before, then the prompt and `line`
+            with the cursor before its character `point`, `columns` wide."""
+            def there():
+                x, _ = pane.cursor()
+                return (pane.joined() == before[:-1] + [prompt + line] and
+                        x == (len(prompt) + point) % columns)
+            try:
+                pane.wait(f"{what}: {prompt + line!r} with the cursor before character {point} "
+                          f"of the line, {columns} wide", there)
+            except CheckFailed as failure:
+                now = pane.joined()
+                first = next((i for i, (a, b) in enumerate(zip(now, before)) if a != b),
+                             min(len(now), len(before)))
+                raise CheckFailed(f"{failure}\nthe lines as written, from the first that "
+                                  f"differs from before the line was typed:\n  before: "
+                                  f"{before[first:]!r}\n  now:    {now[first:]!r}") from None
+
+        pane.type("cash 1234567")
+        shows("the typed line", "cash 1234567", 12, before_width)
+        if at_start:
+            pane.press("C-a")
+            shows("Ctrl-A", "cash 1234567", 0, before_width)
+        pane.resize(width)
+        shows("the window's new width", "cash 1234567", 0 if at_start else 12)
+        if at_start:
+            pane.press("C-e")
+            shows("Ctrl-E", "cash 1234567", 12)
+        for keys, line, point in edits:
+            if isinstance(keys, str):
+                pane.type(keys)
+            else:
+                pane.press(*keys)
+            shows(f"{keys}", line, point)
+        pane.press("Enter")
+        cash += 1940
+        pane.wait(f"the game to carry out 'cash 194' ({width} wide)",
+                  lambda: pane.joined()[-1] == f"Cash :{cash // 10}.{cash % 10}>")
+        before_width = width
 
 
 def check_the_line_rules_hold_at_a_terminal(pane, game):
@@ -528,8 +742,12 @@ CHECKS = [
     ("CursorKeysLeaveNothingStray", check_cursor_keys_leave_nothing_stray),
     ("CtrlDEndsTheGameAndTheLine", check_ctrl_d_ends_the_game_and_the_line),
     ("ASignalEndsTheGameAlone", check_a_signal_ends_the_game_alone),
+    ("ATerminalThatGoesAwayEndsTheGame", check_a_terminal_that_goes_away_ends_the_game),
     ("CtrlZAndFgDrawTheLineAgain", check_ctrl_z_and_fg_draw_the_line_again),
+    ("AStopFromOutsideAndFgDrawTheLineAgain",
+     check_a_stop_from_outside_and_fg_draw_the_line_again),
     ("AResizedWindowDrawsTheLineAgain", check_a_resized_window_draws_the_line_again),
+    ("EditsAfterAResizeShowAsTheyAreMade", check_edits_after_a_resize_show_as_they_are_made),
     ("TheLineRulesHoldAtATerminal", check_the_line_rules_hold_at_a_terminal),
 ]
 

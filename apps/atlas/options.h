@@ -1,0 +1,234 @@
+// The atlas's options, one row each: what it takes, the formats it is for, what it needs or
+// contradicts, and what --help and a refusal say of it. The scan, every refusal of an option,
+// the usage and --help's list come from the table, so an option is its row and its use.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "planner/report.h"
+#include "planner/run.h"
+
+// The formats, one bit each in the order of their names.
+enum Format : unsigned {
+    CSV = 1,
+    JSON = 2,
+    SVG = 4,
+    ROUTES = 8,
+    ROUTES_JSON = 16,
+    RUN = 32,
+    RUN_JSON = 64,
+};
+inline constexpr const char* FORMAT_NAMES = "csv|json|svg|routes|routes-json|run|run-json";
+inline constexpr unsigned ANY_FORMAT = 127;
+inline constexpr unsigned RUN_FORMATS = RUN | RUN_JSON;
+inline constexpr unsigned SHIP_FORMATS = ROUTES | ROUTES_JSON | RUN | RUN_JSON;
+
+// The most plays a check may ask for.
+inline constexpr std::uint64_t MOST_CHECK_PLAYS = 1'000'000;
+
+enum class Kind : std::uint8_t {
+    Flag,     // given or not
+    Text,     // any word: a name, a file
+    Choice,   // one of the words of `choices`, kept as its place among them
+    Whole,    // a whole number of digits, `low` to `high`
+    Tenths,   // a decimal in the game's syntax, kept in tenths rounded down, `low` to `high`
+    Help,     // answered at once with the usage and this list
+    Version,  // answered at once with the version
+};
+
+struct OptionRow {
+    const char* name;  // the long form, without its dashes
+    char letter = 0;   // the short form, if any
+    Kind kind = Kind::Flag;
+    const char* value = "";    // the value's name in the usage and --help
+    const char* choices = "";  // Choice: its words, '|' between them
+    std::uint64_t low = 0;     // Whole and Tenths: the range, Tenths in tenths
+    std::uint64_t high = 0;
+    bool cut = false;             // Tenths: a value beyond `high` is `high`, not refused
+    bool value_optional = false;  // alone it means `alone`; a number may follow as a word
+    std::uint64_t alone = 0;
+    unsigned formats = ANY_FORMAT;  // what it is for; refused with any other format
+    const char* needs = "";         // an option it is for, refused without it
+    const char* contradicts = "";   // options refused beside it, a space between names
+    const char* why = "";           // ... and why
+    // A refusal of a value: "NAME 'VALUE' is not WANTED" (a Choice's words by default), or
+    // "SAID 'VALUE'" where the row says it so.
+    const char* said = "";
+    const char* wanted = "";
+    const char* beyond = "";        // what a value above the range is not, if not WANTED
+    const char* formats_said = "";  // the formats it is for, in other words than their list
+    const char* help = "";          // what --help says of it
+};
+
+inline constexpr OptionRow OPTIONS[] = {
+    {.name = "galaxy",
+     .kind = Kind::Whole,
+     .value = "N",
+     .low = 1,
+     .high = 8,
+     .wanted = "1 to 8",
+     .help = "the galaxy, 1 to 8 (default 1)"},
+    {.name = "format",
+     .kind = Kind::Choice,
+     .value = "F",
+     .choices = FORMAT_NAMES,
+     .said = "unknown format",
+     .help = "csv (default), json: every system with its report, description and price "
+             "ranges; svg: a star chart; routes: the goods worth carrying from the --from "
+             "system, as a table; routes-json: the same as JSON; run: the best trade run for "
+             "the ship, as a table; run-json: the same as JSON"},
+    {.name = "from",
+     .kind = Kind::Text,
+     .value = "NAME",
+     .help = "the system to start from: a whole name, a start of one as the game's lookup "
+             "takes it, or #N for system N (default: system 7, where a game starts: Lave in "
+             "galaxy 1)"},
+    {.name = "range",
+     .kind = Kind::Tenths,
+     .value = "LY",
+     .high = 65535,  // the game's distances go no further
+     .cut = true,
+     .formats = CSV | JSON | SVG | ROUTES | ROUTES_JSON,
+     .wanted = "a distance of 0 or more",
+     .formats_said = "the other formats: a run goes as far as its jumps or sneaks",
+     .help = "how far routes and the chart reach, 0 or more (default 7.0, a full tank)"},
+    {.name = "credits",
+     .kind = Kind::Tenths,
+     .value = "CR",
+     .high = std::numeric_limits<std::int32_t>::max(),
+     .formats = SHIP_FORMATS,
+     .wanted = "a sum of 0 or more",
+     .beyond = "within the game's 214748364.7",
+     .help = "the ship's cash, for routes and runs, 0 to 214748364.7 (default 100.0)"},
+    {.name = "hold",
+     .kind = Kind::Whole,
+     .value = "T",
+     .high = 65535,
+     .formats = SHIP_FORMATS,
+     .wanted = "a whole number of tonnes, 0 to 65535",
+     .help = "its free hold in tonnes, 0 to 65535 (default 20)"},
+    {.name = "fuel",
+     .kind = Kind::Tenths,
+     .value = "LY",
+     .high = TANK_SIZE,
+     .formats = SHIP_FORMATS,
+     .wanted = "0 to 7.0 light years",
+     .help = "the fuel in its tank, 0 to 7.0 (default 7.0)"},
+    {.name = "fluctuation",
+     .kind = Kind::Whole,
+     .value = "F",
+     .high = 255,
+     .formats = SHIP_FORMATS,
+     .wanted = "0 to 255",
+     .help = "the market found at the --from system, 0 to 255 (default: for routes, any of "
+             "the 256; for runs, 0, a new game's)"},
+    {.name = "stops",
+     .kind = Kind::Whole,
+     .value = "N",
+     .low = 1,
+     .high = MOST_STOPS,
+     .formats = RUN_FORMATS,
+     .wanted = "1 to 8",
+     .help = "a run's trading stops after the start, 1 to 8 (default 3)"},
+    {.name = "loop",
+     .formats = RUN_FORMATS,
+     .help = "the run ends where it started (2 to 8 stops)"},
+    {.name = "sneak", .formats = RUN_FORMATS, .help = "every hop a sneak: free, up to 66.6 LY"},
+    {.name = "check",
+     .kind = Kind::Whole,
+     .value = "K",
+     .low = 1,
+     .high = MOST_CHECK_PLAYS,
+     .value_optional = true,
+     .alone = DEFAULT_CHECK_PLAYS,
+     .formats = RUN_FORMATS,
+     .wanted = "a number of plays, 1 to 1000000",
+     .help = "play the run K times through the game, 1 to 1000000 (default 1000)"},
+    {.name = "seed",
+     .kind = Kind::Whole,
+     .value = "S",
+     .high = std::numeric_limits<std::uint64_t>::max(),
+     .formats = RUN_FORMATS,
+     .wanted = "a whole number below 2^64",
+     .help = "the seed of the check's arrivals, a whole number below 2^64 (default 1)"},
+    {.name = "exact",
+     .formats = RUN_FORMATS,
+     .contradicts = "seed",
+     .why = "its check replays one game",
+     .help = "the best run from a new game, every arrival's market known"},
+    {.name = "generator",
+     .kind = Kind::Choice,
+     .value = "G",
+     .choices = "native|own",
+     .formats = RUN_FORMATS,
+     .needs = "exact",
+     .help = "with --exact: native (default), or own, the game's after rand"},
+    {.name = "output",
+     .letter = 'o',
+     .kind = Kind::Text,
+     .value = "FILE",
+     .help = "write to FILE instead of standard output"},
+    {.name = "help", .letter = 'h', .kind = Kind::Help, .help = "show this text and exit"},
+    {.name = "version", .letter = 'V', .kind = Kind::Version, .help = "show the version and exit"},
+};
+inline constexpr std::size_t OPTION_COUNT = std::size(OPTIONS);
+
+// The row of the option called `name`; a name that no row has does not compile.
+consteval std::size_t opt(std::string_view name) {
+    for (std::size_t i = 0; i < OPTION_COUNT; ++i) {
+        if (name == OPTIONS[i].name) return i;
+    }
+    throw "no option of that name";
+}
+
+// The values of the options given, by row; the last of an option given twice.
+class Settings {
+  public:
+    bool given(std::size_t row) const { return values_[row].given; }
+    // The option's number (a Choice's place), or `otherwise` where it was not given.
+    std::uint64_t number_or(std::size_t row, std::uint64_t otherwise) const {
+        return given(row) ? values_[row].number : otherwise;
+    }
+    std::optional<std::string> text(std::size_t row) const {
+        if (!given(row)) return std::nullopt;
+        return values_[row].text;
+    }
+    // The format asked for, csv where none was.
+    Format format() const { return static_cast<Format>(1u << number_or(opt("format"), 0)); }
+
+    void record(std::size_t row, std::uint64_t number, std::string text = {}) {
+        values_[row] = {true, number, std::move(text)};
+    }
+
+  private:
+    struct Value {
+        bool given = false;
+        std::uint64_t number = 0;
+        std::string text;
+    };
+    std::array<Value, OPTION_COUNT> values_{};
+};
+
+// What a command line asks for: a document with its settings, or an answer of its own.
+struct CommandLine {
+    enum class Ask { Document, Help, Version, Refusal };
+    Ask ask = Ask::Document;
+    Settings settings;
+    std::string refusal;  // for a Refusal: the line saying why, without the program's name
+};
+
+// The command line read by the table: the first option that answers (--help, --version) or is
+// refused decides; then an argument left over, an option for another format, one without the
+// option it needs and one beside an option it contradicts are refused, in the table's order.
+CommandLine read_command_line(int argc, char** argv);
+
+// The usage, the table's options in brackets; and --help's list of them, one paragraph each.
+std::string usage_text();
+std::string option_list();
