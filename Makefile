@@ -108,16 +108,21 @@ web: export NODE_PATH := /usr/share/nodejs
 # The page is copied afresh each time: a few small files.
 web:
 	$(call configure_once,build/web-engine,WEB_CONFIGURE)
-	@$(BUILD_QUIETLY) build/web-engine -j $(JOBS) --target quorvantix_web $(BUILT)
+	@$(BUILD_QUIETLY) build/web-engine -j $(JOBS) --target quorvantix_web quorvantix_planner_web \
+	    $(BUILT)
 	@rm -rf build/web && mkdir -p build/web && \
 	cp build/web-engine/quorvantix.js build/web-engine/quorvantix.wasm \
+	    build/web-engine/quorvantix-planner.js build/web-engine/quorvantix-planner.wasm \
 	    $(addprefix apps/web/,$(WEB_FILES)) build/web/
 
-# The browser edition's benchmark (docs/performance.md): a 10,000-line game in headless Chromium,
-# its first and last 100 lines timed, against the native game's output.
-bench-web: web game
+# The browser edition's benchmarks (docs/performance.md): its engine under node against the
+# native game on the same 200,000-command script, taking turns, with the first prompt beside the
+# native start-up (bench/engine_bench.js); then a 10,000-line game in headless Chromium, its
+# first and last 100 lines timed, against the native game's output.
+bench-web: web bench-build
+	node bench/engine_bench.js build/web/quorvantix.js build/bench
 	cd tests/apps/web/browser && { [ -d node_modules ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; }
-	node tests/apps/web/browser/bench.js build/web build/game/quorvantix
+	node tests/apps/web/browser/bench.js build/web build/bench/quorvantix
 
 serve-web: web
 	@echo "The game is at http://127.0.0.1:$(WEB_PORT)/"

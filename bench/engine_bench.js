@@ -1,52 +1,142 @@
 #!/usr/bin/env node
-// The browser edition's engine under node, timed as the page uses it: the time from loading
-// the engine to the first prompt, then one call from JavaScript for each line of a script, as
-// the page makes one for each line typed (the line's first bytes into the engine's buffer, the
-// call, the reply read back as bytes). Prints the figures and the bytes of output, so that a
-// caller can hold them against the native game's on the same script.
-// Usage: node engine_bench.js path/to/quorvantix.js SCRIPT_FILE
+// The browser edition's engine under node against the native game, on the same script and in
+// the same run, taking turns: the 200,000-command script of `make bench-game` by default. The
+// engine is timed as the page uses it, through its calls in engine.js: one call a line (the
+// line's first bytes into the engine's buffer, the call, the reply read where it lies), each
+// run in a node of its own, so that every run starts from a cold engine as a page does. The
+// native game is timed by the native benchmark (quorvantix_game_bench: the game reading the
+// script's file, its output through a pipe). First, one untimed run of each holds the engine's
+// output to the native game's, byte for byte. Then the time to the engine's first prompt (its
+// glue loaded, its module compiled, the new game begun) beside the native game's whole
+// start-up (a game quit at once, by the native benchmark).
+//
+// Usage: node engine_bench.js ENGINE_JS BENCH_DIR [--commands N] [--repeat K]
+// BENCH_DIR is the bench preset's build: quorvantix, quorvantix_game_bench, startup_reference.
+// Prints the figures; the last line is the engine's time over the native game's.
 'use strict';
+const childProcess = require('child_process');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const { performance } = require('perf_hooks');
 
-async function main() {
-  const [enginePath, scriptPath] = process.argv.slice(2);
-  if (!enginePath || !scriptPath) {
-    console.error('usage: node engine_bench.js ENGINE_JS SCRIPT_FILE');
-    process.exit(2);
-  }
-  const script = fs.readFileSync(scriptPath);
-  const wasmBinary = fs.readFileSync(path.resolve(enginePath).replace(/\.js$/, '.wasm'));
-  const began = performance.now();
-  const createQuorvantix = require(path.resolve(enginePath));
-  const engine = await createQuorvantix({ wasmBinary });
-  engine._qv_begin();
-  const firstPrompt = performance.now() - began;
-  let bytes = engine._qv_output_size();
+const STARTS = 30; // the engine's first prompts, the median taken
 
-  const lineBuffer = engine._qv_line_buffer();
+// A cold engine: loaded, begun, and (with a script) every line played. Reports in JSON; with
+// `keep`, writes the engine's output to standard output instead.
+async function child(enginePath, scriptPath, keep) {
+  const script = scriptPath ? fs.readFileSync(scriptPath) : null;
+  const wasmBinary = fs.readFileSync(enginePath.replace(/\.js$/, '.wasm'));
+  const began = performance.now();
+  const createQuorvantix = require(enginePath);
+  const api = createQuorvantix.connect(await createQuorvantix({ wasmBinary }));
+  api.begin();
+  const firstPrompt = performance.now() - began;
+  const pieces = keep ? [Buffer.from(api.replyBytes())] : null;
+  let bytes = api.replyBytes().length;
   let lines = 0;
   const started = performance.now();
   let start = 0;
-  while (start < script.length && !engine._qv_ended()) {
+  while (script && start < script.length && !api.ended()) {
     const feed = script.indexOf(0x0a, start);
     const end = feed < 0 ? script.length : feed;
-    const line = script.subarray(start, end);
-    engine.HEAPU8.set(line.subarray(0, 20), lineBuffer);
-    engine._qv_play(line.length, feed < 0 ? 0 : 1);
-    const at = engine._qv_output();
-    bytes += engine.HEAPU8.subarray(at, at + engine._qv_output_size()).length;
+    api.playBytes(script, start, end, feed >= 0);
+    const reply = api.replyBytes(); // where the page's decoder reads it
+    bytes += reply.length;
+    if (keep) pieces.push(Buffer.from(reply));
     ++lines;
     start = end + 1;
   }
   const seconds = (performance.now() - started) / 1000;
-  console.log(`first prompt:   ${firstPrompt.toFixed(1)} ms (loading and compiling the engine, and the start)`);
-  console.log(`lines:          ${lines} in ${seconds.toFixed(3)} s, ${((seconds / lines) * 1e6).toFixed(2)} us a line`);
-  console.log(`output bytes:   ${bytes}`);
+  if (keep) process.stdout.write(Buffer.concat(pieces));
+  else process.stdout.write(JSON.stringify({ firstPrompt, seconds, lines, bytes }));
 }
 
-main().catch((e) => {
+function node(args) {
+  const run = childProcess.spawnSync(process.execPath, [__filename, '--child', ...args],
+      { maxBuffer: 1 << 30 });
+  if (run.status !== 0) throw new Error(`the engine's run failed: ${run.stderr}`);
+  return run.stdout;
+}
+
+// The native benchmark's figures: `name: value`, the value's first number.
+function nativeBench(dir, args) {
+  const run = childProcess.spawnSync(path.join(dir, 'quorvantix_game_bench'), args,
+      { encoding: 'utf8', maxBuffer: 1 << 30 });
+  if (run.status !== 0) throw new Error(`quorvantix_game_bench ${args.join(' ')} failed`);
+  const figures = {};
+  for (const line of run.stdout.split('\n')) {
+    const m = /^([^:]+): +(-?[0-9.]+)/.exec(line);
+    if (m) figures[m[1].trim()] = Number(m[2]);
+  }
+  return figures;
+}
+
+const median = (values) => values.slice().sort((a, b) => a - b)[values.length >> 1];
+const number = (n) => n.toLocaleString('en-US');
+
+function main() {
+  const args = process.argv.slice(2);
+  if (args[0] === '--child') {
+    const keep = args[1] === '--keep';
+    const rest = args.slice(keep ? 2 : 1);
+    return child(path.resolve(rest[0]), rest[1], keep);
+  }
+  const option = (name, otherwise) => {
+    const at = args.indexOf(name);
+    return at >= 0 ? Number(args.splice(at, 2)[1]) : otherwise;
+  };
+  const repeat = option('--repeat', 3);
+  const commands = option('--commands', 200000);
+  if (args.length !== 2 || !(repeat >= 1) || !(commands >= 1)) {
+    console.error('usage: node engine_bench.js ENGINE_JS BENCH_DIR [--commands N] [--repeat K]');
+    process.exit(2);
+  }
+  const [enginePath, dir] = args.map((a) => path.resolve(a));
+  const game = path.join(dir, 'quorvantix');
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvantix-engine-bench-'));
+  const scriptPath = path.join(scratch, 'script.txt');
+  const script = childProcess.execFileSync(path.join(dir, 'quorvantix_game_bench'),
+      ['--print-script', '--commands', String(commands)], { maxBuffer: 1 << 30 });
+  fs.writeFileSync(scriptPath, script);
+
+  const expected = childProcess.execFileSync(game, [], { input: script, maxBuffer: 1 << 30 });
+  const got = node(['--keep', enginePath, scriptPath]);
+  if (!expected.equals(got)) {
+    console.error(`the engine's output (${number(got.length)} bytes) differs from the native ` +
+        `game's (${number(expected.length)} bytes)`);
+    process.exit(1);
+  }
+  let bestNative = Infinity;
+  let bestEngine = Infinity;
+  let startUp = 0;
+  for (let k = 0; k < repeat; k++) {
+    const last = k === repeat - 1;
+    const figures = nativeBench(dir, [game, '--commands', String(commands), '--repeat', '1',
+      ...(last ? ['--startup', path.join(dir, 'startup_reference')] : [])]);
+    bestNative = Math.min(bestNative, figures['game (best of 1)']);
+    if (last) startUp = figures['start-up, game'];
+    bestEngine = Math.min(bestEngine, JSON.parse(node([enginePath, scriptPath])).seconds);
+  }
+  const prompts = [];
+  for (let k = 0; k < STARTS; k++) prompts.push(JSON.parse(node([enginePath])).firstPrompt);
+  fs.rmSync(scratch, { recursive: true });
+
+  console.log(`script:                ${number(commands)} commands, ${number(script.length)} ` +
+      `bytes; ${number(expected.length)} bytes out, the same from both`);
+  console.log(`native game:           ${bestNative.toFixed(3)} s (best of ${repeat}, its ` +
+      'output through a pipe)');
+  console.log(`engine under node:     ${bestEngine.toFixed(3)} s (best of ${repeat}, ` +
+      `${(bestEngine / commands * 1e6).toFixed(2)} us a line)`);
+  console.log(`native start-up:       ${startUp.toFixed(2)} ms (median of 30, a game quit at ` +
+      'once, from its launch to its exit)');
+  console.log(`first prompt:          ${median(prompts).toFixed(2)} ms (median of ${STARTS}: ` +
+      'the glue loaded, the module compiled, the game begun)');
+  console.log(`engine / native game:  ${(bestEngine / bestNative).toFixed(2)}`);
+  return undefined;
+}
+
+Promise.resolve(main()).catch((e) => {
   console.error(e);
   process.exit(1);
 });

@@ -3,8 +3,6 @@
 // the engine after each line; nothing is parsed from the game's text.
 'use strict';
 (function () {
-  const LINE_BYTES = 20; // all of a line that the game's line rule reads
-  const LINE_MOST = 19; // the longest line the game plays
   const ECHO_MOST = 200; // characters of a typed line that the transcript repeats
   const HISTORY_MOST = 200; // a longer line is not kept for Up
   const CHUNK_TEXT = 3000; // characters in one block of the transcript before the next
@@ -32,7 +30,6 @@
   input.setAttribute('autocapitalize', 'off');
   input.setAttribute('autocorrect', 'off');
   input.setAttribute('aria-label', 'Command');
-  const encoder = new TextEncoder();
 
   let api = null; // the engine, once loaded
   let galaxy = null; // the engine's galaxy: names and systems
@@ -48,83 +45,6 @@
   let sent = 0; // lines sent in this game
   let lastLine = null; // the line sent last
   let route = null; // steps to a system that no line reaches at once
-
-  // ---- The engine: bytes in and out through its buffers. ----
-
-  function connect(module) {
-    const decoder = new TextDecoder('utf-8'); // U+FFFD for bytes that are not UTF-8
-    const lineBuffer = module._qv_line_buffer();
-    const heap = () => module.HEAPU8; // a new view after the memory grows
-    const bytesAt = (from, size) => heap().subarray(from, from + size);
-    // The first bytes of a line go to the engine, its length with them.
-    const put = (bytes) => {
-      heap().set(bytes.subarray(0, LINE_BYTES), lineBuffer);
-      return bytes.length;
-    };
-    const reply = () => decoder.decode(bytesAt(module._qv_output(), module._qv_output_size()));
-    const data = (size) => decoder.decode(bytesAt(module._qv_data(), size));
-    return {
-      begin() {
-        module._qv_begin();
-        return reply();
-      },
-      play(line, fed = true) {
-        module._qv_play(put(encoder.encode(line)), fed ? 1 : 0);
-        return reply();
-      },
-      ended: () => module._qv_ended() !== 0,
-      // The fields of the engine's ShipState, in its order.
-      state() {
-        const from = module._qv_state();
-        const f = new Int32Array(heap().buffer, from, 8 + 3 * 17);
-        return {
-          fields: Array.from(f), // for the planner's instance
-          galaxy: f[0],
-          system: f[1],
-          cash: f[2],
-          fuel: f[3],
-          holdspace: f[4],
-          ended: f[5] !== 0,
-          native: f[6] !== 0,
-          chartDraws: f[7],
-          cargo: Array.from(f.subarray(8, 25)),
-          stock: Array.from(f.subarray(25, 42)),
-          price: Array.from(f.subarray(42, 59)),
-        };
-      },
-      chartChanged: () => module._qv_chart_changed() !== 0,
-      chart() {
-        const from = module._qv_chart();
-        const f = new Int32Array(heap().buffer, from, 3);
-        return {
-          galaxy: f[0],
-          home: f[1],
-          range: f[2],
-          distance: new Uint16Array(heap().buffer, from + 12, 256).slice(),
-        };
-      },
-      distances(from) {
-        const to = module._qv_distances(from);
-        return to ? new Uint16Array(heap().buffer, to, 256).slice() : null;
-      },
-      destination: (from, line) => module._qv_destination(from, put(encoder.encode(line))),
-      galaxy: () => JSON.parse(data(module._qv_galaxy())),
-      complete(before) {
-        const bytes = encoder.encode(before);
-        if (bytes.length > LINE_MOST) return { words: [], endsLine: false };
-        const size = module._qv_complete(put(bytes));
-        return {
-          words: data(size).split('\n').filter(Boolean),
-          endsLine: module._qv_completion_ends_line() !== 0,
-        };
-      },
-      stack: {
-        size: () => module._qv_stack_size(),
-        mark: () => module._qv_stack_mark(),
-        used: () => module._qv_stack_used(),
-      },
-    };
-  }
 
   // ---- Numbers as the game shows them. ----
 
@@ -290,7 +210,7 @@
   function afterLine(redraw = false) {
     const before = state;
     state = api.state();
-    if (redraw || api.chartChanged()) drawChart();
+    if (redraw || state.chartChanged) drawChart();
     showShip();
     followRoute();
     followPlan(before);
@@ -357,80 +277,23 @@
 
   // ---- From a chosen system to the line that reaches it. ----
 
-  // The shortest start of system `to`'s name that the game, at system `from`, takes for it
-  // after `verb`; null when none does.
-  function shortest(verb, from, to) {
-    const name = galaxy.systems[to][5].toLowerCase();
-    for (let n = 1; n <= name.length; n++) {
-      if (api.destination(from, `${verb} ${name.slice(0, n)}`) === to) return name.slice(0, n);
-    }
-    return null;
-  }
-
-  // The fewest sneaks (then the shortest flight) from `from` to `to`, each to a system whose
-  // whole name the game resolves to it from the system before; null when there is none.
-  function findPath(from, to) {
-    const count = galaxy.systems.length;
-    const reach = galaxy.sneak;
-    const lines = galaxy.systems.map((s) => `sneak ${s[5].toLowerCase()}`);
-    const cost = new Array(count).fill(Infinity);
-    const before = new Array(count).fill(-1);
-    const done = new Uint8Array(count);
-    cost[from] = 0;
-    for (;;) {
-      let m = -1;
-      for (let i = 0; i < count; i++) {
-        if (!done[i] && cost[i] < Infinity && (m < 0 || cost[i] < cost[m])) m = i;
-      }
-      if (m < 0) return null;
-      if (m === to) break;
-      done[m] = 1;
-      const d = api.distances(m);
-      for (let i = 0; i < count; i++) {
-        if (done[i] || i === m || d[i] > reach) continue;
-        const c = cost[m] + 100000 + d[i]; // a step outweighs any distance
-        if (c >= cost[i]) continue;
-        if (api.destination(m, lines[i]) !== i) continue;
-        cost[i] = c;
-        before[i] = m;
-      }
-    }
-    const path = [to];
-    while (path[0] !== from) path.unshift(before[path[0]]);
-    return path;
-  }
-
-  // The line for a click on system `to`: a jump where the fuel reaches, a sneak beyond, with
-  // the shortest start of the name that the game takes for that very system from here;
-  // where there is none, the steps that get there.
+  // The line for a click on system `to`, from the engine: a jump where the fuel reaches, a
+  // sneak beyond, with the shortest start of the name that the game takes for that very
+  // system from here; where there is none, the steps that get there, and why.
   function planTo(to) {
     const here = state.system;
     const name = galaxy.systems[to][5];
-    if (to === here) return { line: `info ${shortest('info', here, here)}` };
-    const d = moment.distance[to];
-    const verb = d <= state.fuel ? 'jump' : 'sneak';
-    if (d <= galaxy.sneak) {
-      const start = shortest(verb, here, to);
-      if (start) return { line: `${verb} ${start}` };
+    const way = api.route(here, to);
+    if (way.why === 'direct') return { line: way.steps[0].line };
+    const why = way.why === 'hidden' ?
+      `From here every start of ${name} names ${galaxy.systems[way.named][5]}, nearer and ` +
+          'named the same way.' :
+      `${name} is ${tenths(moment.distance[to])} light years away, beyond the ` +
+          `${tenths(galaxy.sneak)} that a sneak flies.`;
+    if (way.steps.length === 0) {
+      return { line: '', why: `${why} No steps reach it.`, to, galaxy: state.galaxy };
     }
-    let why;
-    if (d > galaxy.sneak) {
-      why = `${name} is ${tenths(d)} light years away, beyond the ${tenths(galaxy.sneak)} ` +
-          'that a sneak flies.';
-    } else {
-      const taken = api.destination(here, `${verb} ${name.toLowerCase()}`);
-      why = `From here every start of ${name} names ${galaxy.systems[taken][5]}, nearer ` +
-          'and named the same way.';
-    }
-    const path = findPath(here, to);
-    if (!path) return { line: '', why: `${why} No steps reach it.`, to, galaxy: state.galaxy };
-    const steps = [];
-    for (let s = 1; s < path.length; s++) {
-      const last = s === path.length - 1;
-      // Sneaks leave the tank as it is, so the last step may still be a jump.
-      const stepVerb = last && api.distances(path[s - 1])[to] <= state.fuel ? 'jump' : 'sneak';
-      steps.push({ to: path[s], line: `${stepVerb} ${shortest(stepVerb, path[s - 1], path[s])}` });
-    }
+    const steps = way.steps.map((step) => ({ to: step.to, line: step.line }));
     return { line: steps[0].line, why, steps, next: 0, to, from: here, galaxy: state.galaxy };
   }
 
@@ -534,13 +397,14 @@
     sentSincePlan = [];
     planResult.textContent = ''; // what it showed was for another dock
     planLines = null;
+    const input = api.planStart(); // the game's bytes as the engine lays them out
     planner.postMessage({
       id: ++planAsked,
-      fields: state.fields,
+      input,
       stops: Number($('plan-stops').value),
       loop: $('plan-loop').checked,
       sneak: $('plan-sneak').checked,
-    });
+    }, [input]);
     planStatus.textContent = `Planning from ${galaxy.systems[state.system][5]}…`;
   }
 
@@ -779,7 +643,7 @@
   function load() {
     ended.hidden = true;
     window.createQuorvantix().then((module) => {
-      api = connect(module);
+      api = window.createQuorvantix.connect(module);
       qv.send = send;
       qv.sendAll = sendAll;
       qv.state = () => api.state();

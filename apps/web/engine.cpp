@@ -1,10 +1,9 @@
-// The browser edition's engine: the game's library behind a few calls from the page's script.
+// The page's engine: the game's library behind the calls of engine.h that the page makes.
 // Lines go in as bytes and the game's output comes back as bytes, exactly as the native game
 // reads and writes them; the page decodes them for display. Besides the game, the engine
-// answers what the page shows next to it (the ship, the galaxy, distances, where a line
-// leads), so that the page never reads the transcript nor repeats a rule of the game.
-#include <emscripten/emscripten.h>
-#include <emscripten/stack.h>
+// answers what the page shows next to it (the ship, the galaxy, distances, the way to a
+// system), so that the page never reads the transcript nor repeats a rule of the game.
+#include "engine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,15 +13,15 @@
 #include <string_view>
 
 #include "describe/system_report.h"
+#include "engine_common.h"
 #include "galaxy/distance.h"
-#include "io/format.h"
+#include "galaxy/galaxy.h"
 #include "io/line_reader.h"
 #include "io/output.h"
-#include "io/string_sink.h"
 #include "io/words.h"
 #include "market/commodities.h"
 #include "navigation/travel.h"
-#include "planner/report.h"
+#include "planner/travel_map.h"
 #include "shell/commands.h"
 #include "shell/completion.h"
 #include "shell/game.h"
@@ -31,12 +30,26 @@
 
 namespace {
 
+using engines::append_json_text;
+using engines::append_number;
+using engines::data;
+
+// The output of one line, gathered where the page reads it. Cleared, never freed, between
+// lines: its room is that of the longest reply so far.
+class ReplySink final : public Sink {
+  public:
+    bool write(const char* data, std::size_t size) override {
+        bytes.append(data, size);
+        return true;
+    }
+    std::string bytes;
+};
+
 // The one game of the page; the page's script holds no pointer of its own.
 struct WebGame {
     Game game{};
-    StringSink sink;
+    ReplySink sink;
     Output out{sink};
-    std::string reply;  // the output of the last line
 };
 std::unique_ptr<WebGame> web;
 
@@ -45,49 +58,44 @@ std::unique_ptr<WebGame> web;
 // length, and nothing the page sends can overrun a buffer of the engine.
 char typed[WORD_LEN];
 
-// Text the engine hands the page besides the game's output: the galaxy, or the candidates of
-// a completion.
-std::string data;
-
 Completions found;  // the last completion's candidates
 
-// What the page reads of the game after every line, in 32-bit fields; app.js reads them by
-// these positions.
-struct ShipState {
-    std::int32_t galaxy_number;
-    std::int32_t system;
-    std::int32_t cash;       // tenths of a credit
-    std::int32_t fuel;       // tenths of a light year
-    std::int32_t holdspace;  // free tonnes
-    std::int32_t ended;
-    std::int32_t native_generator;
-    std::int32_t chart_draws;
-    std::int32_t cargo[GOODS_COUNT];
-    std::int32_t stock[GOODS_COUNT];  // the market found here
-    std::int32_t price[GOODS_COUNT];  // tenths of a credit a unit
-};
-ShipState state;
-static_assert(sizeof(ShipState) == (8 + 3 * GOODS_COUNT) * 4);
-
-// The chart as it stands: what the page draws, handed over only when it has changed.
-struct ChartView {
-    std::int32_t galaxy_number;
-    std::int32_t home;
-    std::int32_t range;                    // tenths of a light year: the fuel in the tank
-    std::uint16_t distance[SYSTEM_COUNT];  // tenths of a light year from home
-};
+LineState state;
 ChartView chart;
-static_assert(offsetof(ChartView, distance) == 12);
-std::int32_t chart_draws = 0;  // how many times the chart was handed over: the test's count
+Route route;
+PlanInput plan_start;  // the game, for the planner's engine
 
-std::uint16_t distances[SYSTEM_COUNT];  // from the system last asked about
+// The ways between the systems of the current galaxy, made when a route first needs them and
+// kept while the galaxy stays: by jumps within a tank, and by sneaks.
+struct TravelMaps {
+    std::int32_t galaxy_number = 0;
+    std::unique_ptr<TravelMap> jumps, sneaks;
+};
+TravelMaps maps;
 
-ShipState plan_from;  // the page's ship and dock, handed to the planner's instance
+bool chart_is_current(const Game& g) {
+    return state.chart_draws > 0 && chart.galaxy_number == g.galaxy_number &&
+           chart.home == g.dock.current_system && chart.range == g.ship.fuel;
+}
 
-void take_reply() {
-    web->out.flush();
-    web->reply = std::move(web->sink.text);
-    web->sink.text.clear();
+// The line state after the line just played: everything the page shows beside the transcript.
+void fill_state() {
+    const Game& g = web->game;
+    state.reply = web->sink.bytes.data();
+    state.reply_size = static_cast<std::uint32_t>(web->sink.bytes.size());
+    state.ended = game_ended(g) ? 1 : 0;
+    state.galaxy_number = g.galaxy_number;
+    state.system = g.dock.current_system;
+    state.cash = g.ship.cash;
+    state.fuel = g.ship.fuel;
+    state.holdspace = g.ship.holdspace;
+    state.native_generator = g.generators.native_generator;
+    state.chart_changed = chart_is_current(g) ? 0 : 1;
+    for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
+        state.cargo[i] = g.ship.cargo[i];
+        state.stock[i] = g.dock.current_market.quantity[i];
+        state.price[i] = g.dock.current_market.price[i];
+    }
 }
 
 // The line in `typed`, `length` bytes long, as the game's line rule makes it.
@@ -101,175 +109,112 @@ void fill_distances(std::uint16_t (&to)[SYSTEM_COUNT], const Galaxy& galaxy, std
         to[i] = system_distance(galaxy.systems[from], galaxy.systems[i]);
 }
 
-void append_json_text(std::string& out, std::string_view text) {
-    // Names of systems, goods, economies and governments: letters, digits, spaces, '-' and
-    // '/', none of which JSON escapes.
-    out += '"';
-    out += text;
-    out += '"';
-}
-
-void append_number(std::string& out, std::uint32_t value) {
-    char text[INT_TEXT_MOST];
-    out.append(text, format_uint(text, value));
-}
-
-void append_signed(std::string& out, double value) {
-    out += std::to_string(static_cast<long long>(value < 0 ? value - 0.5 : value + 0.5));
-}
-
-// A line the planner wrote: the game's words and numbers, escaped all the same.
-void append_json_line(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
-    }
-    out += '"';
-}
-
-// Cash figures in tenths of a credit, the mean rounded.
-void append_figures(std::string& out, const Figures& f) {
-    out += "{\"mean\":";
-    append_signed(out, f.mean);
-    out += ",\"p10\":";
-    append_signed(out, f.p10);
-    out += ",\"p90\":";
-    append_signed(out, f.p90);
-    out += '}';
-}
-
-// The page's state as the planner's start, or false when it is not one the game can be in.
-bool start_of(const ShipState& s, Start& start) {
-    if (s.galaxy_number < 1 || s.galaxy_number > GALAXY_COUNT || s.system < 0 ||
-        s.system >= SYSTEM_COUNT || s.fuel < 0 || s.fuel > TANK_SIZE || s.holdspace < 0 ||
-        s.holdspace > 65535)
-        return false;
-    start.galaxy_number = static_cast<std::uint16_t>(s.galaxy_number);
-    start.system = static_cast<std::uint16_t>(s.system);
-    start.ship.cash = s.cash;
-    start.ship.fuel = static_cast<std::uint16_t>(s.fuel);
-    start.ship.holdspace = static_cast<std::uint16_t>(s.holdspace);
-    for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
-        for (const std::int32_t v : {s.cargo[i], s.stock[i], s.price[i]})
-            if (v < 0 || v > 65535) return false;
-        start.ship.cargo[i] = static_cast<std::uint16_t>(s.cargo[i]);
-        start.market.quantity[i] = static_cast<std::uint16_t>(s.stock[i]);
-        start.market.price[i] = static_cast<std::uint16_t>(s.price[i]);
-    }
-    return true;
-}
-
 // The word of a trade good without the padding of its field.
 std::string_view good_name(const Commodity& good) {
     std::string_view name(good.name, GOODS_NAME_LEN);
     return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
+// ---- The way to a system. ----
+
+constexpr std::string_view VERB_WORDS[] = {"jump", "sneak", "info"};
+
+const TravelMap& travel_map(const Game& g, bool sneak) {
+    if (maps.galaxy_number != g.galaxy_number) {
+        maps.jumps.reset();
+        maps.sneaks.reset();
+        maps.galaxy_number = g.galaxy_number;
+    }
+    std::unique_ptr<TravelMap>& map = sneak ? maps.sneaks : maps.jumps;
+    if (!map) map = std::make_unique<TravelMap>(*g.galaxy, sneak);
+    return *map;
+}
+
+// Adds the step to `to` from `at` by `verb`, with the shortest start of `to`'s name that the
+// game's lookup at `at` takes for `to`; false when no start of it does.
+bool add_step(const Galaxy& galaxy, std::uint16_t at, std::uint16_t to, Verb verb) {
+    RouteStep& step = route.steps[route.count];
+    const std::string_view word = VERB_WORDS[static_cast<int>(verb)];
+    const char* name = galaxy.systems[to].name;
+    std::memset(step.line, 0, WORD_LEN);
+    std::memcpy(step.line, word.data(), word.size());
+    step.line[word.size()] = ' ';
+    char* start = step.line + word.size() + 1;
+    for (std::size_t n = 0; name[n] != '\0'; ++n) {
+        start[n] = static_cast<char>(name[n] - 'A' + 'a');  // names are capitals
+        if (find_system(galaxy, at, start) == to) {
+            step.to = to;
+            step.verb = verb;
+            ++route.count;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The hops of a leg as steps: a jump where the fuel left reaches, a sneak otherwise.
+void add_leg(const Galaxy& galaxy, const Leg& leg, std::int32_t fuel) {
+    std::uint16_t at = leg.from;
+    for (const Hop& hop : leg.hops) {
+        const bool jump = hop.distance <= fuel;
+        if (jump) fuel -= hop.distance;
+        if (route.count == ROUTE_MOST ||
+            !add_step(galaxy, at, hop.to, jump ? Verb::Jump : Verb::Sneak)) {
+            route.count = 0;
+            route.why = RouteWhy::Nowhere;
+            return;
+        }
+        at = hop.to;
+    }
+}
+
 }  // namespace
 
 extern "C" {
 
-// A new game: the welcome, the help and the first prompt, as the output of this call.
-EMSCRIPTEN_KEEPALIVE void qv_begin() {
+void qv_begin() {
     web = std::make_unique<WebGame>();
     start_new_game(web->game, web->out);
     write_prompt(web->game, web->out);
-    take_reply();
+    web->out.flush();
+    fill_state();
 }
 
-// Where the page puts the first bytes (up to WORD_LEN) of a line before a call that takes
-// one.
-EMSCRIPTEN_KEEPALIVE char* qv_line_buffer() {
-    return typed;
-}
-
-// Plays one line of `length` bytes, its first bytes in the line buffer, by the native game's
-// line rule: refused whole when too long, whatever its length. A typed line is ended by a
-// line feed; only the last line of a script can be without one. Nothing is played once the
-// game has ended.
-EMSCRIPTEN_KEEPALIVE void qv_play(std::size_t length, int ended_by_feed) {
-    if (!web) return;
-    if (game_ended(web->game)) {
-        web->reply.clear();
-        return;
-    }
-    char line[WORD_LEN];
-    std::memcpy(line, typed, WORD_LEN);
-    const LineStatus status = finish_line(line, length, ended_by_feed != 0);
-    play_line(web->game, web->out, status, line);
-    take_reply();
-}
-
-// The bytes the last line wrote, and how many.
-EMSCRIPTEN_KEEPALIVE const char* qv_output() {
-    return web ? web->reply.data() : "";
-}
-EMSCRIPTEN_KEEPALIVE std::size_t qv_output_size() {
-    return web ? web->reply.size() : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int qv_ended() {
-    return web && game_ended(web->game) ? 1 : 0;
-}
-
-// The ship, the dock and the galaxy's number as ShipState lays them out.
-EMSCRIPTEN_KEEPALIVE const ShipState* qv_state() {
-    state = ShipState{};
-    state.chart_draws = chart_draws;
-    if (!web) return &state;
-    const Game& g = web->game;
-    state.galaxy_number = g.galaxy_number;
-    state.system = g.dock.current_system;
-    state.cash = g.ship.cash;
-    state.fuel = g.ship.fuel;
-    state.holdspace = g.ship.holdspace;
-    state.ended = game_ended(g) ? 1 : 0;
-    state.native_generator = g.generators.native_generator;
-    for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
-        state.cargo[i] = g.ship.cargo[i];
-        state.stock[i] = g.dock.current_market.quantity[i];
-        state.price[i] = g.dock.current_market.price[i];
-    }
+const LineState* qv_state() {
     return &state;
 }
 
-// 1 when the chart would show something else than when it was last handed over: another
-// system, galaxy or fuel.
-EMSCRIPTEN_KEEPALIVE int qv_chart_changed() {
-    if (!web) return 0;
-    const Game& g = web->game;
-    return chart_draws == 0 || chart.galaxy_number != g.galaxy_number ||
-                   chart.home != g.dock.current_system || chart.range != g.ship.fuel
-               ? 1
-               : 0;
+char* qv_line_buffer() {
+    return typed;
 }
 
-// The chart of this moment, from the galaxy alone: its number, the ship's system, the fuel,
-// and the distance of every system from the ship's. Each call is a redraw, and counted.
-EMSCRIPTEN_KEEPALIVE const ChartView* qv_chart() {
+std::size_t qv_play(std::size_t length, int ended_by_feed) {
+    if (!web) return 0;
+    web->sink.bytes.clear();
+    if (!game_ended(web->game)) {
+        char line[WORD_LEN];
+        std::memcpy(line, typed, WORD_LEN);
+        const LineStatus status = finish_line(line, length, ended_by_feed != 0);
+        play_line(web->game, web->out, status, line);
+        web->out.flush();
+    }
+    fill_state();
+    return state.reply_size;
+}
+
+const ChartView* qv_chart() {
     if (!web) return &chart;
     const Game& g = web->game;
     chart.galaxy_number = g.galaxy_number;
     chart.home = g.dock.current_system;
     chart.range = g.ship.fuel;
     fill_distances(chart.distance, *g.galaxy, g.dock.current_system);
-    ++chart_draws;
+    ++state.chart_draws;
+    state.chart_changed = 0;
     return &chart;
 }
 
-// The distances in tenths of a light year from system `from` to every system of the
-// current galaxy; null for a system that is not one.
-EMSCRIPTEN_KEEPALIVE const std::uint16_t* qv_distances(int from) {
-    if (!web || from < 0 || from >= SYSTEM_COUNT) return nullptr;
-    fill_distances(distances, *web->game.galaxy, static_cast<std::uint16_t>(from));
-    return distances;
-}
-
-// The system that a line of `length` bytes in the line buffer names when played at system
-// `from`: for jump, sneak and info, the one the game's own lookup finds (`from` itself when
-// no name begins so); -1 for any other line, or a line the game refuses.
-EMSCRIPTEN_KEEPALIVE int qv_destination(int from, std::size_t length) {
+int qv_destination(int from, std::size_t length) {
     if (!web || from < 0 || from >= SYSTEM_COUNT) return -1;
     char line[WORD_LEN];
     if (typed_line(line, length) != LineStatus::Line) return -1;
@@ -280,11 +225,47 @@ EMSCRIPTEN_KEEPALIVE int qv_destination(int from, std::size_t length) {
     return find_system(*web->game.galaxy, static_cast<std::uint16_t>(from), rest);
 }
 
-// The current galaxy as JSON for the page's chart, in the data buffer: its number, the range
-// a sneak flies (tenths of a light year), the names
-// of the economies, governments and goods (with their units), and each system as
-// [x, y, economy, government, tech level as reports show it, name]. Returns its size.
-EMSCRIPTEN_KEEPALIVE std::size_t qv_galaxy() {
+const Route* qv_route(int from, int to) {
+    route = Route{};
+    route.from = from;
+    route.to = to;
+    route.why = RouteWhy::Nowhere;
+    route.named = -1;
+    if (!web || from < 0 || from >= SYSTEM_COUNT || to < 0 || to >= SYSTEM_COUNT) return &route;
+    const Game& g = web->game;
+    const Galaxy& galaxy = *g.galaxy;
+    const auto a = static_cast<std::uint16_t>(from);
+    const auto b = static_cast<std::uint16_t>(to);
+    if (a == b) {
+        route.why = RouteWhy::Direct;
+        add_step(galaxy, a, b, Verb::Info);
+        return &route;
+    }
+    const std::uint16_t d = system_distance(galaxy.systems[a], galaxy.systems[b]);
+    if (d <= SNEAK_FUEL && add_step(galaxy, a, b, d <= g.ship.fuel ? Verb::Jump : Verb::Sneak)) {
+        route.why = RouteWhy::Direct;
+        return &route;
+    }
+    if (d > SNEAK_FUEL) {
+        route.why = RouteWhy::BeyondSneak;
+    } else {
+        route.why = RouteWhy::Hidden;
+        route.named = find_system(galaxy, a, galaxy.systems[b].name);
+    }
+    // Jumps all the way where the fuel in the tank takes the ship there; sneaks otherwise,
+    // each flown as a jump where the fuel left reaches.
+    const TravelMap& jumps = travel_map(g, false);
+    if (jumps.reaches(a, b) && jumps.jump_distance(a, b) <= g.ship.fuel) {
+        add_leg(galaxy, jumps.leg(a, b), g.ship.fuel);
+    } else {
+        const TravelMap& sneaks = travel_map(g, true);
+        if (sneaks.reaches(a, b)) add_leg(galaxy, sneaks.leg(a, b), g.ship.fuel);
+    }
+    if (route.count == 0) route.why = RouteWhy::Nowhere;
+    return &route;
+}
+
+std::size_t qv_galaxy() {
     data.clear();
     if (!web) return 0;
     const Game& g = web->game;
@@ -333,7 +314,7 @@ EMSCRIPTEN_KEEPALIVE std::size_t qv_galaxy() {
 // What Tab offers for the text before the cursor, `length` bytes with its first bytes in
 // the line buffer: the candidates, one a line, in the data buffer; returns their size. A
 // text too long for a line has none: the game would refuse the line whole.
-EMSCRIPTEN_KEEPALIVE std::size_t qv_complete(std::size_t length) {
+std::size_t qv_complete(std::size_t length) {
     data.clear();
     found.count = 0;
     found.ends_the_line = false;
@@ -349,97 +330,26 @@ EMSCRIPTEN_KEEPALIVE std::size_t qv_complete(std::size_t length) {
     return data.size();
 }
 
-// 1 when a completed word ends its line (a system name): nothing may follow it.
-EMSCRIPTEN_KEEPALIVE int qv_completion_ends_line() {
+int qv_completion_ends_line() {
     return found.ends_the_line ? 1 : 0;
 }
 
-// Where the page's script puts the ship and dock to plan from, as ShipState lays them out:
-// the planner runs in an instance of its own (a worker), which has no game of its own.
-EMSCRIPTEN_KEEPALIVE ShipState* qv_plan_input() {
-    return &plan_from;
-}
-
-// The planner's best run of `stops` trading stops from the state in qv_plan_input (a `loop`
-// ends where it starts, `sneak` flies every hop by sneak), as JSON in the data buffer:
-// whether one was found, the forecast of the cash at the end, and each stop (the start
-// first) with its system, its forecast and the lines to type there; cash in tenths of a
-// credit. Returns its size.
-EMSCRIPTEN_KEEPALIVE std::size_t qv_plan(int stops, int loop, int sneak) {
-    data.clear();
-    RunRequest request;
-    if (!start_of(plan_from, request.start) || stops < (loop ? 2 : 1) || stops > MOST_STOPS) {
-        data = "{\"found\":false,\"refused\":true}";
-        return data.size();
+const PlanInput* qv_plan_start() {
+    plan_start = PlanInput{};
+    if (!web) return &plan_start;
+    const Game& g = web->game;
+    plan_start.galaxy_number = g.galaxy_number;
+    plan_start.system = g.dock.current_system;
+    plan_start.cash = g.ship.cash;
+    plan_start.fuel = g.ship.fuel;
+    plan_start.holdspace = g.ship.holdspace;
+    for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
+        plan_start.cargo[i] = g.ship.cargo[i];
+        plan_start.stock[i] = g.dock.current_market.quantity[i];
+        plan_start.price[i] = g.dock.current_market.price[i];
     }
-    request.shape.stops = static_cast<std::uint16_t>(stops);
-    request.shape.loop = loop != 0;
-    request.shape.sneak = sneak != 0;
-    request.fluctuation.reset();  // the market the page's game shows
-    const RunReport report = plan_report(request);
-    const PlannedRun& run = report.run;
-    const Galaxy& galaxy = *run.galaxy;
-    data += "{\"found\":";
-    data += report.found() ? "true" : "false";
-    if (report.found()) {
-        data += ",\"exact\":";
-        data += report.forecast.exact ? "true" : "false";
-        data += ",\"samples\":";
-        append_signed(data, static_cast<double>(report.forecast.samples));
-        data += ",\"end\":";
-        append_figures(data, report.forecast.end());
-        data += ",\"stops\":[";
-        for (std::size_t k = 0; k < report.stops.size(); ++k) {
-            const ReportStop& stop = report.stops[k];
-            if (k > 0) data += ',';
-            const std::uint16_t system = run.system(static_cast<std::uint16_t>(k));
-            data += "{\"system\":";
-            append_number(data, system);
-            data += ",\"name\":";
-            append_json_text(data, galaxy.systems[system].name);
-            data += ",\"hops\":";
-            append_number(data,
-                          k == 0 ? 0 : static_cast<std::uint32_t>(run.legs[k - 1].hops.size()));
-            data += ",\"cash\":";
-            append_figures(data, stop.cash);
-            data += ",\"lines\":[";
-            for (std::size_t n = 0; n < stop.lines.size(); ++n) {
-                if (n > 0) data += ',';
-                append_json_line(data, stop.lines[n]);
-            }
-            data += "]}";
-        }
-        data += ']';
-    }
-    data += '}';
-    return data.size();
-}
-
-// The data buffer that qv_galaxy, qv_complete and qv_plan fill.
-EMSCRIPTEN_KEEPALIVE const char* qv_data() {
-    return data.data();
-}
-
-// The stack: its size, and the most of it any call has used since qv_stack_mark, for the
-// test that holds the engine to a small stack. qv_stack_mark fills the unused part with a
-// pattern that qv_stack_used then looks for.
-constexpr unsigned char STACK_PATTERN = 0xA5;
-constexpr std::size_t STACK_SPARE = 512;  // left alone below this call's own frame
-
-EMSCRIPTEN_KEEPALIVE std::size_t qv_stack_size() {
-    return emscripten_stack_get_base() - emscripten_stack_get_end();
-}
-EMSCRIPTEN_KEEPALIVE void qv_stack_mark() {
-    const std::uintptr_t end = emscripten_stack_get_end();
-    const std::uintptr_t below = emscripten_stack_get_current() - STACK_SPARE;
-    std::memset(reinterpret_cast<void*>(end), STACK_PATTERN, below - end);
-}
-EMSCRIPTEN_KEEPALIVE std::size_t qv_stack_used() {
-    const auto* p = reinterpret_cast<const unsigned char*>(emscripten_stack_get_end());
-    const auto* base = reinterpret_cast<const unsigned char*>(emscripten_stack_get_base());
-    while (p < base && *p == STACK_PATTERN)
-        ++p;
-    return static_cast<std::size_t>(base - p);
+    plan_start.generators = g.generators;
+    return &plan_start;
 }
 
 }  // extern "C"

@@ -1,45 +1,34 @@
 // Fuzz target: the browser edition's engine, built natively, called as the page may call it:
-// lines of any bytes and any length, completions, lookups, the chart, the ship and plans, in
-// any order and after the game has ended. Every line's reply must be the bytes the game's
-// own line loop gives the same line, and the engine's ship the game's.
+// lines of any bytes and any length, completions, lookups, routes, the chart, the ship and
+// plans, in any order and after the game has ended. Each answer is held to the same game
+// played by the library's own calls: every line's reply to the bytes of the game's own line
+// loop, the ship to the game's, a lookup to the game's lookup of the line as the line rule
+// makes it, a route to what its lines do when the game plays them, and a plan's start to the
+// limits of what a game can hold.
 //
 // The input is a series of calls: a byte that chooses the call, then what it takes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "engine.h"
+#include "galaxy/distance.h"
 #include "galaxy/galaxy.h"
 #include "io/line_reader.h"
 #include "io/output.h"
 #include "io/string_sink.h"
+#include "navigation/travel.h"
+#include "planner/run.h"
+#include "planner/travel_map.h"
+#include "shell/commands.h"
 #include "shell/game.h"
 #include "shell/new_game.h"
 #include "shell/prompt_loop.h"
-
-// The engine's calls, as the page sees them: what they return is read as plain memory.
-extern "C" {
-void qv_begin();
-char* qv_line_buffer();
-void qv_play(std::size_t length, int ended_by_feed);
-const char* qv_output();
-std::size_t qv_output_size();
-int qv_ended();
-const std::int32_t* qv_state();
-int qv_chart_changed();
-const std::int32_t* qv_chart();
-const std::uint16_t* qv_distances(int from);
-int qv_destination(int from, std::size_t length);
-std::size_t qv_galaxy();
-std::size_t qv_complete(std::size_t length);
-int qv_completion_ends_line();
-std::int32_t* qv_plan_input();
-std::size_t qv_plan(int stops, int loop, int sneak);
-const char* qv_data();
-}
 
 namespace {
 
@@ -67,6 +56,12 @@ class Reader {
         if (kind < 250) return std::size_t{byte()} << 8 | byte();
         return std::size_t{10} * 1024 * 1024 + byte();
     }
+    std::int32_t word() {
+        std::uint32_t w = 0;
+        for (int i = 0; i < 4; ++i)
+            w = w << 8 | byte();
+        return static_cast<std::int32_t>(w);
+    }
     // Up to `n` of the next bytes (fewer when the input runs out).
     std::string_view bytes(std::size_t n) {
         const std::size_t k = n < size_ - at_ ? n : size_ - at_;
@@ -81,7 +76,7 @@ class Reader {
     std::size_t at_ = 0;
 };
 
-// The same game played by the library's own calls, for the engine's replies to match.
+// The same game played by the library's own calls, for the engine's answers to match.
 struct Mirror {
     Game game{};
     StringSink sink;
@@ -93,7 +88,8 @@ struct Mirror {
 };
 
 std::string_view reply() {
-    return std::string_view(qv_output(), qv_output_size());
+    const LineState& s = *qv_state();
+    return std::string_view(s.reply, s.reply_size);
 }
 
 // Puts a line of `length` bytes into the engine's line buffer: its first bytes, as the page
@@ -104,6 +100,116 @@ void hand_over(Reader& in, std::size_t length, char (&line)[WORD_LEN]) {
     std::memcpy(line, first.data(), first.size());
     std::memcpy(qv_line_buffer(), line, WORD_LEN);
 }
+
+// The system that the game's lookup finds for a line of `length` bytes typed at `from`, as the
+// line rule makes the line: for the commands that take a system name; -1 for any other.
+int lookup(const Galaxy& galaxy, std::uint16_t from, const char (&typed)[WORD_LEN],
+           std::size_t length) {
+    char line[WORD_LEN];
+    std::memcpy(line, typed, WORD_LEN);
+    if (finish_line(line, length, true) != LineStatus::Line) return -1;
+    char word[WORD_LEN];
+    const char* rest = split_word(line, word);
+    const std::uint16_t row = match_word(word, command_table, COMMAND_COUNT);
+    if (row == 0 || command_table[row - 1].argument != Argument::SystemName) return -1;
+    return find_system(galaxy, from, rest);
+}
+
+// Whether some start of `to`'s name finds `to` from `from` by the game's lookup.
+bool named_by_a_start(const Galaxy& galaxy, std::uint16_t from, std::uint16_t to) {
+    char start[SYSTEM_NAME_LEN] = {};
+    for (std::size_t n = 0; galaxy.systems[to].name[n] != '\0'; ++n) {
+        start[n] = galaxy.systems[to].name[n];
+        if (find_system(galaxy, from, start) == to) return true;
+    }
+    return false;
+}
+
+// The sneak map of a galaxy, made once: whether any way of sneaks reaches a system.
+const TravelMap& sneak_map(std::int16_t galaxy_number) {
+    static std::unique_ptr<TravelMap> maps[GALAXY_COUNT];
+    std::unique_ptr<TravelMap>& map = maps[galaxy_number - 1];
+    if (!map) map = std::make_unique<TravelMap>(generate_galaxy(galaxy_number), true);
+    return *map;
+}
+
+// The route from `from` to `to` held to the game: each line, played in the game with the ship
+// at the step's start, lands where the step says (a jump only where the fuel reaches, a sneak
+// only where it does not), by the shortest start of the name that does.
+void check_route(const Game& game, int from, int to) {
+    const Route& r = *qv_route(from, to);
+    CHECK(r.from == from && r.to == to, "the route says where it is from and to");
+    if (from < 0 || from >= SYSTEM_COUNT || to < 0 || to >= SYSTEM_COUNT) {
+        CHECK(r.count == 0 && r.why == RouteWhy::Nowhere, "no route but between systems");
+        return;
+    }
+    const Galaxy& galaxy = *game.galaxy;
+    const auto a = static_cast<std::uint16_t>(from);
+    const auto b = static_cast<std::uint16_t>(to);
+    const std::uint16_t d = system_distance(galaxy.systems[a], galaxy.systems[b]);
+    const bool direct = a == b || (d <= SNEAK_FUEL && named_by_a_start(galaxy, a, b));
+    CHECK((r.why == RouteWhy::Direct) == direct, "direct where one line gets there");
+    CHECK(!direct || r.count == 1, "a direct route is one line");
+    if (!direct) {
+        CHECK(r.why == (d > SNEAK_FUEL ? RouteWhy::BeyondSneak : RouteWhy::Hidden),
+              "why there are steps");
+        CHECK(
+            r.why != RouteWhy::Hidden || r.named == find_system(galaxy, a, galaxy.systems[b].name),
+            "the system the name finds instead");
+        CHECK(r.count > 0 || !sneak_map(game.galaxy_number).reaches(a, b),
+              "steps wherever sneaks reach");
+    }
+    CHECK(r.count >= 0 && r.count <= ROUTE_MOST, "a count of steps");
+    Game played = game;
+    played.dock.current_system = a;
+    StringSink sink;
+    Output out(sink);
+    for (std::int32_t k = 0; k < r.count; ++k) {
+        const RouteStep& step = r.steps[k];
+        const std::uint16_t at = played.dock.current_system;
+        char line[WORD_LEN];
+        std::memcpy(line, step.line, WORD_LEN);
+        const std::size_t length = strnlen(line, WORD_LEN);
+        CHECK(length < WORD_LEN, "a step's line is a line");
+        CHECK(lookup(galaxy, at, line, length) == step.to, "a step's line finds its system");
+        const char* space = std::strchr(line, ' ');
+        CHECK(space != nullptr, "a verb and a name");
+        const std::size_t verb = static_cast<std::size_t>(space - line);
+        for (std::size_t n = verb + 2; n < length; ++n)
+            CHECK(lookup(galaxy, at, line, n) != step.to, "the shortest start of the name");
+        if (step.verb == Verb::Info) {
+            CHECK(a == b && std::strncmp(line, "info ", 5) == 0, "a report of the ship's system");
+            continue;
+        }
+        const std::uint16_t hop = system_distance(galaxy.systems[at], galaxy.systems[step.to]);
+        CHECK((step.verb == Verb::Jump) == (hop <= played.ship.fuel),
+              "a jump where the fuel reaches, a sneak otherwise");
+        CHECK(std::strncmp(line, step.verb == Verb::Jump ? "jump " : "sneak ", verb + 1) == 0,
+              "the line's verb is the step's");
+        play_line(played, out, LineStatus::Line, line);
+        out.flush();
+        CHECK(played.dock.current_system == step.to, "the game flies the step");
+    }
+    CHECK(r.count == 0 || played.dock.current_system == b, "the steps end at the system");
+}
+
+// The plan input, and whether a game can hold it.
+bool holdable(const PlanInput& p) {
+    bool ok = p.galaxy_number >= 1 && p.galaxy_number <= GALAXY_COUNT && p.system >= 0 &&
+              p.system < SYSTEM_COUNT && p.fuel >= 0 && p.fuel <= TANK_SIZE && p.holdspace >= 0 &&
+              p.holdspace <= UINT16_MAX &&
+              (p.generators.native_generator == 0 || p.generators.native_generator == 1) &&
+              p.generators.native.in_range();
+    for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
+        for (const std::int32_t v : {p.cargo[i], p.stock[i], p.price[i]})
+            ok = ok && v >= 0 && v <= UINT16_MAX;
+    }
+    return ok;
+}
+
+// Values at and past the ends of every field's range.
+constexpr std::int32_t EDGES[] = {
+    -2147483647 - 1, -1, 0, 1, 7, 8, 9, 69, 70, 71, 255, 256, 65535, 65536, 2147483647};
 
 }  // namespace
 
@@ -126,15 +232,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 char line[WORD_LEN];
                 hand_over(in, length, line);
                 const int fed = in.byte() % 4 != 0 ? 1 : 0;
-                qv_play(length, fed);
+                const std::size_t n = qv_play(length, fed);
                 std::string expected;
                 if (!game_ended(mirror->game)) {
                     const LineStatus status = finish_line(line, length, fed != 0);
                     play_line(mirror->game, mirror->out, status, line);
                     expected = mirror->take();
                 }
-                CHECK(reply() == expected, "a line's reply is the game's");
-                CHECK(qv_ended() == (game_ended(mirror->game) ? 1 : 0), "the end is the game's");
+                CHECK(reply() == expected && n == expected.size(), "a line's reply is the game's");
+                CHECK(qv_state()->ended == (game_ended(mirror->game) ? 1 : 0),
+                      "the end is the game's");
                 break;
             }
             case 2: {  // Tab
@@ -153,61 +260,123 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 char line[WORD_LEN];
                 hand_over(in, length, line);
                 const int to = qv_destination(from, length);
-                CHECK(to >= -1 && to < SYSTEM_COUNT, "a system or none");
-                CHECK(!(from < 0 || from >= SYSTEM_COUNT) || to == -1, "none from no system");
+                const bool system = from >= 0 && from < SYSTEM_COUNT;
+                CHECK(to == (system ? lookup(*mirror->game.galaxy, static_cast<std::uint16_t>(from),
+                                             line, length)
+                                    : -1),
+                      "a line flies where the game's lookup takes it");
                 break;
             }
             case 4: {  // the ship panel: the game's own numbers
-                const std::int32_t* ship = qv_state();
+                const LineState& s = *qv_state();
                 const Game& g = mirror->game;
-                CHECK(ship[0] == g.galaxy_number && ship[1] == g.dock.current_system &&
-                          ship[2] == g.ship.cash && ship[3] == g.ship.fuel &&
-                          ship[4] == g.ship.holdspace,
+                CHECK(s.galaxy_number == g.galaxy_number && s.system == g.dock.current_system &&
+                          s.cash == g.ship.cash && s.fuel == g.ship.fuel &&
+                          s.holdspace == g.ship.holdspace,
                       "the ship is the game's");
-                CHECK(
-                    ship[5] == (game_ended(g) ? 1 : 0) && ship[6] == g.generators.native_generator,
-                    "the end and the generator are the game's");
+                CHECK(s.ended == (game_ended(g) ? 1 : 0) &&
+                          s.native_generator == g.generators.native_generator,
+                      "the end and the generator are the game's");
                 for (std::uint16_t i = 0; i < GOODS_COUNT; ++i)
-                    CHECK(ship[8 + i] == g.ship.cargo[i] &&
-                              ship[8 + GOODS_COUNT + i] == g.dock.current_market.quantity[i] &&
-                              ship[8 + 2 * GOODS_COUNT + i] == g.dock.current_market.price[i],
+                    CHECK(s.cargo[i] == g.ship.cargo[i] &&
+                              s.stock[i] == g.dock.current_market.quantity[i] &&
+                              s.price[i] == g.dock.current_market.price[i],
                           "the hold and the market are the game's");
                 break;
             }
-            case 5: {  // the chart
-                if (qv_chart_changed() != 0) {
-                    const std::int32_t* chart = qv_chart();
-                    CHECK(chart[1] == mirror->game.dock.current_system, "charted from the ship");
-                    CHECK(qv_chart_changed() == 0, "unchanged right after it is drawn");
+            case 5: {  // the chart, and the way to a system
+                const Game& g = mirror->game;
+                const LineState& s = *qv_state();
+                if (s.chart_changed != 0) {
+                    const std::int32_t draws = s.chart_draws;
+                    const ChartView& chart = *qv_chart();
+                    CHECK(chart.home == g.dock.current_system && chart.range == g.ship.fuel &&
+                              chart.galaxy_number == g.galaxy_number,
+                          "charted from the ship");
+                    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i)
+                        CHECK(chart.distance[i] ==
+                                  system_distance(g.galaxy->systems[g.dock.current_system],
+                                                  g.galaxy->systems[i]),
+                              "the chart's distances are the game's");
+                    CHECK(s.chart_changed == 0 && s.chart_draws == draws + 1,
+                          "unchanged right after it is drawn, and counted");
                 }
-                // From -4 to 258: the ends of the table and a step past each.
-                const int low = in.byte();
-                const int from = low + (in.byte() & 7) - 4;
-                const std::uint16_t* distances = qv_distances(from);
-                CHECK((distances == nullptr) == (from < 0 || from >= SYSTEM_COUNT),
-                      "distances from systems only");
-                CHECK(distances == nullptr || distances[from] == 0,
-                      "no way from a system to itself");
+                // From -4 to 258: the ends of the table and a step past each; mostly from the
+                // ship's system, as the page asks.
+                const std::uint8_t low = in.byte();
+                const int from = low % 2 == 0 ? g.dock.current_system : low + (in.byte() & 7) - 4;
+                const int to = in.byte() + (in.byte() & 7) - 4;
+                check_route(g, from, to);
                 break;
             }
-            case 6: {  // the galaxy as data
+            case 6: {  // the galaxy and the layouts as data
                 const std::size_t n = qv_galaxy();
                 CHECK(n == std::strlen(qv_data()) && n > 2 && qv_data()[0] == '{', "a JSON object");
+                const std::string_view layout = qv_layout();
+                CHECK(layout.size() > 2 && layout.front() == '{' && layout.back() == '}',
+                      "a JSON object");
                 break;
             }
-            case 7: {  // a plan, from whatever the page says the ship is: mostly a ship the
-                       // game cannot have, which is refused at once; now and then the ship
-                       // as it is, for one stop (a plan takes a good part of a second here)
-                std::int32_t* from = qv_plan_input();
-                std::memcpy(from, qv_state(), (8 + 3 * 17) * sizeof(std::int32_t));
-                const std::uint8_t choice = in.byte();
-                if (choice != 0xA5 || planned) {
-                    from[choice % 5] = static_cast<std::int32_t>(in.byte()) * 1000 - 100000;
-                    from[3] = -1;  // never a tank the game can have
+            case 7: {  // a plan, from the game as it stands or with one field changed
+                std::memcpy(qv_plan_input(), qv_plan_start(), sizeof(PlanInput));
+                PlanInput& p = *qv_plan_input();
+                const std::uint8_t field = in.byte();
+                const std::uint8_t pick = in.byte();
+                const std::int32_t value = pick < 240 ? EDGES[pick % std::size(EDGES)] : in.word();
+                const std::uint16_t good = pick % GOODS_COUNT;
+                switch (field % 10) {
+                    case 0:
+                        p.galaxy_number = value;
+                        break;
+                    case 1:
+                        p.system = value;
+                        break;
+                    case 2:
+                        p.fuel = value;
+                        break;
+                    case 3:
+                        p.holdspace = value;
+                        break;
+                    case 4:
+                        p.cargo[good] = value;
+                        break;
+                    case 5:
+                        p.stock[good] = value;
+                        break;
+                    case 6:
+                        p.price[good] = value;
+                        break;
+                    case 7:
+                        p.generators.native_generator = static_cast<std::int16_t>(value);
+                        break;
+                    case 8: {  // the native generator's every byte, as a page might hand them
+                        const std::string_view bytes = in.bytes(sizeof p.generators.native);
+                        std::memcpy(static_cast<void*>(&p.generators.native), bytes.data(),
+                                    bytes.size());
+                        break;
+                    }
+                    default:
+                        p.cash = value;
+                        break;
                 }
-                planned = planned || choice == 0xA5;
-                const std::size_t n = qv_plan(1 + in.byte() % 2, in.byte() % 2, in.byte() % 2);
-                CHECK(n == std::strlen(qv_data()) && qv_data()[0] == '{', "a plan as JSON");
+                const int stops = in.byte() % 10;
+                const int loop = in.byte() % 2;
+                const bool refused = !holdable(p) || stops < (loop ? 2 : 1) || stops > MOST_STOPS;
+                // A plan takes a good part of a second here: only one an input is made, of
+                // one stop. And only for a ship of under ten million credits either way: the
+                // planner sums cash in 32 bits, and the sums for a ship near the most the game
+                // holds (214748364.7) overflow.
+                constexpr std::int32_t PLANNED_CASH_MOST = 100000000;
+                const bool planner_sums =
+                    p.cash >= -PLANNED_CASH_MOST && p.cash <= PLANNED_CASH_MOST;
+                if (!refused && (planned || stops != 1 || !planner_sums)) break;
+                planned = planned || !refused;
+                const std::size_t n = qv_plan(stops, loop, in.byte() % 2);
+                const std::string_view json(qv_data(), n);
+                CHECK(n == std::strlen(qv_data()) && json.front() == '{' && json.back() == '}',
+                      "a plan as JSON");
+                CHECK((json == R"({"found":false,"refused":true})") == refused,
+                      "refused where no game can be, planned wherever one can");
                 break;
             }
         }

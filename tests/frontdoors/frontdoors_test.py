@@ -295,7 +295,8 @@ def page_copied(clone):
         copy = clone.path(f"build/web/{name}")
         if not os.path.exists(copy) or read(copy) != read(clone.path(f"apps/web/{name}")):
             faults.append(f"build/web/{name} is not apps/web/{name}")
-    for name in ("quorvantix.js", "quorvantix.wasm"):
+    for name in ("quorvantix.js", "quorvantix.wasm", "quorvantix-planner.js",
+                 "quorvantix-planner.wasm"):
         if not os.path.exists(clone.path(f"build/web/{name}")):
             faults.append(f"build/web/{name} is missing")
     return faults

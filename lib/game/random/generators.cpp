@@ -17,3 +17,8 @@ std::int32_t draw_random(Generators& generators) {
 std::uint8_t draw_byte(Generators& generators) {
     return static_cast<std::uint8_t>(draw_random(generators) & 0xFF);
 }
+
+bool generators_in_range(const Generators& generators) {
+    return (generators.native_generator == 0 || generators.native_generator == 1) &&
+           generators.native.in_range();
+}

@@ -23,3 +23,7 @@ std::int32_t draw_random(Generators& generators);
 
 // The low 8 bits of one draw.
 std::uint8_t draw_byte(Generators& generators);
+
+// True for generators that a game can hold: the choice 0 or 1, and the native generator in
+// range. For generators handed in from outside, before anything draws from them.
+bool generators_in_range(const Generators& generators);

@@ -19,6 +19,11 @@ class NativeGenerator {
     // As rand(): 0..2147483647.
     std::int32_t next();
 
+    // False when the place of the next word lies outside the ring: no seeding and drawing
+    // leaves that, but a generator copied in from outside (the browser's planner is handed
+    // one) may hold it, and drawing from it would read past the words.
+    bool in_range() const { return next_at_ < WORDS; }
+
   private:
     static constexpr std::size_t WORDS = 31;
     static constexpr std::size_t LAG = 3;

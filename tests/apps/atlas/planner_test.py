@@ -6,7 +6,8 @@ Usage: planner_test.py ATLAS GAME [--quick]
 Plans runs with quorvantix-atlas and checks them against quorvantix itself: the lines of an
 exact run piped into a new game end on exactly the cash the atlas states; a run's forecast
 agrees with the check's plays; option values are read strictly; --from takes a whole name
-first, then the game's rule, or #N; the routes table counts the ship's cash and hold.
+first, then the game's rule, or #N; the routes table counts the ship's cash and hold; the run
+table words how often a good is bought as run-json's shares say.
 --quick (the sanitizer build) plans fewer runs and plays fewer times.
 
 Exit status: 0 when every test passes, 1 when one fails, 77 when the programs are missing.
@@ -446,6 +447,48 @@ class Forecasts(unittest.TestCase):
             self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"", b""))
             with open(target, "rb") as f:
                 self.assertEqual(f.read(), want)
+
+
+class ShareWords(unittest.TestCase):
+    """The run table's words for how often the rule buys a good, against the shares that
+    run-json gives for the same run: a share under half a percent is "under 1%", any other is
+    rounded to a whole percent, a half up."""
+
+    @staticmethod
+    def words(share):
+        return "under 1%" if 0 < share < 0.005 else "%d%%" % int(share * 100 + 0.5)
+
+    @staticmethod
+    def section(table, stop, name):
+        """The table's text for stop `stop`, its lines joined as one."""
+        parts = re.split(r"^Stop \d+ +", table, flags=re.M)
+        return " ".join(parts[stop + 1].split()) if parts[stop + 1].startswith(name) else ""
+
+    def test_the_words_for_each_share(self):
+        # (the run, the stop, the good, its share as run-json gives it within, the words):
+        # Machinery at GERETE in 0.78% of arrivals, Firearms at RALEEN in 0.13%.
+        cases = [
+            (("--from", "REGEATGE"), "GERETE", "Machinery", (0.005, 0.015), "1%"),
+            (("--from", "#5", "--credits", "1000"), "RALEEN", "Firearms", (0.0001, 0.005),
+             "under 1%"),
+        ]
+        for args, name, good, (low, high), wanted in cases:
+            with self.subTest(run=args, good=good):
+                doc = atlas_json("--format", "run-json", *args)
+                table = atlas("--format", "run", *args).stdout.decode()
+                stop = next(s for s in doc["stops"]
+                            if s["name"] == name and any(b["good"] == good for b in s["buys"]))
+                share = next(b["share"] for b in stop["buys"] if b["good"] == good)
+                self.assertTrue(low <= share < high, share)
+                text = self.section(table, stop["stop"], name)
+                self.assertIn("%s in %s of arrivals" % (good, wanted), text)
+                # And every good the table names there, by the same rule; a share that
+                # run-json's four places leave within a rounding of a boundary is left out.
+                for b in stop["buys"]:
+                    near = min(abs(b["share"] * 200 - k) for k in range(201)) < 0.02
+                    if "%s in " % b["good"] in text and not near:
+                        self.assertIn("%s in %s of arrivals" % (b["good"], self.words(b["share"])),
+                                      text)
 
 
 class Options(unittest.TestCase):

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -69,6 +72,45 @@ TEST_F(GameRandom, OwnGeneratorRunsThroughEveryStateOnce) {
         seen[state.own_generator_state] = true;
     }
     EXPECT_EQ(state.own_generator_state, 0);
+}
+
+// The place of the native generator's next word is its last field: set here as bytes copied in
+// from outside would set it (the browser's planner is handed a game's generators as bytes).
+NativeGenerator at_place(std::size_t place) {
+    NativeGenerator g;
+    std::memcpy(reinterpret_cast<unsigned char*>(&g) + sizeof g - sizeof place, &place,
+                sizeof place);
+    return g;
+}
+
+TEST(GeneratorsInRange, TheChoiceAndTheNativeGeneratorsPlace) {
+    // Seeded with 1 (as before any srand), the native generator has summed 310 words after
+    // the first three: its next goes at (3 + 310) mod 31 = 3. Put there by its bytes, it draws
+    // on as it did; put one further, it draws another word, so the bytes are the place.
+    EXPECT_EQ(at_place(3).next(), NativeGenerator().next());
+    EXPECT_NE(at_place(4).next(), NativeGenerator().next());
+    struct Case {
+        std::int16_t choice;
+        std::size_t place;
+        bool in_range;
+    };
+    // The ring has 31 words, 0 to 30; a game chooses 1 (the native one) or 0 (our own), and
+    // the native generator it does not draw from may be drawn from after `rand`.
+    for (const Case& c : {Case{1, 3, true}, Case{0, 3, true}, Case{1, 0, true}, Case{1, 30, true},
+                          Case{1, 31, false}, Case{0, 31, false}, Case{1, SIZE_MAX, false},
+                          Case{2, 3, false}, Case{-1, 3, false}}) {
+        Generators g{};
+        g.native_generator = c.choice;
+        g.native = at_place(c.place);
+        EXPECT_EQ(generators_in_range(g), c.in_range) << c.choice << " at " << c.place;
+        EXPECT_EQ(g.native.in_range(), c.place < 31) << c.place;
+    }
+    // Every place a generator reaches by drawing is in range.
+    NativeGenerator drawn;
+    for (int i = 0; i < 62; ++i) {
+        drawn.next();
+        EXPECT_TRUE(drawn.in_range());
+    }
 }
 
 }  // namespace

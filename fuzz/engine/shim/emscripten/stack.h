@@ -1,5 +1,5 @@
 // Stands in for Emscripten's stack header where the engine is built natively: the stack
-// calls give an empty stack, and the fuzz target never asks for them.
+// calls give an empty stack, and neither the fuzz target nor the engine's tests ask for them.
 #pragma once
 
 #include <cstdint>

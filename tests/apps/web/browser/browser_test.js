@@ -8,8 +8,9 @@
 // with names that never overlap and are 12 px or more, all of them when zoomed in; a click
 // on a name, near a dot or between two dots puts on the line the command that the native
 // game carries out to reach that very system, with steps where no name can (QUBE behind
-// QUBEEN, or beyond a sneak); the ship panel follows buy, jump and galhyp; the phone layout
-// shows prompt, answer and chart at once, with 44 px keys and a 16 px input; the page has a
+// QUBEEN, or beyond a sneak); the ship panel follows buy, a cash below nothing, jump and
+// galhyp; a pasted line of 19 characters and CR LF plays; the phone layout shows prompt,
+// answer and chart at once, with 44 px keys and a 16 px input; the page has a
 // Content-Security-Policy, explains itself when opened as a file, and works from the keyboard.
 // Saves a screenshot of each size.
 //
@@ -332,7 +333,7 @@ async function desktop(browser, url, native, screenshot) {
   // Which lines change what the chart shows, by hand: the jump and the sneak move the ship,
   // fuel 2 fills the tank, galhyp changes the galaxy; nothing else does.
   const FIRST = [
-    ['mkt', 0], ['b fo 5', 0], ['local', 0], ['j diso', 1], ['mkt', 0], ['s fo 5', 0],
+    ['mkt', 0], ['c -150', 0], ['c 150', 0], ['b fo 5', 0], ['local', 0], ['j diso', 1], ['mkt', 0], ['s fo 5', 0],
     ['sn lave', 1], ['info diso', 0], ['fuel 2', 1], ['galhyp', 1], ['local', 0],
     ['xyzzy', 0], [TOO_LONG, 0], ['ééé', 0], ['éééééééééé', 0], ['hold 5', 0],
     ['quit', 0],
@@ -351,7 +352,12 @@ async function desktop(browser, url, native, screenshot) {
       check(await page.evaluate(() => !document.querySelector('#help').open),
           'the help is still open after the first command');
     }
-    if (line === 'b fo 5') {
+    if (line === 'c -150') {
+      // 100.0 less 150: the cash below nothing, with its sign, as the prompt shows it.
+      check(ship.cash === '-50.0 credits', `the ship panel after c -150: ${JSON.stringify(ship)}`);
+    } else if (line === 'c 150') {
+      check(ship.cash === '100.0 credits', `the ship panel after c 150: ${JSON.stringify(ship)}`);
+    } else if (line === 'b fo 5') {
       check(ship.cash === '82.0 credits' && ship.hold === '15 t free' &&
           ship.cargo.join() === 'Food 5t', `the ship panel after b fo 5: ${JSON.stringify(ship)}`);
     } else if (line === 'j diso') {
@@ -925,6 +931,17 @@ async function pasteChecks(game, where) {
   check(await lineValue(page) === 'j di', `${where}: after a paste of three lines the line ` +
       `holds ${JSON.stringify(await lineValue(page))}`);
   await setLine(page, '');
+  // A line of the most characters the game plays, pasted with a CR LF as a clipboard from
+  // another system holds it: the CR goes with the line feed, and the line plays.
+  const longest = 'sell liquor/wines 1\r';
+  const expected = game.answer(longest);
+  const before = (await game.output()).length;
+  await paste(`${longest}\n`);
+  game.lines.push(longest);
+  const answer = (await game.output()).slice(before);
+  check(answer === expected && !answer.includes('Line too long'), `${where}: the pasted ` +
+      `line of 19 characters and CR LF is answered ${JSON.stringify(answer)}, not ` +
+      JSON.stringify(expected));
   const tail = (await game.output()).slice(-2000);
   check(tail.includes('Buying 2t of Food'), `${where}: the pasted lines did not play`);
   if (await game.same(`${where}: after the 10 MB lines and the pastes`)) {

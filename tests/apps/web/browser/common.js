@@ -30,7 +30,7 @@ function skip(message) {
 }
 
 const WEB_FILES = ['index.html', 'app.js', 'chart.js', 'planner.js', 'style.css', 'icon.svg',
-  'quorvantix.js', 'quorvantix.wasm'];
+  'quorvantix.js', 'quorvantix.wasm', 'quorvantix-planner.js', 'quorvantix-planner.wasm'];
 
 // Chromium and puppeteer-core, or a skip; the page's files, or a fault.
 function requirements(webDir) {
