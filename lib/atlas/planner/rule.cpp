@@ -365,8 +365,8 @@ class Search {
     bool risky_;
     bool first_only_ = false;  // stop at the first cargo that passes the floor
     bool done_ = false;
-    int at_best_ = 0;          // cargos met that earn the best gain
-    double cut_most_ = 0;      // the highest bound that cut a branch
+    int at_best_ = 0;      // cargos met that earn the best gain
+    double cut_most_ = 0;  // the highest bound that cut a branch
     double hold_price_ = 0;
     int descent_[GOODS_COUNT];  // the goods in the order the descent takes them
     int place_[GOODS_COUNT];    // each good's place in that order
