@@ -9,6 +9,7 @@
 #include "galaxy/distance.h"
 #include "io/format.h"
 #include "market/commodities.h"
+#include "market/market_generation.h"
 #include "planner/lines.h"
 #include "trade/trading.h"
 
@@ -409,7 +410,7 @@ std::string run_table(const RunReport& report) {
         if (f.exact) {
             std::uint64_t combinations = 1;
             for (std::uint16_t k = 0; k < q.shape.stops; ++k)
-                combinations *= 256;
+                combinations *= FLUCTUATIONS;
             t += wrapped("Exact: over all " + thousands(combinations) +
                              " combinations of the arrivals' fluctuations.",
                          0) +
