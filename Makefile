@@ -10,7 +10,7 @@ CMAKE_ARGS ?=
 CONFIGURE = cmake $(CMAKE_ARGS) --preset
 QUIET = | { grep -v -e '^-- ' -e '^$$' -e '^Preset CMake variables:' -e '^  [A-Z_]*=' || true; }
 
-.PHONY: play game build test test-tools sanitize fuzz fuzz-coverage bench-build bench bench-game web bench-web serve-web docs format clean
+.PHONY: play game build test test-tools sanitize fuzz fuzz-coverage bench-build bench bench-game bench-planner web bench-web serve-web docs format clean
 
 # The front doors a player uses (play, game, web, serve-web) configure a build directory only
 # when it is new, when its configure line differs from the one it was configured with (kept in
@@ -90,6 +90,12 @@ bench-build:
 bench: bench-build
 	./build/bench/quorvantix_bench
 
+# The atlas's plans, mode by mode and stop by stop, from each galaxy, and a long check's memory;
+# AGAINST=path/to/older/quorvantix-atlas times an older build in the same run.
+bench-planner: build
+	python3 bench/planner_speed.py build/release/quorvantix-atlas --galaxies \
+	    $(if $(AGAINST),--against $(AGAINST))
+
 # The whole game on a long script through a pipe, against cat; COMMANDS sets the length,
 # AGAINST=path/to/older/quorvantix measures an older build in the same run.
 COMMANDS ?= 1000000
@@ -117,10 +123,12 @@ web:
 
 # The browser edition's benchmarks (docs/performance.md): its engine under node against the
 # native game on the same 200,000-command script, taking turns, with the first prompt beside the
-# native start-up (bench/engine_bench.js); then a 10,000-line game in headless Chromium, its
-# first and last 100 lines timed, against the native game's output.
+# native start-up (bench/engine_bench.js); the planner's plans in its engine under node
+# (bench/planner_worker.js); then a 10,000-line game in headless Chromium, its first and last
+# 100 lines timed, against the native game's output.
 bench-web: web bench-build
 	node bench/engine_bench.js build/web/quorvantix.js build/bench
+	node bench/planner_worker.js build/web
 	cd tests/apps/web/browser && { [ -d node_modules ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; }
 	node tests/apps/web/browser/bench.js build/web build/bench/quorvantix
 
