@@ -65,11 +65,22 @@ def status_of(result):
     return 0
 
 
+class _Result(unittest.TextTestResult):
+    """unittest's verbose account, with what a test prints on the lines after its name."""
+
+    def startTest(self, test):
+        super().startTest(test)
+        self.stream.writeln()
+        self.stream.flush()
+
+
 def run(names, module="__main__"):
     """Runs the tests `names` (ids, or unittest's own options such as -k) of `module`."""
     # (CMake passes an option that a generator expression left out as an empty argument.)
     names = [name for name in names if name]
-    program = unittest.main(module=module, argv=[sys.argv[0], "-v", *names], exit=False)
+    runner = unittest.TextTestRunner(stream=sys.stdout, verbosity=2, resultclass=_Result)
+    program = unittest.main(module=module, argv=[sys.argv[0], *names], testRunner=runner,
+                            exit=False)
     return status_of(program.result)
 
 

@@ -802,7 +802,9 @@ def main():
     def clean_up(signum, frame):
         for pane in list(PANES):
             pane.close()
-        sys.exit(128 + signum)
+        # At once: unittest would take an exit raised here for a test's error, and go on.
+        sys.stdout.flush()
+        os._exit(128 + signum)
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, clean_up)
     return python_tests.run(tests)
