@@ -34,6 +34,7 @@ def test_ids(path):
     unittest runs them."""
     sys.dont_write_bytecode = True  # no __pycache__ among the sources
     name = os.path.splitext(os.path.basename(path))[0]
+    sys.path.insert(0, os.path.dirname(path))  # as when it runs: its folder first
     loader = importlib.machinery.SourceFileLoader(name, path)
     spec = importlib.util.spec_from_loader(name, loader)
     module = importlib.util.module_from_spec(spec)
