@@ -137,7 +137,7 @@ class Checks(unittest.TestCase):
             return
         skipped = os.path.join(OPTIONS.scratch, cls.STEP + ".skipped")
         if os.path.exists(skipped):
-            raise unittest.SkipTest(text_of(skipped).strip())
+            raise unittest.SkipTest(text_of(skipped).strip().removeprefix("skipped: "))
         if not os.path.exists(os.path.join(OPTIONS.scratch, cls.STEP + ".made")):
             raise AssertionError(f"the {cls.STEP} step did not make what this check reads "
                                  f"(package_steps.sh make-{cls.STEP})")
