@@ -232,11 +232,11 @@ void BM_PlanExactRun(benchmark::State& s) {
     }
 }
 BENCHMARK(BM_PlanExactRun)
-    ->Args({1, 0, DEFAULT_DETOURS})
-    ->Args({4, 0, DEFAULT_DETOURS})
-    ->Args({8, 0, DEFAULT_DETOURS})
-    ->Args({4, 1, DEFAULT_DETOURS})
-    ->Args({8, 1, DEFAULT_DETOURS})
+    ->Args({1, 0, DEFAULT_DETOURS[1]})
+    ->Args({4, 0, DEFAULT_DETOURS[4]})
+    ->Args({8, 0, DEFAULT_DETOURS[8]})
+    ->Args({4, 1, DEFAULT_DETOURS[4]})
+    ->Args({8, 1, DEFAULT_DETOURS[8]})
     ->Args({2, 0, MOST_DETOURS})
     ->Unit(benchmark::kMillisecond);
 

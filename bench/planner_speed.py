@@ -2,13 +2,14 @@
 """How long the atlas takes to plan a run, mode by mode and stop by stop, and what a long check
 holds in memory: the figures behind the manual's sentences on the planner's speed.
 
-Usage: planner_speed.py ATLAS [--against OLD_ATLAS] [--best N] [--most-stops S]
+Usage: planner_speed.py ATLAS [--against OLD_ATLAS] [--best N] [--most-stops S] [--galaxies]
 
 Each plan is the whole program, `quorvantix-atlas --format run ...` from Lave for a new game's
 ship, timed as the wall-clock time of the process, the best of N (default 3), on one core
-(the planner uses one). With --against, the older build takes its turns in the same run and
-the ratio of the two is printed. Last, `--check 1000000` is run once, and its peak resident
-memory printed beside its time.
+(the planner uses one). With --galaxies, the plans that are not exact are made from system 7
+of each of the eight galaxies too, and the slowest of them is the figure. With --against,
+the older build takes its turns in the same run and the ratio of the two is printed. Last,
+`--check 1000000` is run once, and its peak resident memory printed beside its time.
 """
 import argparse
 import os
@@ -56,6 +57,7 @@ def main():
     parser.add_argument("--against")
     parser.add_argument("--best", type=int, default=3)
     parser.add_argument("--most-stops", type=int, default=8)
+    parser.add_argument("--galaxies", action="store_true")
     a = parser.parse_args()
     if hasattr(os, "sched_setaffinity"):
         os.sched_setaffinity(0, {min(os.sched_getaffinity(0))})  # one core, for them all
@@ -66,12 +68,15 @@ def main():
         for stops in range(1, a.most_stops + 1):
             if "--loop" in args and stops < 2:
                 continue
-            run = args + ["--stops", str(stops)]
-            new = best_of(a.atlas, run, a.best)
+            starts = [[]]
+            if a.galaxies and "--exact" not in args:
+                starts = [["--galaxy", str(g)] for g in range(1, 9)]
+            runs = [args + start + ["--stops", str(stops)] for start in starts]
+            new = max(best_of(a.atlas, run, a.best) for run in runs)
             slowest = max(slowest, new)
             line = "%-16s %5d %9.3f" % (name, stops, new)
             if a.against:
-                old = best_of(a.against, run, a.best)
+                old = max(best_of(a.against, run, a.best) for run in runs)
                 line += " %9.3f %6.2f" % (old, new / old)
             print(line, flush=True)
     print("slowest plan: %.3f s" % slowest)

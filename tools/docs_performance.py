@@ -46,15 +46,16 @@ PLANNER = {
     "BM_PlanRunSneaks/3": "three stops by sneaks",
     "BM_PlanRunSneaks/4": "four stops by sneaks",
     "BM_PlanRunSneaks/8": "eight stops by sneaks",
-    "BM_PlanExactRun/1/0": "`--exact`, one stop by jumps",
-    "BM_PlanExactRun/4/0": "`--exact`, four stops by jumps",
-    "BM_PlanExactRun/8/0": "`--exact`, eight stops by jumps",
-    "BM_PlanExactRun/4/1": "`--exact`, four stops by sneaks",
-    "BM_PlanExactRun/8/1": "`--exact`, eight stops by sneaks",
+    "BM_PlanExactRun/1/0/40": "`--exact`, one stop by jumps, up to 40 detours (the default)",
+    "BM_PlanExactRun/4/0/8": "`--exact`, four stops by jumps, up to 8 detours (the default)",
+    "BM_PlanExactRun/8/0/0": "`--exact`, eight stops by jumps, no detours (the default)",
+    "BM_PlanExactRun/4/1/8": "`--exact`, four stops by sneaks, up to 8 detours",
+    "BM_PlanExactRun/8/1/0": "`--exact`, eight stops by sneaks, no detours",
+    "BM_PlanExactRun/2/0/40": "`--exact`, two stops by jumps, up to 40 detours",
     "BM_PlanPurchase/1000": "the buying rule, 100 credits and 20 t",
     "BM_PlanPurchase/10000": "the buying rule, 1000 credits and 20 t",
     "BM_PlanForecast/3": "the exact forecast of three stops",
-    "BM_PlanForecast/4": "the forecast of four stops, 16,384 samples",
+    "BM_PlanForecast/4": "the forecast of four stops, 8,192 samples",
 }
 
 UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}

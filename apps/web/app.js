@@ -359,19 +359,24 @@
 
   // ---- The trade planner, in a worker of its own. ----
 
+  // Two plans from the ship and dock as they stand: the forecast's, made anew at each stop,
+  // and the exact one, every later market known from the game's generators, kept to its end
+  // while it is followed. Each is the lines to type, the next of them marked; a line of the
+  // plan played moves it on (through the waypoints of a leg too), and a line that is not the
+  // plan's and changes the ship, the system or the generators leaves it.
   const planStatus = $('plan-status');
   const planResult = $('plan-result');
+  const exactResult = $('plan-exact');
   let planner = null; // the worker, started with the first plan
   let planAsked = 0; // the number of the last request sent
   let planBusy = false;
   let planAgain = false; // a request waits for the one under way
-  let planLines = null; // the lines to type here, and how many of them have been played
-  let planLine = 0;
-  let sentSincePlan = []; // the lines played since the plan shown was asked for
+  let forecastPlan = null; // { lines, next }: the lines to type here, to the next stop
+  let exactPlan = null; // { lines, next, endCash }: every line to the run's end
+  let sentSincePlan = []; // the lines played since the plans asked for were asked for
 
-  // Plans from the ship and dock as they are now, off the path of the page's lines: on
-  // arrival, and when asked.
-  function askPlan() {
+  // Asks the worker for the plans not shown, or (`renew`) for both afresh.
+  function askPlan(renew = false) {
     if (!api || !state || state.ended) return;
     if (!planner) {
       try {
@@ -386,17 +391,20 @@
         planStatus.textContent = `The planner stopped: ${e.message || 'an error'}`;
       };
     }
+    if (renew) {
+      forecastPlan = null;
+      exactPlan = null;
+      showForecast(null);
+      showExact(null);
+    }
+    if (forecastPlan && exactPlan) return;
     if (planBusy) {
       planAgain = true;
-      planResult.textContent = '';
-      planLines = null;
       return;
     }
     planBusy = true;
     planAgain = false;
     sentSincePlan = [];
-    planResult.textContent = ''; // what it showed was for another dock
-    planLines = null;
     const input = api.planStart(); // the game's bytes as the engine lays them out
     planner.postMessage({
       id: ++planAsked,
@@ -404,92 +412,156 @@
       stops: Number($('plan-stops').value),
       loop: $('plan-loop').checked,
       sneak: $('plan-sneak').checked,
+      forecast: !forecastPlan,
+      exact: !exactPlan,
     }, [input]);
     planStatus.textContent = `Planning from ${galaxy.systems[state.system][5]}…`;
   }
 
+  // The lines of the plan played while it was being made count as played.
+  function caughtUp(lines) {
+    let next = 0;
+    for (const line of sentSincePlan) if (line === lines[next]) next++;
+    return next;
+  }
+
   function planDone(event) {
     planBusy = false;
-    const { id, plan, error, ms } = event.data;
+    const { id, plan, exact, error, ms } = event.data;
     // An answer that a newer request overtook is dropped for the newer one.
     if (planAgain || id !== planAsked) {
       askPlan();
       return;
     }
     qv.plansShown = (qv.plansShown || 0) + 1;
-    planResult.textContent = '';
-    planLines = null;
     if (error) {
       planStatus.textContent = `The planner stopped: ${error}`;
       return;
     }
-    if (plan.refused) {
+    const answer = plan || exact;
+    if (answer.refused) {
       planStatus.textContent = 'A run back here needs two stops or more.';
       return;
     }
-    if (!plan.found) {
-      planStatus.textContent = 'No run from here: nothing in reach, or too little cash for ' +
-          'the fuel.';
-      return;
+    planStatus.textContent = answer.found ? `Planned in ${(ms / 1000).toFixed(1)} s.` :
+      'No run from here: nothing in reach, or too little cash for the fuel.';
+    if (plan && plan.found) {
+      const lines = plan.stops[0].lines;
+      forecastPlan = { lines, next: caughtUp(lines), plan };
+      showForecast(forecastPlan);
     }
-    planStatus.textContent = `Planned in ${(ms / 1000).toFixed(1)} s.`;
-    const add = (tag, text, parent = planResult) => {
-      const node = document.createElement(tag);
-      if (text) node.textContent = text;
-      parent.append(node);
-      return node;
-    };
-    const [start, ...stops] = plan.stops;
-    add('p', `${start.name} → ${stops.map((s) => s.name).join(' → ')}`).className = 'plan-way';
-    const e = plan.end;
-    add('p', `Cash at the end: ${tenths(e.mean)} on the mean, ${tenths(e.p10)} to ` +
-        `${tenths(e.p90)} from the 10th to the 90th percentile` +
-        (plan.exact ? '.' : ` (from ${plan.samples} samples).`));
-    add('p', start.lines.length ? 'Here, a click puts each line on the prompt in turn:' :
-        'Nothing to type here.');
-    const list = add('ol', '');
-    list.id = 'plan-lines';
-    planLines = start.lines;
-    // The lines of the plan that were played while it was being made count as played.
-    planLine = 0;
-    for (const line of sentSincePlan) if (line === planLines[planLine]) planLine++;
-    start.lines.forEach((line) => {
+    if (exact && exact.found) {
+      exactPlan = { lines: exact.lines, next: caughtUp(exact.lines), plan: exact };
+      showExact(exactPlan);
+    }
+  }
+
+  function add(tag, text, parent) {
+    const node = document.createElement(tag);
+    if (text) node.textContent = text;
+    parent.append(node);
+    return node;
+  }
+
+  // A plan's lines as buttons, each putting its line on the prompt.
+  function lineList(parent, lines, id) {
+    const list = add('ol', '', parent);
+    list.id = id;
+    for (const line of lines) {
       const button = add('button', line, add('li', '', list));
       button.type = 'button';
+      button.dataset.line = line;
       button.addEventListener('click', () => {
         setLine(line);
         focusLine();
       });
-    });
-    markPlanLines();
+    }
   }
 
-  function markPlanLines() {
-    const buttons = planResult.querySelectorAll('#plan-lines button');
-    buttons.forEach((b, n) => {
-      b.className = n < planLine ? 'done' : '';
-      if (n === planLine) b.setAttribute('aria-current', 'step');
+  function credits(n) {
+    return n.toFixed(1);
+  }
+
+  function showForecast(shown) {
+    planResult.textContent = '';
+    if (!shown) return;
+    const { plan } = shown;
+    const [start, ...stops] = plan.stops;
+    add('p', `${start.name} → ${stops.map((s) => s.name).join(' → ')}`, planResult)
+      .className = 'plan-way';
+    const f = plan.forecast;
+    add('p', `Cash at the end: ${credits(f.mean)} on the mean, ${credits(f.p10)} to ` +
+        `${credits(f.p90)} from the 10th to the 90th percentile` +
+        (f.exact ? '.' : ` (from ${f.samples} samples).`), planResult);
+    add('p', shown.lines.length ? `To ${stops[0].name}, a click puts each line on the ` +
+        'prompt in turn:' : 'Nothing to type here.', planResult);
+    lineList(planResult, shown.lines, 'plan-lines');
+    markLines(planResult, shown);
+  }
+
+  function showExact(shown) {
+    exactResult.textContent = '';
+    delete exactResult.dataset.endCash;
+    if (!shown) return;
+    const { plan } = shown;
+    exactResult.dataset.endCash = credits(plan.end_cash);
+    add('h3', 'Exactly', exactResult);
+    add('p', plan.stops.map((s) => s.name).join(' → '), exactResult).className = 'plan-way';
+    add('p', `Every later market is known from the game's generators: these ` +
+        `${shown.lines.length} lines, typed in order, end on ${credits(plan.end_cash)} credits.`,
+        exactResult);
+    lineList(exactResult, shown.lines, 'plan-exact-lines');
+    markLines(exactResult, shown);
+  }
+
+  function markLines(parent, shown) {
+    parent.querySelectorAll('ol button').forEach((b, n) => {
+      b.className = n < shown.next ? 'done' : '';
+      if (n === shown.next) b.setAttribute('aria-current', 'step');
       else b.removeAttribute('aria-current');
     });
   }
 
-  // A new system or galaxy is a new plan; a line of the plan played moves it on.
-  function followPlan(before) {
-    if (!before || state.system !== before.system || state.galaxy !== before.galaxy) {
-      askPlan();
-    } else if (state.cash !== before.cash || state.fuel !== before.fuel ||
-        state.holdspace !== before.holdspace) {
-      sentSincePlan.push(lastLine);
-      if (planLines && planLines[planLine] === lastLine) {
-        planLine++;
-        markPlanLines();
-      }
+  // Whether the last line changed the ship, the system or the generators.
+  function changedGame(before) {
+    if (state.system !== before.system || state.galaxy !== before.galaxy ||
+        state.cash !== before.cash || state.fuel !== before.fuel ||
+        state.holdspace !== before.holdspace || state.native !== before.native) {
+      return true;
     }
+    return state.cargo.some((n, i) => n !== before.cargo[i]);
+  }
+
+  // After each line: the plans move on with their lines, or are left.
+  function followPlan(before) {
+    if (!before) {
+      askPlan(true);
+      return;
+    }
+    sentSincePlan.push(lastLine);
+    const changed = changedGame(before);
+    const follow = (shown, parent) => {
+      if (!shown) return shown;
+      if (shown.lines[shown.next] === lastLine) {
+        shown.next++;
+        markLines(parent, shown);
+        return shown.next < shown.lines.length ? shown : null;
+      }
+      return changed ? null : shown;
+    };
+    // The forecast's lines end at the next stop, where it is made anew; the exact plan's end
+    // at the run's end, where the cash it named is on the prompt.
+    forecastPlan = follow(forecastPlan, planResult);
+    if (!forecastPlan) showForecast(null);
+    const exactBefore = exactPlan;
+    exactPlan = follow(exactPlan, exactResult);
+    if (!exactPlan && exactBefore && exactBefore.next < exactBefore.lines.length) showExact(null);
+    if (!forecastPlan || !exactPlan) askPlan();
   }
 
   $('plan-form').addEventListener('submit', (e) => {
     e.preventDefault();
-    askPlan();
+    askPlan(true);
   });
 
   // ---- The tip of a system on the chart. ----

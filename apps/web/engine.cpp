@@ -273,11 +273,11 @@ std::size_t qv_galaxy() {
     append_number(data, static_cast<std::uint32_t>(g.galaxy_number));
     data += ",\"sneak\":";
     append_number(data, SNEAK_FUEL);
-    const auto append_list = [](const char* key, const std::string_view(&names)[8]) {
+    const auto append_list = [](const char* key, const auto& names) {
         data += ",\"";
         data += key;
         data += "\":[";
-        for (std::size_t i = 0; i < 8; ++i) {
+        for (std::size_t i = 0; i < std::size(names); ++i) {
             if (i > 0) data += ',';
             append_json_text(data, names[i]);
         }

@@ -152,8 +152,14 @@ const PlanInput* qv_plan_start();
 // Where the planner's engine takes the bytes of a PlanInput to plan from.
 PlanInput* qv_plan_input();
 // The planner's best run of `stops` trading stops from the plan input (a `loop` ends where it
-// starts, `sneak` flies every hop by sneak), as JSON in the data buffer; a start that no game
-// can be at, or a shape the planner does not plan, is refused. Returns its size.
+// starts, `sneak` flies every hop by sneak), forecast over the arrivals' markets, as JSON in
+// the data buffer: the atlas's run-json, whose stops' lines are the lines to type at each stop.
+// A start that no game can be at, or a shape the planner does not plan, is refused:
+// {"found":false,"refused":true}. Returns its size.
 std::size_t qv_plan(int stops, int loop, int sneak);
+// The best run from the plan input as it stands, every later arrival's market known from its
+// generators: its `lines` played in order end on its `end_cash`. Each leg goes by its fewest
+// hops or up to `detours` more (-1: the planner's default for the stops). As qv_plan else.
+std::size_t qv_exact_plan(int stops, int loop, int sneak, int detours);
 
 }  // extern "C"

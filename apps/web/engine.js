@@ -145,10 +145,16 @@
         const at = engine._qv_plan_start();
         return engine.HEAPU8.slice(at, at + layout.PlanInput.size).buffer;
       },
-      // A plan from such bytes (an engine of its own, which has no game).
+      // A plan from such bytes (an engine of its own, which has no game): the forecast's,
+      // or the exact one with the planner's detours unless asked for others.
       plan(input, stops, loop, sneak) {
         engine.HEAPU8.set(new Uint8Array(input), engine._qv_plan_input());
         return JSON.parse(data(engine._qv_plan(stops, loop ? 1 : 0, sneak ? 1 : 0)));
+      },
+      exactPlan(input, stops, loop, sneak, detours = -1) {
+        engine.HEAPU8.set(new Uint8Array(input), engine._qv_plan_input());
+        return JSON.parse(data(engine._qv_exact_plan(stops, loop ? 1 : 0, sneak ? 1 : 0,
+            detours)));
       },
       stack: {
         size: () => engine._qv_stack_size(),

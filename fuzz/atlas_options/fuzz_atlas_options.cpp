@@ -3,7 +3,8 @@
 // the ones asked for. It runs in a scratch directory of its own, where every -o writes; plays
 // of --check and a run's stops are capped, so that no run takes the fuzzer's whole time.
 //
-// The input is the arguments, separated by NUL bytes.
+// The input is the arguments, separated by NUL bytes. Every file named by --after is one of
+// a game's lines that the target writes afresh for each input, or none.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +26,10 @@ namespace {
 }
 
 std::filesystem::path scratch;
+
+// A game's lines for --after, written in the scratch directory before each input.
+constexpr char LINES[] = "lines";
+constexpr char LINES_TEXT[] = "rand\nb fo 5\nj zaonce\ns fo 5\nxyzzy\nc 1e9\n";
 
 void remove_scratch() {
     std::error_code ignored;
@@ -48,6 +53,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (FILE* lines = std::fopen(LINES, "w")) {
+        std::fputs(LINES_TEXT, lines);
+        std::fclose(lines);
+    }
     std::vector<std::string> words = {"quorvantix-atlas"};
     std::string word;
     for (std::size_t i = 0; i < size && words.size() < 24; ++i) {
@@ -70,6 +79,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string head = w.substr(0, equals);
         const bool long_output = head.size() > 2 && head.rfind("--", 0) == 0 &&
                                  std::string("--output").rfind(head, 0) == 0;
+        // --after reads the file it names: a device or a pipe could take forever. A name of
+        // the input's own (an empty one), or the lines, which the input's words choose.
+        const bool after = head.size() > 2 && head.rfind("--", 0) == 0 &&
+                           std::string("--after").rfind(head, 0) == 0;
+        if (after) {
+            const std::string file = w.size() % 2 == 0 ? LINES : "f" + std::to_string(i);
+            if (equals == std::string::npos) {
+                if (i + 1 < words.size()) words[i + 1] = file;
+            } else {
+                w = head + "=" + file;
+            }
+            continue;
+        }
         if (w == "-o" || (long_output && equals == std::string::npos)) {
             if (i + 1 < words.size()) words[i + 1] = next;
         } else if (w.rfind("-o", 0) == 0) {
@@ -92,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fflush(stdout);
     for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
         const std::string name = entry.path().filename().string();
+        if (name == LINES) continue;
         if (name.empty() || name[0] != 'f' ||
             name.find_first_not_of("0123456789", 1) != std::string::npos)
             breach("a file the atlas was not asked for: " + name);

@@ -363,15 +363,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const int loop = in.byte() % 2;
                 const bool refused = !holdable(p) || stops < (loop ? 2 : 1) || stops > MOST_STOPS;
                 // A plan takes a good part of a second here: only one an input is made, of
-                // one stop. And only for a ship of under ten million credits either way: the
-                // planner sums cash in 32 bits, and the sums for a ship near the most the game
-                // holds (214748364.7) overflow.
-                constexpr std::int32_t PLANNED_CASH_MOST = 100000000;
-                const bool planner_sums =
-                    p.cash >= -PLANNED_CASH_MOST && p.cash <= PLANNED_CASH_MOST;
-                if (!refused && (planned || stops != 1 || !planner_sums)) break;
+                // one stop, forecast or exact.
+                if (!refused && (planned || stops != 1)) break;
                 planned = planned || !refused;
-                const std::size_t n = qv_plan(stops, loop, in.byte() % 2);
+                const int sneak = in.byte() % 2;
+                const std::size_t n = in.byte() % 2 == 0 ? qv_plan(stops, loop, sneak)
+                                                         : qv_exact_plan(stops, loop, sneak, 2);
                 const std::string_view json(qv_data(), n);
                 CHECK(n == std::strlen(qv_data()) && json.front() == '{' && json.back() == '}',
                       "a plan as JSON");

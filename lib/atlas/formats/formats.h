@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/run_json.h"
 #include "planner/report.h"
 #include "planner/ship_routes.h"
 #include "planner/travel_map.h"
@@ -20,7 +21,6 @@ std::string routes_json(const Galaxy& galaxy, std::uint16_t galaxy_number, std::
                         const ShipRouteOptions& options);
 
 std::string run_table(const RunReport& report);
-std::string run_json(const RunReport& report);
 
 // The key of a good in the tables: "food", "liquor_wines", "gem_strones", "alien_items".
 std::string goods_key(std::uint16_t good);

@@ -9,6 +9,7 @@
 #include "galaxy/distance.h"
 #include "io/format.h"
 #include "market/commodities.h"
+#include "market/market_generation.h"
 #include "planner/lines.h"
 #include "trade/trading.h"
 
@@ -63,19 +64,6 @@ std::string cargo_words(const Purchase& p) {
         words += std::to_string(p.count[g]) + " " + unit_name(g) + " " + goods_name(g);
     }
     return words.empty() ? "nothing" : words;
-}
-
-ordered_json cargo_json(const Purchase& p) {
-    ordered_json goods = ordered_json::array();
-    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
-        if (p.count[g] == 0) continue;
-        goods.push_back({{"good", goods_name(g)}, {"unit", unit_name(g)}, {"units", p.count[g]}});
-    }
-    return goods;
-}
-
-ordered_json figures_json(const Figures& f) {
-    return {{"mean", mean_credits(f.mean)}, {"p10", credits(f.p10)}, {"p90", credits(f.p90)}};
 }
 
 }  // namespace
@@ -422,7 +410,7 @@ std::string run_table(const RunReport& report) {
         if (f.exact) {
             std::uint64_t combinations = 1;
             for (std::uint16_t k = 0; k < q.shape.stops; ++k)
-                combinations *= 256;
+                combinations *= FLUCTUATIONS;
             t += wrapped("Exact: over all " + thousands(combinations) +
                              " combinations of the arrivals' fluctuations.",
                          0) +
@@ -473,103 +461,4 @@ std::string run_table(const RunReport& report) {
         }
     }
     return t;
-}
-
-std::string run_json(const RunReport& report) {
-    const RunRequest& q = report.request;
-    const PlannedRun& run = report.run;
-    const Galaxy& galaxy = *run.galaxy;
-    ordered_json doc = {{"galaxy", q.start.galaxy_number},
-                        {"from", system_ref(galaxy, q.start.system)},
-                        {"ship",
-                         {{"credits", credits(std::int64_t{q.start.ship.cash})},
-                          {"hold", q.start.ship.holdspace},
-                          {"fuel", credits(q.start.ship.fuel)}}},
-                        {"stops_asked", q.shape.stops},
-                        {"loop", q.shape.loop},
-                        {"sneak", q.shape.sneak}};
-    if (q.fluctuation) {
-        doc["fluctuation"] = *q.fluctuation;
-    } else {
-        doc["fluctuation"] = nullptr;
-    }
-    doc["exact"] = q.exact;
-    doc["found"] = report.found();
-    if (q.exact) {
-        doc["generator"] = q.start.generators.native_generator != 0 ? "native" : "own";
-        doc["detours"] = q.shape.detours;
-    }
-    if (q.after) doc["after"] = true;
-    ordered_json stops = ordered_json::array();
-    for (std::uint16_t k = 0; k < report.stops.size(); ++k) {
-        const ReportStop& s = report.stops[k];
-        const bool last = k == run.stops();
-        const std::uint16_t system = run.system(k);
-        ordered_json stop = {{"stop", k}, {"index", system}, {"name", name_of(galaxy, system)}};
-        if (k > 0) {
-            const Leg& leg = run.legs[k - 1];
-            ordered_json hops = ordered_json::array();
-            for (std::size_t h = 0; h < leg.hops.size(); ++h) {
-                const Hop& hop = leg.hops[h];
-                hops.push_back({{"to", system_ref(galaxy, hop.to)},
-                                {"by", hop.sneak ? "sneak" : "jump"},
-                                {"distance", credits(hop.distance)},
-                                {"fuel_bought", credits(run.fuel.bought[k - 1][h])}});
-            }
-            stop["leg"] = {{"hops", hops},
-                           {"distance", credits(system_distance(galaxy.systems[leg.from],
-                                                                galaxy.systems[leg.to]))},
-                           {"fuel_burnt", credits(leg.jump_distance)},
-                           {"hidden", leg.hidden}};
-            if (leg.hidden) stop["leg"]["name_finds"] = system_ref(galaxy, s.found_instead);
-            if (run.exact) {
-                stop["arrival"] = run.arrival[k];
-                stop["fluctuation"] = run.fluctuations[run.arrival[k] - 1];
-            }
-        }
-        stop["lines"] = s.lines;
-        if (!last) {
-            stop["expected_buy"] = cargo_json(s.bought);
-            stop["expected_share"] = std::round(s.buying.likely_share * 1e4) / 1e4;
-            ordered_json buys = ordered_json::array();
-            for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
-                if (s.buying.share[g] <= 0) continue;
-                buys.push_back({{"good", goods_name(g)},
-                                {"unit", unit_name(g)},
-                                {"share", std::round(s.buying.share[g] * 1e4) / 1e4},
-                                {"units", std::round(s.buying.units[g] * 100) / 100}});
-            }
-            stop["buys"] = buys;
-        }
-        stop["forecast"] = figures_json(s.cash);
-        stops.push_back(stop);
-    }
-    doc["stops"] = stops;
-    if (report.found()) {
-        if (run.exact) {
-            doc["forecast"] = figures_json(report.stops.back().cash);
-            doc["forecast"]["exact"] = true;
-            doc["lines"] = report.lines;
-            doc["end_cash"] = credits(run.end_cash());
-        } else {
-            const Forecast& f = report.forecast;
-            doc["forecast"] = figures_json(f.end());
-            doc["forecast"]["exact"] = f.exact;
-            doc["forecast"]["samples"] = f.samples;
-            doc["forecast"]["standard_error"] = std::round(f.standard_error) / 10.0;
-            doc["search"] = {{"finalists", run.search.finalists},
-                             {"every_run", run.search.every_run},
-                             {"compared_exactly", run.search.compared_exactly}};
-        }
-    }
-    if (report.check) {
-        const PlayedFigures& c = *report.check;
-        doc["check"] = figures_json(c.end);
-        doc["check"]["plays"] = c.plays;
-        if (!run.exact) doc["check"]["seed"] = q.check_seed;
-        doc["check"]["cut_trades"] = c.cut_trades;
-        doc["check"]["short_of_fuel"] = c.short_of_fuel;
-        doc["check"]["lost_ways"] = c.lost_ways;
-    }
-    return doc.dump(1) + "\n";
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "planner/markets.h"
+#include "trade/trading.h"
 
 namespace {
 
@@ -155,6 +156,19 @@ std::uint64_t seed_of(const PlannedRun& run, std::uint64_t seed) {
     return h;
 }
 
+// Every arrival's class of market at the last stop that could sell this load for another
+// sum: the classes that differ in the cargo's swing bits, each for the classes alike.
+template <typename Each>
+void each_last_sale(const Load& load, Each&& each) {
+    const int mask = swing_of(load.cargo);
+    const std::uint64_t alike = std::uint64_t{1}
+                                << (7 - std::popcount(static_cast<unsigned>(mask)));
+    for (int c = mask;; c = (c - 1) & mask) {
+        each(c, load.weight * alike);
+        if (c == 0) break;
+    }
+}
+
 // A run's stops as the forecast walks them: the sale at each arrival, the rule's purchase
 // after it, and the load that leaves.
 class Walk {
@@ -183,6 +197,25 @@ class Walk {
                 together(p, sold.left), weight};
     }
 
+    // The mean cash once a load is sold at the last stop over every class of its market: on
+    // the mean prices there, when no sale could be cut short; else class by class.
+    double mean_at_last(std::uint16_t k, const Load& load) const {
+        const SaleValues& there = mean_sale_values(run_.economy(k));
+        std::int64_t most = load.kept;
+        bool whole = true;
+        for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
+            most += std::int64_t{load.cargo.count[g]} * there.highest[g];
+            whole = whole && load.cargo.count[g] <= there.takes[g];
+        }
+        if (whole && most <= CASH_MAX)
+            return static_cast<double>(load.kept) + mean_sale(load.cargo, there);
+        double mean = 0;
+        each_last_sale(load, [&](int c, std::uint64_t weight) {
+            mean += static_cast<double>(arrive(k, load, c).cash) * static_cast<double>(weight);
+        });
+        return mean / MARKET_CLASSES;
+    }
+
     RuleMemo& memo() { return memo_; }
 
   private:
@@ -197,19 +230,6 @@ void forecast_start(Forecast& f, const Purchase& bought, std::int64_t cash) {
     BuyingTally tally;
     tally.add(bought, 1);
     f.stops[0].buying = tally.outlook();
-}
-
-// Every arrival's class of market at the last stop that could sell this load for another
-// sum: the classes that differ in the cargo's swing bits, each for the classes alike.
-template <typename Each>
-void each_last_sale(const Load& load, Each&& each) {
-    const int mask = swing_of(load.cargo);
-    const std::uint64_t alike = std::uint64_t{1}
-                                << (7 - std::popcount(static_cast<unsigned>(mask)));
-    for (int c = mask;; c = (c - 1) & mask) {
-        each(c, load.weight * alike);
-        if (c == 0) break;
-    }
 }
 
 Forecast exact_forecast(const PlannedRun& run) {
@@ -267,8 +287,9 @@ Forecast sampled_forecast(const PlannedRun& run, const ForecastOptions& options)
     const Load leaving = walk.leave_start(&bought);
     forecast_start(f, bought, walk.start_cash());
 
-    // Each sample is a way through the arrivals before the last stop; the last arrival is
-    // counted exactly, every class of its market for the load that reaches it.
+    // Each sample is a way through the arrivals, the last stop's a class of market of its own
+    // like the others'; but the mean at the end counts the last arrival exactly, every class
+    // of its market for the load that reaches it, which takes its spread out of the mean.
     std::vector<CashDistribution> dist(n + 1);
     std::vector<BuyingTally> tallies(n + 1);
     double sum = 0, squares = 0;  // of each block's mean at the end
@@ -285,13 +306,8 @@ Forecast sampled_forecast(const PlannedRun& run, const ForecastOptions& options)
                 load = walk.leave(k, sold, 1, &p);
                 tallies[k].add(p, 1);
             }
-            double mean = 0;
-            each_last_sale(load, [&](int c, std::uint64_t weight) {
-                const std::int64_t cash = walk.arrive(n, load, c).cash;
-                dist[n].add(cash, weight);
-                mean += static_cast<double>(cash) * static_cast<double>(weight);
-            });
-            block += mean / MARKET_CLASSES;
+            dist[n].add(walk.arrive(n, load, strata.class_at(n, i)).cash);
+            block += walk.mean_at_last(n, load);
         }
         block /= MARKET_CLASSES;
         sum += block;
@@ -301,6 +317,7 @@ Forecast sampled_forecast(const PlannedRun& run, const ForecastOptions& options)
         f.stops[k].cash = dist[k].figures();
         if (k < n) f.stops[k].buying = tallies[k].outlook();
     }
+    f.stops[n].cash.mean = sum / static_cast<double>(blocks);
     // The blocks are drawn apart from each other: the spread of their means.
     const double count = static_cast<double>(blocks);
     const double variance =

@@ -64,7 +64,7 @@ struct Forecast {
 
 // Exact where the arrivals' fluctuations number 2^24 or fewer (three stops), from this many
 // fresh samples beyond.
-inline constexpr std::uint64_t FORECAST_SAMPLES = 16384;
+inline constexpr std::uint64_t FORECAST_SAMPLES = 8192;
 inline constexpr std::uint16_t EXACT_STOPS = 3;
 inline constexpr std::uint64_t FORECAST_SEED = 0x5EEDF0CA57ull;
 

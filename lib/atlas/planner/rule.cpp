@@ -162,12 +162,18 @@ class Search {
         done_ = false;
         best_gain_ = floor;
         best_.fill(0);
+        at_best_ = 0;
+        cut_most_ = -UNLIMITED;
         descend(0, {in.budget, in.hold, in.risk, in.room}, 0);
     }
 
     // The counts of the best cargo found; all none if none passed the floor.
     const std::array<std::int64_t, GOODS_COUNT>& best() const { return best_; }
     std::int64_t best_gain() const { return best_gain_; }
+    // After a search for the most: whether no other cargo earns as much as the best, which is
+    // then the first in the order too. So when the descent met no other that does, and every
+    // branch it cut was cut by a bound below the best.
+    bool unique() const { return at_best_ == 1 && beaten(cut_most_ + 1); }
 
   private:
     void charge(double hold_price) {
@@ -242,13 +248,19 @@ class Search {
     // Whether the goods from `depth` on could not lift `with` past the best cargo found: by
     // the least of the relaxed fillings, the charged one first. `charged` gets that filling,
     // which is concave in the units of the good before them: the descent uses it to stop early.
-    bool beaten(int depth, const Left& left, std::int64_t with, double& charged) const {
+    // A branch cut is noted with the bound that cut it (see `unique`).
+    bool beaten(int depth, const Left& left, std::int64_t with, double& charged) {
         const LeftReal real{static_cast<double>(left.budget), static_cast<double>(left.hold),
                             risky_ ? static_cast<double>(left.risk) : UNLIMITED};
         charged = static_cast<double>(with) + charged_fill(depth, real);
-        if (beaten(charged)) return true;
-        if (beaten(static_cast<double>(with) + room_fill(depth, real))) return true;
-        return risky_ && beaten(static_cast<double>(with) + risk_fill(depth, real));
+        if (cut(charged)) return true;
+        if (cut(static_cast<double>(with) + room_fill(depth, real))) return true;
+        return risky_ && cut(static_cast<double>(with) + risk_fill(depth, real));
+    }
+    bool cut(double most) {
+        if (!beaten(most)) return false;
+        cut_most_ = std::max(cut_most_, most);
+        return true;
     }
     // Gains are whole: a bound that, less a rounding margin, does not reach one more than the
     // best cargo leaves nothing to find.
@@ -300,21 +312,30 @@ class Search {
         sort_by_ratio();
     }
 
+    // A cargo met: the best so far, or one more that earns as much.
     void consider(std::int64_t gain) {
         if (gain > best_gain_) {
             best_gain_ = gain;
             best_ = counts_;
             done_ = first_only_;
+            at_best_ = 1;
+        } else if (gain == best_gain_) {
+            ++at_best_;
         }
     }
 
-    void descend(int depth, const Left& left, std::int64_t gain) {
-        consider(gain);
+    // `fresh`: the cargo of the counts so far is one the descent has not met yet (the goods
+    // before took a unit more than none).
+    void descend(int depth, const Left& left, std::int64_t gain, bool fresh = true) {
+        if (fresh) consider(gain);
         if (depth == n_ || done_) return;
         const Item& it = items_[descent_[depth]];
         if (depth == n_ - 1) {
-            // The last good earns for every unit: as many as the rest leaves.
+            // The last good earns for every unit: as many as the rest leaves. Fewer earn less,
+            // and so never as much as the best: were the most to earn less than it, fewer would
+            // too, and were it the best, fewer would be below it.
             const std::int64_t m = most_of(it, left);
+            if (m == 0) return;
             counts_[it.good] = m;
             consider(gain + m * it.gain);
             counts_[it.good] = 0;
@@ -329,7 +350,7 @@ class Search {
             double charged;
             if (!beaten(depth + 1, after, with, charged)) {
                 counts_[it.good] = m;
-                descend(depth + 1, after, with);
+                descend(depth + 1, after, with, m > 0);
                 if (done_) return;
             } else if (beaten(charged) && charged < above) {
                 break;  // falling as the units fall, it only falls further
@@ -344,6 +365,8 @@ class Search {
     bool risky_;
     bool first_only_ = false;  // stop at the first cargo that passes the floor
     bool done_ = false;
+    int at_best_ = 0;      // cargos met that earn the best gain
+    double cut_most_ = 0;  // the highest bound that cut a branch
     double hold_price_ = 0;
     int descent_[GOODS_COUNT];  // the goods in the order the descent takes them
     int place_[GOODS_COUNT];    // each good's place in that order
@@ -519,7 +542,7 @@ Purchase choose_cargo(const RuleInput& asked) {
     const Purchase greedy = purchase_of(in, greedy_counts(items, n, in));
     Search search(items, n, in);
     search.run(in, Order::BY_RATIO, greedy.gain - 1);
-    search.run(in, Order::BY_MARKET, search.best_gain() - 1);
+    if (!search.unique()) search.run(in, Order::BY_MARKET, search.best_gain() - 1);
     return purchase_of(in, search.best());
 }
 

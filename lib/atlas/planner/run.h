@@ -18,7 +18,7 @@ inline constexpr std::uint16_t MOST_STOPS = 8;
 inline constexpr std::uint16_t MOST_DETOURS = 40;
 // Unless asked, as many as keep the search of a run of this many stops within about a second
 // (see the manual): every stop more multiplies the runs a detour opens.
-inline constexpr std::uint16_t DEFAULT_DETOURS[MOST_STOPS + 1] = {0, 40, 40, 10, 4, 2, 1, 1, 0};
+inline constexpr std::uint16_t DEFAULT_DETOURS[MOST_STOPS + 1] = {0, 40, 40, 20, 8, 4, 2, 1, 0};
 
 // The runs the planner chooses among.
 struct Shape {

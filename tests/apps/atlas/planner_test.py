@@ -320,6 +320,51 @@ class After(unittest.TestCase):
         self.assertIn("No such file or directory", r.stderr.decode())
 
 
+class CheckProgress(unittest.TestCase):
+    """A check longer than a second says how far it has come, at a terminal only."""
+
+    @staticmethod
+    def at_a_terminal(args):
+        """Runs `args` with standard error at a terminal: its status, output, and what it said
+        there."""
+        import pty
+        primary, secondary = pty.openpty()
+        try:
+            r = subprocess.run(args, stdout=subprocess.PIPE, stderr=secondary, timeout=TIMEOUT)
+            os.close(secondary)
+            secondary = -1
+            said = b""
+            while True:
+                try:
+                    chunk = os.read(primary, 4096)
+                except OSError:  # the terminal closed once the program ended
+                    break
+                if not chunk:
+                    break
+                said += chunk
+        finally:
+            os.close(primary)
+            if secondary >= 0:
+                os.close(secondary)
+        return r.returncode, r.stdout, said
+
+    def test_at_a_terminal_and_not(self):
+        plays = "100000" if QUICK else "1000000"
+        args = [ATLAS, "--format", "run-json", "--stops", "2", "--check", plays]
+        status, out, said = self.at_a_terminal(args)
+        self.assertEqual(status, 0)
+        self.assertEqual(json.loads(out)["check"]["plays"], int(plays))
+        self.assertRegex(said, rb"\rquorvantix-atlas: checking, \d+ of " + plays.encode() +
+                         rb" plays")
+        self.assertTrue(said.endswith(b"\r\x1b[K"), said[-40:])  # the line cleared at the end
+        # Not at a terminal: nothing on standard error.
+        r = atlas("--format", "run-json", "--stops", "1", "--check", plays)
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        # A check over within a second says nothing either.
+        status, out, said = self.at_a_terminal(args[:-1] + ["10"])
+        self.assertEqual((status, said), (0, b""))
+
+
 class TheTopOfTheCash(unittest.TestCase):
     """Near the cash's top the forecast, the check and the game agree: no sale is cut."""
 

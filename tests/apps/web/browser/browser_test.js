@@ -411,6 +411,10 @@ async function desktop(browser, url, native, screenshot) {
   await newGame();
   await longGameChecks(page, native, 'at 1400x900');
 
+  // ---- The planner's plans followed: a forecast through a waypoint, the exact plan to its end.
+  await newGame();
+  await followChecks(new Game(page, native), 'at 1400x900');
+
   // ---- The screenshot: a short game, the chart from Diso with a tip. ----
   await newGame();
   game = new Game(page, native);
@@ -514,6 +518,82 @@ async function planChecks(game, where) {
   pass(`${where}: the planner plans ${plan.way} (${plan.lines.length} lines here, each ` +
       `carried out whole by the native game, flying to ${arrived}); a line played while it ` +
       'plans again is answered at once');
+}
+
+// A plan's lines clicked in order and sent. The forecast's first leg from Lave goes by a
+// waypoint, and there the plan stays, its next line marked, made anew only at the stop; the exact
+// plan, every later market known, is kept while it is followed and its lines played end on
+// the cash it names (its data-end-cash).
+async function followChecks(game, where) {
+  const page = game.page;
+  await page.select('#plan-stops', '2');
+  await page.click('#plan-go');
+  const shown = await page.waitForSelector('#plan-exact[data-end-cash]', { timeout: 60000 })
+      .then(() => true, () => false);
+  if (!check(shown, `${where}: no exact plan within 60 s ` +
+      `(${await page.$eval('#plan-status', (p) => p.textContent)})`)) return;
+  await page.waitForSelector('#plan-lines', { timeout: 60000 });
+  const read = () => page.evaluate(() => ({
+    plans: window.quorvantix.plansShown || 0,
+    forecast: [...document.querySelectorAll('#plan-lines button')].map((b) => b.dataset.line),
+    forecastNext: (document.querySelector('#plan-lines button[aria-current]') || {}).textContent,
+    exact: [...document.querySelectorAll('#plan-exact-lines button')].map((b) => b.dataset.line),
+    exactNext: (document.querySelector('#plan-exact-lines button[aria-current]') || {})
+      .textContent,
+    endCash: document.querySelector('#plan-exact').dataset.endCash,
+  }));
+  // Clicks the marked line of a list and sends it as Enter does.
+  const playMarked = async (list) => {
+    const line = await page.$eval(`#${list} button[aria-current]`, (b) => {
+      b.scrollIntoView();
+      return b.dataset.line;
+    });
+    await clickAt(page, ...(await page.$eval(`#${list} button[aria-current]`, (b) => {
+      const r = b.getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    })));
+    check(await lineValue(page) === line, `${where}: a click on ${JSON.stringify(line)} ` +
+        `puts ${JSON.stringify(await lineValue(page))} on the line`);
+    game.lines.push(line);
+    await page.focus('#line');
+    await page.keyboard.press('Enter');
+    return line;
+  };
+  const first = await read();
+  const hops = first.forecast.filter((l) => /^(j|sn) /.test(l)).length;
+  check(hops >= 2, `${where}: the forecast's first leg from Lave has ${hops} hop, not a ` +
+      `waypoint: ${JSON.stringify(first.forecast)}`);
+  // The forecast's lines up to the waypoint's jump.
+  const waypoint = first.forecast.findIndex((l) => /^(j|sn) /.test(l));
+  for (let n = 0; n <= waypoint; ++n) await playMarked('plan-lines');
+  await page.waitForFunction(() => !document.querySelector('#plan-status').textContent
+      .startsWith('Planning'), { timeout: 60000 }).catch(() => {});
+  const there = await read();
+  check(JSON.stringify(there.forecast) === JSON.stringify(first.forecast) &&
+      there.forecastNext === first.forecast[waypoint + 1],
+  `${where}: at the waypoint the plan was not kept with its next line marked: ` +
+      JSON.stringify({ first, there }));
+  // The exact plan is one that was made before the forecast's lines were played: leave it for
+  // a new one from here, then follow that to its end.
+  await page.click('#plan-go');
+  await page.waitForFunction((n) => (window.quorvantix.plansShown || 0) > n &&
+      document.querySelector('#plan-exact[data-end-cash]'), { timeout: 60000 }, there.plans)
+      .catch(() => fail(`${where}: no new exact plan at the waypoint`));
+  const exact = await read();
+  for (let n = 0; n < exact.exact.length; ++n) {
+    const now = await read();
+    if (!check(now.endCash === exact.endCash && now.exactNext === exact.exact[n],
+        `${where}: the exact plan was not kept while followed, line ${n + 1}: ` +
+        JSON.stringify({ now, exact }))) return;
+    await playMarked('plan-exact-lines');
+  }
+  const cash = /Cash :(-?[0-9]+\.[0-9])>$/.exec(await game.output());
+  check(cash && cash[1] === exact.endCash, `${where}: the exact plan's ${exact.exact.length} ` +
+      `lines end on ${cash && cash[1]}, not its ${exact.endCash}`);
+  if (await game.same(`${where}: the plans followed`)) {
+    pass(`${where}: the forecast is kept through its waypoint, and the exact plan's ` +
+        `${exact.exact.length} lines, clicked in order, end on its ${exact.endCash} credits`);
+  }
 }
 
 async function chartChecks(game) {
