@@ -35,10 +35,13 @@ use the installed names, so the build's programs are first on PATH for them. An 
 that needs an outside tool this machine lacks (jq, rsvg-convert) is skipped and the tool
 named.
 
-Usage: examples_test.py --game FILE [--atlas FILE] [--list] DOCUMENT...
-       examples_test.py --self-test   (the reading of blocks, on small cases)
-Exit status: 0 every example matched, 1 one did not (each failure shown), 2 bad use or a
-document that cannot be read as marked, 77 every example was skipped.
+Usage: examples_test.py [--game FILE] [--atlas FILE] [TEST...]
+  Examples.test_readme, Examples.test_game_manual and Examples.test_atlas_manual play the
+  examples of README.md, man/quorvantix.6 and man/quorvantix-atlas.6, each a subtest; the
+  tests of ExampleReading read blocks worked by hand, and need no program.
+Exit status: 0 the tests passed, 1 one did not (each failure shown: an example that does not
+match, or a document that cannot be read as marked), 77 skipped: no game was given, or every
+example of the document needs a tool this machine lacks.
 """
 
 import argparse
@@ -49,7 +52,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unittest
 from dataclasses import dataclass, field
+
+sys.dont_write_bytecode = True  # no __pycache__ among the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import python_tests  # noqa: E402
 
 KINDS = {"session", "shell", "command", "output", "commands", "build", "form"}
 # An elision may be indented as the lines around it are.
@@ -64,6 +72,10 @@ PROGRAMS = ("quorvantix", "quorvantix-atlas")
 NOT_FOUND = re.compile(r"^bash: line \d+: (\S+): (?:command not found|No such file or directory)$",
                        re.M)
 TIMEOUT = 120
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+# The programs, from the command line.
+GAME = None
+ATLAS = None
 
 
 class BadDocument(Exception):
@@ -430,8 +442,6 @@ def play(example, player, atlas):
     raise BadDocument(f"{example.where()}: a lone output block")
 
 
-# The reading of a block, on small blocks worked by hand: a reader that matched anything, or
-# lost a typed line, would pass every document.
 MATCH_CASES = [
     # expected, actual, whether they match
     (["a", "b"], ["a", "b"], True),
@@ -475,40 +485,6 @@ NOT_FOUND_CASES = [
 ]
 
 
-def path_cases():
-    """Faults of the reading of PATH, on scratch folders: one that holds a program of the
-    project is not a fresh reader's, and an outside tool is looked for on the PATH given."""
-    faults = []
-    with tempfile.TemporaryDirectory() as scratch:
-        installed, tools, empty = (os.path.join(scratch, d) for d in ("games", "tools", "empty"))
-        for folder, program in ((installed, "quorvantix-atlas"), (tools, "jq"), (empty, None)):
-            os.mkdir(folder)
-            if program:
-                with open(os.path.join(folder, program), "w") as f:
-                    f.write("#!/bin/sh\n")
-                os.chmod(os.path.join(folder, program), 0o755)
-        got = without_programs(os.pathsep.join((tools, installed, empty)))
-        if got != os.pathsep.join((tools, empty)):
-            faults.append(f"without_programs kept {got!r}")
-        for path, text, want in ((empty, "a | jq -r .", "jq"), (tools, "a | jq -r .", None),
-                                 (empty, "rsvg-convert -o a.png a.svg", "rsvg-convert"),
-                                 (empty, "a | jqx", None)):
-            got = missing_tool(text, "atlas", path)
-            if got != want:
-                faults.append(f"missing_tool({text!r}) on {os.path.basename(path)} is {got!r}, not {want!r}")
-        # The build's programs are on a manual page's PATH, and not on a README's.
-        player = Player(os.path.join(tools, "jq"), None, os.path.join(scratch, "play"))
-        readme = player.search_path(Example("README.md", 1, "shell", []))
-        manual = player.search_path(Example("quorvantix.6", 1, "command", []))
-        if player.bin_dir in readme.split(os.pathsep) or manual.split(os.pathsep)[0] != player.bin_dir:
-            faults.append(f"the build's programs are wrongly on PATH: {readme!r}, {manual!r}")
-    # A program of the project that the shell cannot find is a fault of its own, named.
-    result = subprocess.CompletedProcess([], 127, b"", b"bash: line 1: quorvantix: command not found\n")
-    if not any("call it as ./build/game/quorvantix" in f for f in check_run("a.md:1", "quorvantix -V", result)):
-        faults.append("a quorvantix that the shell cannot find is not named")
-    return faults
-
-
 # Documents that must be refused: an example that no test would play is a fault of the document.
 UNREADABLE = [
     ("a.md", "Text.\n\n    make play\n"),  # a Markdown block without a mark
@@ -520,81 +496,119 @@ UNREADABLE = [
 ]
 
 
-def self_test():
-    faults = []
-    for block, steps in SHELL_CASES:
-        got = shell_steps(Example("self-test", 1, "shell", block))
-        if got != steps:
-            faults.append(f"shell block {block} read as {got}, not {steps}")
-    for path, text in UNREADABLE:
+class ExampleReading(unittest.TestCase):
+    """The reading of blocks, on small blocks worked by hand: a reader that matched anything, or
+    lost a typed line, would pass every document."""
+
+    def test_elisions(self):
+        for expected, actual, want in MATCH_CASES:
+            with self.subTest(expected=expected, actual=actual):
+                self.assertEqual(matches(expected, actual), want)
+
+    def test_sessions(self):
+        for block, typed, output in SESSION_CASES:
+            with self.subTest(block=block):
+                self.assertEqual(session_to_script(Example("self-test", 1, "session", block)),
+                                 (typed, output))
+
+    def test_shell_blocks(self):
+        for block, steps in SHELL_CASES:
+            with self.subTest(block=block):
+                self.assertEqual(shell_steps(Example("self-test", 1, "shell", block)), steps)
+
+    def test_unreadable_documents(self):
+        for path, text in UNREADABLE:
+            with self.subTest(text=text):
+                reader = manual_examples if path.endswith(".6") else markdown_examples
+                with self.assertRaises(BadDocument):
+                    reader(path, text)
+
+    def test_commands_not_found(self):
+        for stderr, names in NOT_FOUND_CASES:
+            with self.subTest(stderr=stderr):
+                self.assertEqual(not_found(stderr), names)
+        # A program of the project that the shell cannot find is a fault of its own, named.
+        result = subprocess.CompletedProcess([], 127, b"",
+                                             b"bash: line 1: quorvantix: command not found\n")
+        faults = check_run("a.md:1", "quorvantix -V", result)
+        self.assertTrue(any("call it as ./build/game/quorvantix" in f for f in faults), faults)
+
+    def test_search_path(self):
+        """A folder that holds a program of the project is not a fresh reader's, an outside
+        tool is looked for on the PATH given, and the build's programs are first on a manual
+        page's PATH and not on a README's."""
+        with tempfile.TemporaryDirectory() as scratch:
+            installed, tools, empty = (os.path.join(scratch, d)
+                                       for d in ("games", "tools", "empty"))
+            for folder, program in ((installed, "quorvantix-atlas"), (tools, "jq"),
+                                    (empty, None)):
+                os.mkdir(folder)
+                if program:
+                    with open(os.path.join(folder, program), "w") as f:
+                        f.write("#!/bin/sh\n")
+                    os.chmod(os.path.join(folder, program), 0o755)
+            self.assertEqual(without_programs(os.pathsep.join((tools, installed, empty))),
+                             os.pathsep.join((tools, empty)))
+            for path, text, want in ((empty, "a | jq -r .", "jq"), (tools, "a | jq -r .", None),
+                                     (empty, "rsvg-convert -o a.png a.svg", "rsvg-convert"),
+                                     (empty, "a | jqx", None)):
+                with self.subTest(text=text, path=os.path.basename(path)):
+                    self.assertEqual(missing_tool(text, "atlas", path), want)
+            player = Player(os.path.join(tools, "jq"), None, os.path.join(scratch, "play"))
+            readme = player.search_path(Example("README.md", 1, "shell", []))
+            manual = player.search_path(Example("quorvantix.6", 1, "command", []))
+            self.assertNotIn(player.bin_dir, readme.split(os.pathsep))
+            self.assertEqual(manual.split(os.pathsep)[0], player.bin_dir)
+
+
+class Examples(unittest.TestCase):
+    """Every marked example of a document, played through the programs: each a subtest."""
+
+    def play_document(self, document):
+        if GAME is None:
+            self.skipTest("no game given (--game): the examples are not played")
         try:
-            reader = manual_examples if path.endswith(".6") else markdown_examples
-            reader(path, text)
-            faults.append(f"{text!r} was read")
-        except BadDocument:
-            pass
-    for expected, actual, want in MATCH_CASES:
-        if matches(expected, actual) != want:
-            faults.append(f"matches({expected}, {actual}) is not {want}")
-    for block, typed, output in SESSION_CASES:
-        got = session_to_script(Example("self-test", 1, "session", block))
-        if got != (typed, output):
-            faults.append(f"session {block} read as {got}, not {(typed, output)}")
-    for stderr, names in NOT_FOUND_CASES:
-        if not_found(stderr) != names:
-            faults.append(f"not_found({stderr!r}) is {not_found(stderr)}, not {names}")
-    faults += path_cases()
-    for fault in faults:
-        print(fault)
-    cases = len(MATCH_CASES) + len(SESSION_CASES) + len(SHELL_CASES) + len(UNREADABLE) + len(NOT_FOUND_CASES)
-    print(f"{cases} cases and the reading of PATH, {len(faults)} faults")
-    return 1 if faults else 0
+            examples = read_examples(os.path.join(ROOT, document))
+        except BadDocument as e:
+            self.fail(str(e))
+        played = skipped = 0
+        with tempfile.TemporaryDirectory(prefix="quorvantix-examples.") as scratch:
+            player = Player(GAME, ATLAS, scratch)
+            for example in examples:
+                with self.subTest(example.where()):
+                    try:
+                        found = play(example, player, ATLAS)
+                    except subprocess.TimeoutExpired as e:
+                        found = [f"{example.where()}: `{e.cmd[-1]}` took more than {TIMEOUT} s"]
+                    if found is None:
+                        skipped += 1
+                        self.skipTest(f"{example.kind}: {'; '.join(example.notes)}")
+                    if example.kind not in ("build", "form"):
+                        played += 1
+                    if found:
+                        self.fail("\n".join(found))
+        print(f"{played} examples played, {skipped} skipped", flush=True)
+        if skipped and not played:
+            self.skipTest("every example was skipped")
+
+    def test_readme(self):
+        self.play_document("README.md")
+
+    def test_game_manual(self):
+        self.play_document("man/quorvantix.6")
+
+    def test_atlas_manual(self):
+        self.play_document("man/quorvantix-atlas.6")
 
 
 def main():
-    if sys.argv[1:] == ["--self-test"]:
-        return self_test()
+    global GAME, ATLAS
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--atlas")
-    parser.add_argument("--list", action="store_true", help="list the examples and their kinds")
-    parser.add_argument("documents", nargs="+")
-    args = parser.parse_args()
-    try:
-        examples = [e for path in args.documents for e in read_examples(path)]
-    except BadDocument as e:
-        print(e, file=sys.stderr)
-        return 2
-    if args.list:
-        for e in examples:
-            first = next((l for l in e.lines if l.strip()), "")
-            print(f"{e.where():28} {e.kind:9} {first[:70]}")
-        return 0
-    faults = []
-    played = skipped = 0
-    with tempfile.TemporaryDirectory(prefix="quorvantix-examples.") as scratch:
-        player = Player(args.game, args.atlas, scratch)
-        for example in examples:
-            try:
-                found = play(example, player, args.atlas)
-            except BadDocument as e:
-                print(e, file=sys.stderr)
-                return 2
-            except subprocess.TimeoutExpired as e:
-                found = [f"{example.where()}: `{e.cmd[-1]}` took more than {TIMEOUT} s"]
-            if found is None:
-                skipped += 1
-                print(f"{example.where()}: {example.kind}: {'; '.join(example.notes)}")
-                continue
-            if example.kind not in ("build", "form"):
-                played += 1
-            faults += found
-    for fault in faults:
-        print(fault)
-    print(f"{played} examples played, {len(faults)} faults, {skipped} skipped")
-    if faults:
-        return 1
-    return 77 if skipped and not played else 0
+    parser.add_argument("--game", help="the game's program")
+    parser.add_argument("--atlas", help="the atlas's program, if built")
+    options, tests = parser.parse_known_args()
+    GAME, ATLAS = options.game, options.atlas
+    return python_tests.run(tests)
 
 
 if __name__ == "__main__":

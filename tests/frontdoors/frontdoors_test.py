@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks that make play and make serve-web configure once and build quietly, in a fresh clone.
-Usage: frontdoors_test.py --check play|web --source DIR [--makefile FILE] [--scratch DIR] [--keep]
+Usage: frontdoors_test.py --source DIR [--makefile FILE] [--scratch DIR] [--keep] [TEST...]
 
 The project at --source (a git work tree) is cloned into a scratch directory and its Makefile
 replaced by --makefile (by default the one in --source, edits and all), so that the front doors
@@ -8,18 +8,20 @@ as they stand in the tree are what is checked. Then make is run there step by st
 player's shell would run it (no MAKEFLAGS, MAKELEVEL or CMAKE_ARGS from an outer make), with
 `cmake` and `emcmake` on PATH wrapped so that each call is written down: a configure is a call
 that is not `cmake --build` (or a rewritten CMakeFiles/Makefile.cmake, however it was called).
+Each test is one clone, and each of its steps a subtest:
 
-  play  make play </dev/null: the first run configures, builds and plays; the second prints the
-        game's welcome first and nothing on stderr; a changed source is compiled and named;
-        CMAKE_ARGS reach a configure, once; a newer CMakePresets.json configures again; a
-        compile error or a failed configure is shown and stops make play, which plays again
-        once mended.
-  web   make web and make serve-web (emcc needed, else skipped): the first build configures,
-        the second neither configures nor prints; a changed page file reaches build/web;
-        serve-web serves the page without configuring; CMAKE_ARGS reach a configure, once.
+  FrontDoors.test_play  make play </dev/null: the first run configures, builds and plays; the
+        second prints the game's welcome first and nothing on stderr; a changed source is
+        compiled and named; CMAKE_ARGS reach a configure, once; a newer CMakePresets.json
+        configures again; a compile error or a failed configure is shown and stops make play,
+        which plays again once mended.
+  FrontDoors.test_web  make web and make serve-web (emcc needed, else skipped): the first
+        build configures, the second neither configures nor prints; a changed page file
+        reaches build/web; serve-web serves the page without configuring; CMAKE_ARGS reach a
+        configure, once.
 
-Exits 0 when every step passes, 1 when one fails, 2 on bad use, 77 (skipped) when git, or for
-web Emscripten or node, is missing."""
+Exits 0 when the tests pass, 1 when one fails, 77 (skipped) when git or make, or for the web
+Emscripten or node, is missing, or --source is no git work tree."""
 import argparse
 import os
 import shutil
@@ -29,10 +31,14 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 import urllib.error
 import urllib.request
 
-SKIP = 77
+sys.dont_write_bytecode = True  # no __pycache__ among the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import python_tests  # noqa: E402
+
 MAKE_TIMEOUT = 900  # seconds: a first build on a busy machine
 
 # The game's greeting as lib/game/shell/new_game.cpp writes it: a blank line, then the welcome.
@@ -332,82 +338,89 @@ def web_steps():
     ]
 
 
-def run(check, source, makefile, scratch):
-    build_dir = "build/game" if check == "play" else "build/web-engine"
-    clone = Clone(scratch, source, makefile, build_dir)
-    steps = PLAY_STEPS if check == "play" else web_steps()
-    failed = 0
-    for step in steps:
-        print(f"[ RUN      ] {step['name']}", flush=True)
-        began = time.monotonic()
+# From the command line: the project, the Makefile checked, where the clones are made and
+# whether they are kept.
+SOURCE = ""
+MAKEFILE = ""
+SCRATCH = None
+KEEP = False
+CLONES = []  # the scratch directories of the clones made, removed when stopped from outside
+
+
+class FrontDoors(unittest.TestCase):
+    """make play and make web in a fresh clone each, step by step."""
+
+    @classmethod
+    def setUpClass(cls):
+        if shutil.which("git") is None or shutil.which("make") is None:
+            raise unittest.SkipTest("git or make not found: the front doors are not checked")
+        inside = subprocess.run(["git", "-C", SOURCE, "rev-parse", "--is-inside-work-tree"],
+                                capture_output=True, check=False)
+        if inside.returncode != 0:
+            raise unittest.SkipTest(f"{SOURCE} is not a git work tree: there is nothing to "
+                                    "clone")
+
+    def steps(self, check, steps):
+        """Clones the project and runs make's steps in the clone, each a subtest."""
+        if SCRATCH:
+            os.makedirs(SCRATCH, exist_ok=True)
+        scratch = tempfile.mkdtemp(prefix=f"qv-frontdoors-{check}-", dir=SCRATCH)
+        CLONES.append(scratch)
+        if KEEP:
+            self.addCleanup(print, f"the clone is kept in {scratch}")
+        else:
+            self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
+        build_dir = "build/game" if check == "play" else "build/web-engine"
         try:
-            faults = check_step(clone, step)
+            clone = Clone(scratch, SOURCE, MAKEFILE, build_dir)
         except StepFailed as failure:
-            faults = [str(failure)]
-        took = time.monotonic() - began
-        if faults:
-            failed += 1
-            print("\n".join(f"  {fault}" for fault in faults))
-        verdict = "  FAILED  " if faults else "       OK "
-        print(f"[{verdict}] {step['name']} ({took:.1f} s)", flush=True)
-    return failed, len(steps)
+            self.fail(f"could not set up: {failure}")
+        for step in steps:
+            with self.subTest(step["name"]):
+                began = time.monotonic()
+                try:
+                    faults = check_step(clone, step)
+                except StepFailed as failure:
+                    faults = [str(failure)]
+                print(f"  {step['name']} ({time.monotonic() - began:.1f} s)", flush=True)
+                if faults:
+                    self.fail("\n".join(faults))
+
+    def test_play(self):
+        self.steps("play", PLAY_STEPS)
+
+    def test_web(self):
+        if any(shutil.which(tool) is None for tool in ("emcc", "emcmake", "node")):
+            self.skipTest("no Emscripten or node: make web and make serve-web are not checked")
+        self.steps("web", web_steps())
 
 
 def main():
+    global SOURCE, MAKEFILE, SCRATCH, KEEP
     parser = argparse.ArgumentParser(description="make play and make serve-web, checked in a "
                                      "fresh clone")
-    parser.add_argument("--check", choices=("play", "web"), required=True)
     parser.add_argument("--source", required=True, help="the project's root, a git work tree")
     parser.add_argument("--makefile", help="the Makefile to check (default: the source's)")
     parser.add_argument("--scratch", help="where the clone is made (default: a temporary "
                         "directory)")
     parser.add_argument("--keep", action="store_true", help="keep the clone afterwards")
-    options = parser.parse_args()
-    source = os.path.abspath(options.source)
-    makefile = os.path.abspath(options.makefile or os.path.join(source, "Makefile"))
-    if not os.path.isfile(makefile):
-        print(f"no Makefile at {makefile}", file=sys.stderr)
+    options, tests = parser.parse_known_args()
+    SOURCE = os.path.abspath(options.source)
+    MAKEFILE = os.path.abspath(options.makefile or os.path.join(SOURCE, "Makefile"))
+    SCRATCH, KEEP = options.scratch, options.keep
+    if not os.path.isfile(MAKEFILE):
+        print(f"no Makefile at {MAKEFILE}", file=sys.stderr)
         return 2
-    if shutil.which("git") is None or shutil.which("make") is None:
-        print("git or make not found: the front doors are not checked")
-        return SKIP
-    inside = subprocess.run(["git", "-C", source, "rev-parse", "--is-inside-work-tree"],
-                            capture_output=True, check=False)
-    if inside.returncode != 0:
-        print(f"{source} is not a git work tree: there is nothing to clone")
-        return SKIP
-    if options.check == "web" and any(shutil.which(tool) is None
-                                      for tool in ("emcc", "emcmake", "node")):
-        print("no Emscripten or node: make web and make serve-web are not checked")
-        return SKIP
-
-    if options.scratch:
-        os.makedirs(options.scratch, exist_ok=True)
-    scratch = tempfile.mkdtemp(prefix=f"qv-frontdoors-{options.check}-", dir=options.scratch)
 
     def clean_up(signum, frame):
-        shutil.rmtree(scratch, ignore_errors=True)
-        sys.exit(128 + signum)
+        for scratch in CLONES:
+            shutil.rmtree(scratch, ignore_errors=True)
+        # At once: unittest would take an exit raised here for a test's error, and go on.
+        sys.stdout.flush()
+        os._exit(128 + signum)
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, clean_up)
-
-    began = time.monotonic()
-    try:
-        failed, total = run(options.check, source, makefile, scratch)
-    except StepFailed as failure:
-        print(f"could not set up: {failure}")
-        failed, total = 1, 1
-    finally:
-        if options.keep:
-            print(f"the clone is kept in {scratch}")
-        else:
-            shutil.rmtree(scratch, ignore_errors=True)
-    took = time.monotonic() - began
-    if failed:
-        print(f"{failed} of {total} steps failed ({took:.0f} s)")
-        return 1
-    print(f"all {total} steps passed ({took:.0f} s)")
-    return 0
+    return python_tests.run(tests)
 
 
 if __name__ == "__main__":

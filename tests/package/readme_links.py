@@ -1,15 +1,12 @@
-#!/usr/bin/env python3
-"""Lists the files a Markdown page links or shows by a relative path, one "LINE<TAB>PATH" a line.
-
-Usage: readme_links.py FILE
+"""The files a Markdown page links or shows by a relative path: links(lines) gives each as
+(line number, path).
 
 Read as a reader's viewer reads them: inline links and images, [text](path "title") and
 ![alt](<path>), reference definitions ([id]: path), and HTML <a href> and <img src>. Code
 (fenced blocks, indented blocks and `spans`) holds no links. Addresses with a scheme
 (https:, mailto:) or from the root, and links within the page (#...), are not files; a
-path's #fragment or ?query is dropped. Exit status 0, 2 when FILE cannot be read."""
+path's #fragment or ?query is dropped."""
 import re
-import sys
 
 # ](target) after a link's or image's text: the target in <...>, or up to a space or the ).
 INLINE = re.compile(r'\]\(\s*(<[^>\n]*>|[^\s)]*)(?:\s+(?:"[^"]*"|\'[^\']*\'|\([^)]*\)))?\s*\)')
@@ -58,21 +55,3 @@ def links(lines):
             if path is not None:
                 yield number, path
 
-
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__.splitlines()[2], file=sys.stderr)
-        return 2
-    try:
-        with open(sys.argv[1], encoding="utf-8") as page:
-            lines = page.read().splitlines()
-    except OSError as error:
-        print(f"readme_links.py: {sys.argv[1]}: {error.strerror}", file=sys.stderr)
-        return 2
-    for number, path in links(lines):
-        print(f"{number}\t{path}")
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())

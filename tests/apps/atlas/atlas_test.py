@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The atlas against the game.
 
-Usage: atlas_test.py ATLAS GAME
+Usage: atlas_test.py --atlas FILE --game FILE [TEST...]
 
 Runs the atlas (quorvantix-atlas) and the game (quorvantix) and checks that what the atlas
 writes is what the game shows: every system's report and description as the info command
@@ -10,9 +10,12 @@ them, and price and stock ranges as the market rule gives them over all 256 fluc
 (from the independent model in tests/model/reference_game.py). Then the formats themselves
 (JSON, CSV, SVG) and the command line: bad arguments, write errors, --help, --version.
 
-Exit status: 0 when every check passes, 1 when one fails, 77 when the programs are missing.
+Exit status: 0 when the tests pass, 1 when one fails, 77 when they were skipped (a program
+missing, or for the star chart's rendering a tool).
 """
+import argparse
 import csv
+import functools
 import io
 import json
 import math
@@ -25,10 +28,14 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # no __pycache__ among the sources
 sys.path.insert(0, os.path.join(HERE, "..", "..", "model"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
+import python_tests  # noqa: E402
 import reference_game as model  # noqa: E402
 
 GALAXIES = range(1, 9)
@@ -50,14 +57,11 @@ GAME = ""
 
 
 class Check:
-    """One named check: collects its failures and says how it went."""
+    """A test's faults: each check goes on after a fault, so that one run shows them all, and
+    the test fails at its end naming them (the first MAX_SHOWN)."""
 
-    results = []
-
-    def __init__(self, name):
-        self.name = name
+    def __init__(self):
         self.failures = []
-        self.notes = []
         self.skipped = None
 
     def fail(self, message):
@@ -69,34 +73,20 @@ class Check:
         return condition
 
     def note(self, message):
-        self.notes.append(message)
+        print("  " + message, flush=True)
 
     def skip(self, why):
+        """Skips the test at its end, when nothing failed."""
         self.skipped = why
 
-    def __enter__(self):
-        print("[ RUN      ] " + self.name, flush=True)
-        return self
-
-    def __exit__(self, kind, value, trace):
-        if kind is not None:
-            self.fail("stopped by %s: %s" % (kind.__name__, value))
-        for n in self.notes:
-            print("             " + n)
-        for f in self.failures[:MAX_SHOWN]:
-            print("  FAILED: " + f)
-        if len(self.failures) > MAX_SHOWN:
-            print("  ... and %d more failures" % (len(self.failures) - MAX_SHOWN))
+    def report(self):
         if self.failures:
-            status = "[  FAILED  ] "
-        elif self.skipped:
-            status = "[  SKIPPED ] "
-        else:
-            status = "[       OK ] "
-        print(status + self.name + ("" if not self.skipped else " (%s)" % self.skipped),
-              flush=True)
-        Check.results.append((self.name, not self.failures))
-        return True  # an exception fails this check, not the whole run
+            shown = self.failures[:MAX_SHOWN]
+            if len(self.failures) > MAX_SHOWN:
+                shown.append("... and %d more failures" % (len(self.failures) - MAX_SHOWN))
+            raise AssertionError("%d failed:\n  " % len(self.failures) + "\n  ".join(shown))
+        if self.skipped:
+            raise unittest.SkipTest(self.skipped)
 
 
 # ----------------------------------------------------------------------------------------
@@ -235,41 +225,26 @@ CSV_HEADER = (["index", "name", "x", "y", "economy", "economy_name", "government
               [goods_key(n) + "_" + f for n in GOODS_NAMES for f in GOODS_FIELDS])
 
 
+@functools.cache
+def galaxy_json(galaxy):
+    """The atlas's JSON of a galaxy, read strictly."""
+    return strict_json(atlas_text("--galaxy", str(galaxy), "--format", "json"))
+
+
+def every_galaxy():
+    """Every galaxy's JSON, for the checks that compare the atlas with the game: they need
+    them all, with all their systems."""
+    try:
+        atlases = {g: galaxy_json(g) for g in GALAXIES}
+    except (RuntimeError, ValueError) as e:
+        raise AssertionError("The check needs every galaxy's JSON: %s" % e) from e
+    if not all(len(a.get("systems", [])) == SYSTEMS for a in atlases.values()):
+        raise AssertionError("The check needs every galaxy's JSON with all its systems.")
+    return atlases
+
+
 # ----------------------------------------------------------------------------------------
 # The checks
-
-
-def check_json_parses(atlases):
-    with Check("Atlas.JsonParsesForEveryGalaxy") as c:
-        for g in GALAXIES:
-            try:
-                doc = strict_json(atlas_text("--galaxy", str(g), "--format", "json"))
-            except (RuntimeError, ValueError) as e:
-                c.fail("galaxy %d: %s" % (g, e))
-                continue
-            atlases[g] = doc
-            c.expect(doc.get("galaxy") == g,
-                     "galaxy %d: \"galaxy\" is %r" % (g, doc.get("galaxy")))
-            systems = doc.get("systems", [])
-            if not c.expect(len(systems) == SYSTEMS, "galaxy %d: %d systems, the game has %d"
-                            % (g, len(systems), SYSTEMS)):
-                continue
-            ref = model.galaxy(g)
-            for i, s in enumerate(systems):
-                c.expect(s.get("index") == i,
-                         "galaxy %d: entry %d has index %r" % (g, i, s.get("index")))
-                want = (ref[i]["name"].decode(), ref[i]["x"], ref[i]["y"])
-                got = (s.get("name"), s.get("x"), s.get("y"))
-                c.expect(got == want, "galaxy %d: system %d in the table is %s at (%d,%d), "
-                         "the atlas has %r at (%r,%r)" % ((g, i) + want + got))
-                goods = s.get("goods", [])
-                c.expect(len(goods) == len(GOODS_NAMES), "galaxy %d, system %d: %d goods, the "
-                         "game has %d" % (g, i, len(goods), len(GOODS_NAMES)))
-            home = doc.get("from", {})
-            start = ref[START]["name"].decode()
-            c.expect(home == {"index": START, "name": start},
-                     "galaxy %d: \"from\" is %r, the start system is %d %s"
-                     % (g, home, START, start))
 
 
 def plan_reports(systems):
@@ -315,101 +290,6 @@ def report_fields(s):
             "population": s["population"], "description": s["description"]}
 
 
-def check_reports_match_game(atlases):
-    with Check("Atlas.ReportsAndDistancesAgreeWithTheGame") as c:
-        for g in GALAXIES:
-            systems = atlases[g]["systems"]
-            start = systems[START]["name"]
-            unique = unique_names(systems)
-            by_place = {}
-            for i, s in enumerate(systems):
-                by_place.setdefault((s["name"], s["x"], s["y"]), []).append(i)
-            plan = plan_reports(systems)
-            outputs = play(g, ["local"] + [command for _, _, command in plan])
-
-            # The local chart from the start system: the systems it lists, with their distances.
-            shown_galaxy, listed = parse_local(outputs[0])
-            c.expect(shown_galaxy == g,
-                     "galaxy %d: the game's local chart says galaxy %d" % (g, shown_galaxy))
-            atlas_listed = [(s["name"], s["tech_level"], s["economy"]["name"],
-                             s["government"]["name"], tenths(s["distance"]))
-                            for s in systems if tenths(s["distance"]) <= FULL_TANK]
-            c.expect(atlas_listed == listed,
-                     "galaxy %d: the game's local chart from %s lists\n      %s\n"
-                     "    the atlas's systems within 7.0 LY of it are\n      %s"
-                     % (g, start, listed, atlas_listed))
-            # Beyond the chart, the distances follow the game's rule.
-            for i, s in enumerate(systems):
-                want = distance(systems[START], s)
-                c.expect(tenths(s["distance"]) == want,
-                         "galaxy %d, system %d %s: distance from %s: %.1f LY by the game's rule, "
-                         "atlas %r" % (g, i, s["name"], start, want / 10, s["distance"]))
-
-            covered = set()
-            for (kind, target, command), output in zip(plan, outputs[1:]):
-                report = parse_report(output)
-                if report is None:
-                    c.fail("galaxy %d: '%s' printed no system report: %r"
-                           % (g, command, output[:120]))
-                    continue
-                place = (report["name"], report["x"], report["y"])
-                t = systems[target]
-                if (kind == "sneak" or target in unique) and place != (t["name"], t["x"], t["y"]):
-                    c.fail("galaxy %d: '%s' shows %s at (%d,%d); the atlas has system %d %s at "
-                           "(%d,%d)" % ((g, command) + place + (target, t["name"], t["x"], t["y"])))
-                    continue
-                found = by_place.get(place, [])
-                if not found:
-                    c.fail("galaxy %d: '%s' shows %s at (%d,%d), which the atlas does not have"
-                           % ((g, command) + place))
-                if len(found) != 1 or found[0] in covered:
-                    continue
-                i = found[0]
-                covered.add(i)
-                got = report_fields(systems[i])
-                for field, want in report.items():
-                    c.expect(got[field] == want, "galaxy %d, system %d %s: %s: game %r, atlas %r"
-                             % (g, i, systems[i]["name"], field, want, got[field]))
-            c.note("galaxy %d: %d of %d systems compared with the game's report, %d listed by "
-                   "local" % (g, len(covered), SYSTEMS, len(listed)))
-            c.expect(unique <= covered, "galaxy %d: systems with names of their own that were "
-                     "never compared: %s" % (g, sorted(unique - covered)))
-            c.expect(len(covered) >= SYSTEMS - 4, "galaxy %d: only %d of %d systems compared"
-                     % (g, len(covered), SYSTEMS))
-
-
-def check_market_ranges(atlases):
-    with Check("Atlas.PriceAndStockRangesFollowTheMarketRule") as c:
-        ranges = market_ranges()
-        compared = 0
-        for g in GALAXIES:
-            ref = model.galaxy(g)
-            for i, s in enumerate(atlases[g]["systems"]):
-                eco = ref[i]["eco"]
-                for k, good in enumerate(s["goods"]):
-                    where = ("galaxy %d, system %d %s (economy %d), %s"
-                             % (g, i, s["name"], eco, GOODS_NAMES[k]))
-                    named = (good.get("name"), good.get("unit"))
-                    c.expect(named == (GOODS_NAMES[k], GOODS_UNITS[k]),
-                             "%s: the good is %r %r, the game's is %r %r"
-                             % ((where,) + named + (GOODS_NAMES[k], GOODS_UNITS[k])))
-                    r = ranges[eco][k]
-                    for field in ("price_low", "price_high"):
-                        c.expect(tenths(good[field]) == r[field],
-                                 "%s: %s: the market rule gives %.1f, atlas %r"
-                                 % (where, field, r[field] / 10, good[field]))
-                    for field in ("stock_low", "stock_high"):
-                        c.expect(good[field] == r[field],
-                                 "%s: %s: the market rule gives %d, atlas %r"
-                                 % (where, field, r[field], good[field]))
-                    mean = r["price_total"] / len(FLUCTUATIONS)  # tenths
-                    c.expect(abs(tenths(good["price_mean"]) - mean) <= 0.5 + 1e-9,
-                             "%s: price_mean: the market rule's mean is %.4f, atlas %r, not "
-                             "the nearest tenth" % (where, mean / 10, good["price_mean"]))
-                    compared += 1
-        c.note("%d goods at %d systems compared" % (compared, compared // len(GOODS_NAMES)))
-
-
 def rfc4180_record(fields):
     out = []
     for f in fields:
@@ -432,54 +312,6 @@ def csv_expected(s):
         for f in GOODS_FIELDS:
             want[goods_key(GOODS_NAMES[k]) + "_" + f] = good[f]
     return want
-
-
-def check_csv(atlases):
-    with Check("Atlas.CsvHoldsTheJsonsFields") as c:
-        quoted = 0
-        for g in GALAXIES:
-            raw = run_atlas("--galaxy", str(g), "--format", "csv")
-            if not c.expect(raw.returncode == 0,
-                            "galaxy %d: the CSV run exited %d" % (g, raw.returncode)):
-                continue
-            text = raw.stdout.decode("utf-8")
-            c.expect(text.endswith("\r\n"), "galaxy %d: the CSV does not end with CRLF" % g)
-            c.expect(text.count("\n") == text.count("\r\n") == text.count("\r"),
-                     "galaxy %d: a line of the CSV ends otherwise than with CRLF" % g)
-            rows = list(csv.reader(io.StringIO(text, newline=""), strict=True))
-            if not c.expect(rows and rows[0] == CSV_HEADER,
-                            "galaxy %d: the header is\n      %s\n    not\n      %s"
-                            % (g, rows[0] if rows else None, CSV_HEADER)):
-                continue
-            if not c.expect(len(rows) == SYSTEMS + 1, "galaxy %d: %d rows, not %d"
-                            % (g, len(rows) - 1, SYSTEMS)):
-                continue
-            records = text.split("\r\n")[1:-1]
-            for i, (row, line, s) in enumerate(zip(rows[1:], records, atlases[g]["systems"])):
-                where = "galaxy %d, CSV row %d (system %d %s)" % (g, i + 1, i, s["name"])
-                if not c.expect(len(row) == len(CSV_HEADER), "%s: %d fields, the header has %d"
-                                % (where, len(row), len(CSV_HEADER))):
-                    continue
-                # Each record is quoted as RFC 4180 quotes its fields: just those with a comma,
-                # a quote or a line break, quotes doubled.
-                c.expect(line == rfc4180_record(row),
-                         "%s: not quoted as RFC 4180 quotes it:\n      %s" % (where, line[:200]))
-                quoted += sum(1 for f in row if any(ch in f for ch in ',"\r\n'))
-                want = csv_expected(s)
-                for column, field in zip(CSV_HEADER, row):
-                    expected = want[column]
-                    if isinstance(expected, float):
-                        ok = (re.fullmatch(r"-?\d+\.\d", field) is not None and
-                              float(field) == expected)
-                    else:
-                        ok = field == str(expected)
-                    c.expect(ok, "%s: %s: CSV %r, JSON %r" % (where, column, field, expected))
-        c.note("fields that needed quotes (a comma, a quote or a line break): %d" % quoted)
-        # What the record check holds a field with a comma or a quote to.
-        sample = ["7", 'a "quoted", listed field', "plain"]
-        c.expect(rfc4180_record(sample) == '7,"a ""quoted"", listed field",plain' and
-                 next(csv.reader([rfc4180_record(sample)])) == sample,
-                 "the RFC 4180 quoting this check holds records to is wrong")
 
 
 def svg_reach(text):
@@ -567,8 +399,249 @@ def distance_between(doc, a, b):
     return distance(doc["systems"][a], doc["systems"][b])
 
 
-def check_reach(atlases):
-    with Check("Atlas.ChartAndRoutesReachWhatLocalLists") as c:
+def clear(directory):
+    for f in os.listdir(directory):
+        p = os.path.join(directory, f)
+        if os.path.isdir(p):
+            shutil.rmtree(p)
+        else:
+            os.remove(p)
+
+
+def slow_read(args, stdout_blocking=False):
+    """The atlas run with its standard output a pipe left non-blocking (unless asked), read
+    4096 bytes at a time a millisecond apart, slower than the atlas writes: what arrived, what
+    standard error says, and the status."""
+    r, w = os.pipe()
+    os.set_blocking(w, stdout_blocking)
+    p = subprocess.Popen([ATLAS, *args], stdout=w, stderr=subprocess.PIPE)
+    os.close(w)
+    got = []
+    while True:
+        time.sleep(0.001)
+        piece = os.read(r, 4096)
+        if not piece:
+            break
+        got.append(piece)
+    os.close(r)
+    err = p.stderr.read()
+    return b"".join(got), err, p.wait(timeout=120)
+
+
+def writers():
+    """Who writes: this user and, as root, the user nobody too (by the name, its uid and gid, or
+    None for this user)."""
+    out = [("this user", None)]
+    if os.geteuid() == 0:
+        try:
+            nobody = pwd.getpwnam("nobody")
+            out.append(("nobody", (nobody.pw_uid, nobody.pw_gid)))
+        except KeyError:
+            pass
+    return out
+
+
+class Atlas(unittest.TestCase):
+    """The atlas's data, formats and command line, held to the game and its rules."""
+
+    @classmethod
+    def setUpClass(cls):
+        for path in (ATLAS, GAME):
+            if not os.access(path, os.X_OK):
+                raise unittest.SkipTest("%s is not there to run" % path)
+
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="atlas-test-")
+        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
+
+    def faults(self):
+        """The test's faults, reported when it ends."""
+        c = Check()
+        self.addCleanup(c.report)
+        return c
+
+    def test_json_parses_for_every_galaxy(self):
+        """Every galaxy's JSON parses, strictly, and holds the game's systems in order."""
+        c = self.faults()
+        for g in GALAXIES:
+            try:
+                doc = galaxy_json(g)
+            except (RuntimeError, ValueError) as e:
+                c.fail("galaxy %d: %s" % (g, e))
+                continue
+            c.expect(doc.get("galaxy") == g,
+                     "galaxy %d: \"galaxy\" is %r" % (g, doc.get("galaxy")))
+            systems = doc.get("systems", [])
+            if not c.expect(len(systems) == SYSTEMS, "galaxy %d: %d systems, the game has %d"
+                            % (g, len(systems), SYSTEMS)):
+                continue
+            ref = model.galaxy(g)
+            for i, s in enumerate(systems):
+                c.expect(s.get("index") == i,
+                         "galaxy %d: entry %d has index %r" % (g, i, s.get("index")))
+                want = (ref[i]["name"].decode(), ref[i]["x"], ref[i]["y"])
+                got = (s.get("name"), s.get("x"), s.get("y"))
+                c.expect(got == want, "galaxy %d: system %d in the table is %s at (%d,%d), "
+                         "the atlas has %r at (%r,%r)" % ((g, i) + want + got))
+                goods = s.get("goods", [])
+                c.expect(len(goods) == len(GOODS_NAMES), "galaxy %d, system %d: %d goods, the "
+                         "game has %d" % (g, i, len(goods), len(GOODS_NAMES)))
+            home = doc.get("from", {})
+            start = ref[START]["name"].decode()
+            c.expect(home == {"index": START, "name": start},
+                     "galaxy %d: \"from\" is %r, the start system is %d %s"
+                     % (g, home, START, start))
+
+    def test_reports_match_the_game(self):
+        """The reports and the distances agree with the game's."""
+        atlases = every_galaxy()
+        c = self.faults()
+        for g in GALAXIES:
+            systems = atlases[g]["systems"]
+            start = systems[START]["name"]
+            unique = unique_names(systems)
+            by_place = {}
+            for i, s in enumerate(systems):
+                by_place.setdefault((s["name"], s["x"], s["y"]), []).append(i)
+            plan = plan_reports(systems)
+            outputs = play(g, ["local"] + [command for _, _, command in plan])
+
+            # The local chart from the start system: the systems it lists, with their distances.
+            shown_galaxy, listed = parse_local(outputs[0])
+            c.expect(shown_galaxy == g,
+                     "galaxy %d: the game's local chart says galaxy %d" % (g, shown_galaxy))
+            atlas_listed = [(s["name"], s["tech_level"], s["economy"]["name"],
+                             s["government"]["name"], tenths(s["distance"]))
+                            for s in systems if tenths(s["distance"]) <= FULL_TANK]
+            c.expect(atlas_listed == listed,
+                     "galaxy %d: the game's local chart from %s lists\n      %s\n"
+                     "    the atlas's systems within 7.0 LY of it are\n      %s"
+                     % (g, start, listed, atlas_listed))
+            # Beyond the chart, the distances follow the game's rule.
+            for i, s in enumerate(systems):
+                want = distance(systems[START], s)
+                c.expect(tenths(s["distance"]) == want,
+                         "galaxy %d, system %d %s: distance from %s: %.1f LY by the game's rule, "
+                         "atlas %r" % (g, i, s["name"], start, want / 10, s["distance"]))
+
+            covered = set()
+            for (kind, target, command), output in zip(plan, outputs[1:]):
+                report = parse_report(output)
+                if report is None:
+                    c.fail("galaxy %d: '%s' printed no system report: %r"
+                           % (g, command, output[:120]))
+                    continue
+                place = (report["name"], report["x"], report["y"])
+                t = systems[target]
+                if (kind == "sneak" or target in unique) and place != (t["name"], t["x"], t["y"]):
+                    c.fail("galaxy %d: '%s' shows %s at (%d,%d); the atlas has system %d %s at "
+                           "(%d,%d)" % ((g, command) + place + (target, t["name"], t["x"], t["y"])))
+                    continue
+                found = by_place.get(place, [])
+                if not found:
+                    c.fail("galaxy %d: '%s' shows %s at (%d,%d), which the atlas does not have"
+                           % ((g, command) + place))
+                if len(found) != 1 or found[0] in covered:
+                    continue
+                i = found[0]
+                covered.add(i)
+                got = report_fields(systems[i])
+                for field, want in report.items():
+                    c.expect(got[field] == want, "galaxy %d, system %d %s: %s: game %r, atlas %r"
+                             % (g, i, systems[i]["name"], field, want, got[field]))
+            c.note("galaxy %d: %d of %d systems compared with the game's report, %d listed by "
+                   "local" % (g, len(covered), SYSTEMS, len(listed)))
+            c.expect(unique <= covered, "galaxy %d: systems with names of their own that were "
+                     "never compared: %s" % (g, sorted(unique - covered)))
+            c.expect(len(covered) >= SYSTEMS - 4, "galaxy %d: only %d of %d systems compared"
+                     % (g, len(covered), SYSTEMS))
+
+    def test_market_ranges(self):
+        """The price and stock ranges follow the market rule."""
+        atlases = every_galaxy()
+        c = self.faults()
+        ranges = market_ranges()
+        compared = 0
+        for g in GALAXIES:
+            ref = model.galaxy(g)
+            for i, s in enumerate(atlases[g]["systems"]):
+                eco = ref[i]["eco"]
+                for k, good in enumerate(s["goods"]):
+                    where = ("galaxy %d, system %d %s (economy %d), %s"
+                             % (g, i, s["name"], eco, GOODS_NAMES[k]))
+                    named = (good.get("name"), good.get("unit"))
+                    c.expect(named == (GOODS_NAMES[k], GOODS_UNITS[k]),
+                             "%s: the good is %r %r, the game's is %r %r"
+                             % ((where,) + named + (GOODS_NAMES[k], GOODS_UNITS[k])))
+                    r = ranges[eco][k]
+                    for field in ("price_low", "price_high"):
+                        c.expect(tenths(good[field]) == r[field],
+                                 "%s: %s: the market rule gives %.1f, atlas %r"
+                                 % (where, field, r[field] / 10, good[field]))
+                    for field in ("stock_low", "stock_high"):
+                        c.expect(good[field] == r[field],
+                                 "%s: %s: the market rule gives %d, atlas %r"
+                                 % (where, field, r[field], good[field]))
+                    mean = r["price_total"] / len(FLUCTUATIONS)  # tenths
+                    c.expect(abs(tenths(good["price_mean"]) - mean) <= 0.5 + 1e-9,
+                             "%s: price_mean: the market rule's mean is %.4f, atlas %r, not "
+                             "the nearest tenth" % (where, mean / 10, good["price_mean"]))
+                    compared += 1
+        c.note("%d goods at %d systems compared" % (compared, compared // len(GOODS_NAMES)))
+
+    def test_csv(self):
+        """The CSV holds the JSON's fields, quoted as RFC 4180 quotes them."""
+        atlases = every_galaxy()
+        c = self.faults()
+        quoted = 0
+        for g in GALAXIES:
+            raw = run_atlas("--galaxy", str(g), "--format", "csv")
+            if not c.expect(raw.returncode == 0,
+                            "galaxy %d: the CSV run exited %d" % (g, raw.returncode)):
+                continue
+            text = raw.stdout.decode("utf-8")
+            c.expect(text.endswith("\r\n"), "galaxy %d: the CSV does not end with CRLF" % g)
+            c.expect(text.count("\n") == text.count("\r\n") == text.count("\r"),
+                     "galaxy %d: a line of the CSV ends otherwise than with CRLF" % g)
+            rows = list(csv.reader(io.StringIO(text, newline=""), strict=True))
+            if not c.expect(rows and rows[0] == CSV_HEADER,
+                            "galaxy %d: the header is\n      %s\n    not\n      %s"
+                            % (g, rows[0] if rows else None, CSV_HEADER)):
+                continue
+            if not c.expect(len(rows) == SYSTEMS + 1, "galaxy %d: %d rows, not %d"
+                            % (g, len(rows) - 1, SYSTEMS)):
+                continue
+            records = text.split("\r\n")[1:-1]
+            for i, (row, line, s) in enumerate(zip(rows[1:], records, atlases[g]["systems"])):
+                where = "galaxy %d, CSV row %d (system %d %s)" % (g, i + 1, i, s["name"])
+                if not c.expect(len(row) == len(CSV_HEADER), "%s: %d fields, the header has %d"
+                                % (where, len(row), len(CSV_HEADER))):
+                    continue
+                # Each record is quoted as RFC 4180 quotes its fields: just those with a comma,
+                # a quote or a line break, quotes doubled.
+                c.expect(line == rfc4180_record(row),
+                         "%s: not quoted as RFC 4180 quotes it:\n      %s" % (where, line[:200]))
+                quoted += sum(1 for f in row if any(ch in f for ch in ',"\r\n'))
+                want = csv_expected(s)
+                for column, field in zip(CSV_HEADER, row):
+                    expected = want[column]
+                    if isinstance(expected, float):
+                        ok = (re.fullmatch(r"-?\d+\.\d", field) is not None and
+                              float(field) == expected)
+                    else:
+                        ok = field == str(expected)
+                    c.expect(ok, "%s: %s: CSV %r, JSON %r" % (where, column, field, expected))
+        c.note("fields that needed quotes (a comma, a quote or a line break): %d" % quoted)
+        # What the record check holds a field with a comma or a quote to.
+        sample = ["7", 'a "quoted", listed field', "plain"]
+        c.expect(rfc4180_record(sample) == '7,"a ""quoted"", listed field",plain' and
+                 next(csv.reader([rfc4180_record(sample)])) == sample,
+                 "the RFC 4180 quoting this check holds records to is wrong")
+
+    def test_reach(self):
+        """The chart and the routes reach what the game's local chart lists."""
+        atlases = every_galaxy()
+        c = self.faults()
         ranges = market_ranges()
         for g, name in HOMES:
             where = "galaxy %d, --from %s" % (g, name)
@@ -627,9 +700,10 @@ def check_reach(atlases):
             c.note("%s: home %s, %d in reach, %d routes"
                    % (where, place[0], len(game_reach), len(routes["routes"])))
 
-
-def check_svg_renders(scratch):
-    with Check("Atlas.StarChartIsWellFormedAndRenders") as c:
+    def test_svg_renders(self):
+        """The star chart is well-formed SVG, and renders."""
+        scratch = self.scratch
+        c = self.faults()
         charts = {"plain": ("--format", "svg"),
                   "from ZAONCE": ("--format", "svg", "--from", "ZAONCE", "--range", "12.5"),
                   "galaxy 8 from INZAAN": ("--galaxy", "8", "--format", "svg", "--from", "INZAAN")}
@@ -678,18 +752,10 @@ def check_svg_renders(scratch):
                    % ", ".join(missing))
             c.skip("without " + ", ".join(missing))
 
-
-def clear(directory):
-    for f in os.listdir(directory):
-        p = os.path.join(directory, f)
-        if os.path.isdir(p):
-            shutil.rmtree(p)
-        else:
-            os.remove(p)
-
-
-def check_bad_arguments(scratch):
-    with Check("Atlas.BadArgumentsAndWriteErrors") as c:
+    def test_bad_arguments(self):
+        """Bad arguments and write errors: refused, named, nothing left."""
+        scratch = self.scratch
+        c = self.faults()
         out = os.path.join(scratch, "out.txt")
         cases = [  # what, arguments, the word the message names
             ("--galaxy 0", ["--galaxy", "0"], "0"),
@@ -766,93 +832,9 @@ def check_bad_arguments(scratch):
                      % (what, len(got), len(want), " (different)" if len(got) == len(want) else ""))
             clear(scratch)
 
-
-def slow_read(args, stdout_blocking=False):
-    """The atlas run with its standard output a pipe left non-blocking (unless asked), read
-    4096 bytes at a time a millisecond apart, slower than the atlas writes: what arrived, what
-    standard error says, and the status."""
-    r, w = os.pipe()
-    os.set_blocking(w, stdout_blocking)
-    p = subprocess.Popen([ATLAS, *args], stdout=w, stderr=subprocess.PIPE)
-    os.close(w)
-    got = []
-    while True:
-        time.sleep(0.001)
-        piece = os.read(r, 4096)
-        if not piece:
-            break
-        got.append(piece)
-    os.close(r)
-    err = p.stderr.read()
-    return b"".join(got), err, p.wait(timeout=120)
-
-
-def writers():
-    """Who writes: this user and, as root, the user nobody too (by the name, its uid and gid, or
-    None for this user)."""
-    out = [("this user", None)]
-    if os.geteuid() == 0:
-        try:
-            nobody = pwd.getpwnam("nobody")
-            out.append(("nobody", (nobody.pw_uid, nobody.pw_gid)))
-        except KeyError:
-            pass
-    return out
-
-
-def check_writing(scratch):
-    with Check("Atlas.WritingThroughPipesAndLimits") as c:
-        # A parent may hand over a non-blocking pipe: a full pipe is a pause, not an error.
-        for args in (["--format", "json"], ["--format", "json", "-o", "/dev/stdout"]):
-            what = " ".join(args) + " into a non-blocking pipe"
-            want, _, _ = slow_read(args, stdout_blocking=True)
-            got, err, status = slow_read(args)
-            c.expect(status == 0 and not err, "%s: status %d, stderr %r" % (what, status, err[:200]))
-            c.expect(got == want and len(want) > 65536,
-                     "%s: %d bytes arrived of %d" % (what, len(got), len(want)))
-
-        # A file-size limit (ulimit -f) is a write error like a full disk: status 1, one line
-        # naming the file and the reason, and for -o nothing left behind. The limit is far
-        # below the 122,937 bytes of galaxy 1's CSV.
-        limit = 10000
-        for name, ids in writers():
-            def as_writer(ids=ids):
-                if ids:
-                    os.setgroups([])
-                    os.setgid(ids[1])
-                    os.setuid(ids[0])
-                resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-            if ids:
-                os.chown(scratch, *ids)
-            out = os.path.join(scratch, "galaxy.csv")
-            r = subprocess.run([ATLAS, "-o", out], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               preexec_fn=as_writer, timeout=120)
-            what = "-o FILE under a size limit, as %s" % name
-            c.expect(r.returncode == 1, "%s: status %d, not 1" % (what, r.returncode))
-            c.expect(r.stderr == b"quorvantix-atlas: cannot write '%s': File too large\n"
-                     % out.encode(), "%s: stderr says %r" % (what, r.stderr[:200]))
-            left = sorted(os.listdir(scratch))
-            c.expect(not left, "%s: left behind %s" % (what, left))
-            clear(scratch)
-            with open(out, "wb") as f:
-                if ids:
-                    os.fchown(f.fileno(), *ids)
-                r = subprocess.run([ATLAS], stdout=f, stderr=subprocess.PIPE,
-                                   preexec_fn=as_writer, timeout=120)
-            what = "standard output to a file under a size limit, as %s" % name
-            c.expect(r.returncode == 1, "%s: status %d, not 1" % (what, r.returncode))
-            c.expect(r.stderr == b"quorvantix-atlas: write error: File too large\n",
-                     "%s: stderr says %r" % (what, r.stderr[:200]))
-            c.expect(os.path.getsize(out) == limit,
-                     "%s: the file holds %d bytes, not the limit's %d"
-                     % (what, os.path.getsize(out), limit))
-            clear(scratch)
-            if ids:
-                os.chown(scratch, 0, 0)
-
-
-def check_help_and_version():
-    with Check("Atlas.HelpAndVersion") as c:
+    def test_help_and_version(self):
+        """--help and --version, and the letters for them."""
+        c = self.faults()
         r = run_atlas("--help")
         text = r.stdout.decode(errors="replace")
         c.expect(r.returncode == 0, "--help: status %d" % r.returncode)
@@ -964,65 +946,68 @@ def check_help_and_version():
             c.expect(doc.get("from") == {"index": START, "name": start},
                      "--galaxy 2 --format %s: from %r" % (kind, doc.get("from")))
 
+    def test_writing_through_pipes_and_limits(self):
+        """Writing into a non-blocking pipe and under a file-size limit."""
+        scratch = self.scratch
+        c = self.faults()
+        # A parent may hand over a non-blocking pipe: a full pipe is a pause, not an error.
+        for args in (["--format", "json"], ["--format", "json", "-o", "/dev/stdout"]):
+            what = " ".join(args) + " into a non-blocking pipe"
+            want, _, _ = slow_read(args, stdout_blocking=True)
+            got, err, status = slow_read(args)
+            c.expect(status == 0 and not err, "%s: status %d, stderr %r" % (what, status, err[:200]))
+            c.expect(got == want and len(want) > 65536,
+                     "%s: %d bytes arrived of %d" % (what, len(got), len(want)))
 
-# The checks by name; those after the first read the JSON of every galaxy that it makes.
-CHECKS = ["JsonParsesForEveryGalaxy", "ReportsMatchTheGame", "MarketRanges", "Csv", "Reach",
-          "SvgRenders", "BadArguments", "HelpAndVersion", "WritingThroughPipesAndLimits"]
+        # A file-size limit (ulimit -f) is a write error like a full disk: status 1, one line
+        # naming the file and the reason, and for -o nothing left behind. The limit is far
+        # below the 122,937 bytes of galaxy 1's CSV.
+        limit = 10000
+        for name, ids in writers():
+            def as_writer(ids=ids):
+                if ids:
+                    os.setgroups([])
+                    os.setgid(ids[1])
+                    os.setuid(ids[0])
+                resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+            if ids:
+                os.chown(scratch, *ids)
+            out = os.path.join(scratch, "galaxy.csv")
+            r = subprocess.run([ATLAS, "-o", out], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               preexec_fn=as_writer, timeout=120)
+            what = "-o FILE under a size limit, as %s" % name
+            c.expect(r.returncode == 1, "%s: status %d, not 1" % (what, r.returncode))
+            c.expect(r.stderr == b"quorvantix-atlas: cannot write '%s': File too large\n"
+                     % out.encode(), "%s: stderr says %r" % (what, r.stderr[:200]))
+            left = sorted(os.listdir(scratch))
+            c.expect(not left, "%s: left behind %s" % (what, left))
+            clear(scratch)
+            with open(out, "wb") as f:
+                if ids:
+                    os.fchown(f.fileno(), *ids)
+                r = subprocess.run([ATLAS], stdout=f, stderr=subprocess.PIPE,
+                                   preexec_fn=as_writer, timeout=120)
+            what = "standard output to a file under a size limit, as %s" % name
+            c.expect(r.returncode == 1, "%s: status %d, not 1" % (what, r.returncode))
+            c.expect(r.stderr == b"quorvantix-atlas: write error: File too large\n",
+                     "%s: stderr says %r" % (what, r.stderr[:200]))
+            c.expect(os.path.getsize(out) == limit,
+                     "%s: the file holds %d bytes, not the limit's %d"
+                     % (what, os.path.getsize(out), limit))
+            clear(scratch)
+            if ids:
+                os.chown(scratch, 0, 0)
 
 
-def main(argv):
+def main():
     global ATLAS, GAME
-    args = argv[1:]
-    if args == ["--list"]:
-        print("\n".join(CHECKS))
-        return 0
-    only = None
-    if len(args) == 4 and args[2] == "--check" and args[3] in CHECKS:
-        only = args[3]
-        args = args[:2]
-    if len(args) != 2:
-        print("usage: atlas_test.py ATLAS GAME [--check NAME]\nchecks: " + " ".join(CHECKS),
-              file=sys.stderr)
-        return 2
-    ATLAS, GAME = args
-    for path in (ATLAS, GAME):
-        if not os.access(path, os.X_OK):
-            print("SKIP: %s is not there to run" % path)
-            return 77
-    wanted = (lambda name: True) if only is None else (lambda name: name == only)
-    scratch = tempfile.mkdtemp(prefix="atlas-test-")
-    try:
-        atlases = {}
-        needs_atlases = only is None or CHECKS.index(only) <= CHECKS.index("Reach")
-        if needs_atlases:
-            check_json_parses(atlases)
-            if len(atlases) != len(GALAXIES) or not all(
-                    len(a.get("systems", [])) == SYSTEMS for a in atlases.values()):
-                print("The other checks need every galaxy's JSON, with all its systems.")
-                return 1
-        if wanted("ReportsMatchTheGame"):
-            check_reports_match_game(atlases)
-        if wanted("MarketRanges"):
-            check_market_ranges(atlases)
-        if wanted("Csv"):
-            check_csv(atlases)
-        if wanted("Reach"):
-            check_reach(atlases)
-        if wanted("SvgRenders"):
-            check_svg_renders(scratch)
-        if wanted("BadArguments"):
-            check_bad_arguments(scratch)
-        if wanted("HelpAndVersion"):
-            check_help_and_version()
-        if wanted("WritingThroughPipesAndLimits"):
-            check_writing(scratch)
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    failed = [name for name, ok in Check.results if not ok]
-    print("%d checks, %d failed%s" % (len(Check.results), len(failed),
-                                      (": " + ", ".join(failed)) if failed else ""))
-    return 1 if failed else 0
+    parser = argparse.ArgumentParser(description="The atlas against the game.")
+    parser.add_argument("--atlas", required=True, help="the atlas's program")
+    parser.add_argument("--game", required=True, help="the game's program")
+    options, tests = parser.parse_known_args()
+    ATLAS, GAME = options.atlas, options.game
+    return python_tests.run(tests)
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(main())

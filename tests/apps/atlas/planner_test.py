@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The atlas's trade planner, run as a program and played in the real game.
 
-Usage: planner_test.py ATLAS GAME [--quick]
+Usage: planner_test.py --atlas FILE --game FILE [--quick] [TEST...]
 
 Plans runs with quorvantix-atlas and checks them against quorvantix itself: the lines of an
 exact run piped into a new game end on exactly the cash the atlas states; a run's forecast
@@ -10,8 +10,9 @@ first, then the game's rule, or #N; the routes table counts the ship's cash and 
 table words how often a good is bought as run-json's shares say.
 --quick (the sanitizer build) plans fewer runs and plays fewer times.
 
-Exit status: 0 when every test passes, 1 when one fails, 77 when the programs are missing.
+Exit status: 0 when the tests pass, 1 when one fails, 77 when the programs are missing.
 """
+import argparse
 import json
 import os
 import re
@@ -19,6 +20,10 @@ import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.dont_write_bytecode = True  # no __pycache__ among the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import python_tests  # noqa: E402
 
 ATLAS = ""
 GAME = ""
@@ -771,26 +776,23 @@ class Routes(unittest.TestCase):
                       "way: the", lines)
 
 
-def main(argv):
-    global ATLAS, GAME, QUICK
-    args = [a for a in argv[1:] if a and a != "--quick"]  # CMake may pass an empty one
-    QUICK = "--quick" in argv[1:]
-    if args == ["--list"]:
-        print("\n".join(name for name, value in globals().items()
-                        if isinstance(value, type) and issubclass(value, unittest.TestCase)))
-        return 0
-    if len(args) not in (2, 3):
-        print("usage: planner_test.py ATLAS GAME [--quick] [TESTCASE]", file=sys.stderr)
-        return 2
-    ATLAS, GAME = args[:2]
-    chosen = args[2:]
+def setUpModule():
     for path in (ATLAS, GAME):
         if not os.access(path, os.X_OK):
-            print("SKIP: %s is not there to run" % path)
-            return 77
-    result = unittest.main(argv=[argv[0], "-v", *chosen], exit=False).result
-    return 0 if result.wasSuccessful() else 1
+            raise unittest.SkipTest("%s is not there to run" % path)
+
+
+def main():
+    global ATLAS, GAME, QUICK
+    parser = argparse.ArgumentParser(description="The trade planner, played in the game.")
+    parser.add_argument("--atlas", required=True, help="the atlas's program")
+    parser.add_argument("--game", required=True, help="the game's program")
+    parser.add_argument("--quick", action="store_true",
+                        help="plan fewer runs and play fewer times (the sanitizer build)")
+    options, tests = parser.parse_known_args()
+    ATLAS, GAME, QUICK = options.atlas, options.game, options.quick
+    return python_tests.run(tests)
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(main())

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Plays the game in a real terminal: a detached tmux pane running a plain shell, typed at with
 send-keys and read back with capture-pane.
-Usage: terminal_test.py GAME_BINARY [--check NAME] [--line-editing]
+Usage: terminal_test.py --game FILE [--line-editing] [TEST...]
 
-Each check starts a tmux server of its own (its own socket, in a scratch directory that is
+Each test starts a tmux server of its own (its own socket, in a scratch directory that is
 also the shell's HOME, so no ~/.editrc is read), waits for the text it expects by polling the
-screen, and kills that server when it is done. Exits 0 when every check passes, 1 when one
-fails, and 77 (skipped) when tmux is missing or the game was built without line editing.
+screen, and kills that server when it is done. Exits 0 when the tests pass, 1 when one fails,
+and 77 (skipped) when tmux or the game is missing or the game was built without line editing.
 --line-editing says that the build has line editing (CMake passes it when it found libedit):
 then only a missing libedit2 skips, and a game that does not edit lines fails."""
+import argparse
 import ctypes
 import os
 import re
@@ -19,9 +20,12 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
+import unittest
 
-SKIP = 77
+sys.dont_write_bytecode = True  # no __pycache__ among the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import python_tests  # noqa: E402
+
 WIDTH, HEIGHT = 100, 40
 WAIT = 10.0  # seconds for any one thing to show on screen; generous for a busy machine
 POLL = 0.05
@@ -37,7 +41,13 @@ DEBRIS = ("^[", "\x1b", "[A", "[B", "[C", "[D", "[H", "[F", "OA", "OB", "OC", "O
           "~")
 
 
-class CheckFailed(Exception):
+# The game's program, and whether the build says it edits lines: from the command line.
+GAME = ""
+LINE_EDITING = False
+PANES = []  # the panes open now, closed when the run is stopped from outside
+
+
+class CheckFailed(AssertionError):
     pass
 
 
@@ -54,6 +64,14 @@ class Pane:
     def __init__(self, game):
         self.dir = tempfile.mkdtemp(prefix="qv-terminal-")
         self.socket = os.path.join(self.dir, "tmux.sock")
+        PANES.append(self)
+        try:
+            self.open(game)
+        except BaseException:
+            self.close()
+            raise
+
+    def open(self, game):
         os.symlink(os.path.abspath(game), os.path.join(self.dir, "quorvantix"))
         # The shell is stopped after a while whatever happens, so that a test killed from
         # outside leaves no tmux server behind: the server ends with its last pane.
@@ -65,8 +83,11 @@ class Pane:
                   lambda: self.cursor_line() == "$")
 
     def tmux(self, *args):
-        done = subprocess.run(["tmux", "-S", self.socket, *args], env=tmux_env(),
-                              capture_output=True, text=True, timeout=WAIT, check=False)
+        try:
+            done = subprocess.run(["tmux", "-S", self.socket, *args], env=tmux_env(),
+                                  capture_output=True, text=True, timeout=WAIT, check=False)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed(f"tmux {' '.join(args)} took more than {WAIT:.0f} s") from None
         if done.returncode != 0:
             raise CheckFailed(f"tmux {' '.join(args)} failed: {done.stderr.strip()}")
         return done.stdout
@@ -75,6 +96,8 @@ class Pane:
         subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=tmux_env(),
                        capture_output=True, timeout=WAIT, check=False)
         shutil.rmtree(self.dir, ignore_errors=True)
+        if self in PANES:
+            PANES.remove(self)
 
     # Typing.
     def type(self, text):
@@ -202,202 +225,8 @@ def piped(game, text):
     return done.stdout.decode()
 
 
-# The checks. Each gets a fresh shell in a fresh pane.
-
-def check_welcome_and_help_before_typing(pane, game):
-    pane.start_game()
-    lines = pane.everything()
-    missing = in_order([WELCOME, HELP_FIRST, HELP_LAST, START_PROMPT], lines)
-    if missing is not None:
-        pane.fail(f"{missing!r} is not on screen (in order after the welcome) before anything "
-                  "is typed")
-    if lines[-1] != START_PROMPT:
-        pane.fail(f"the last line on screen is {lines[-1]!r}, not the prompt {START_PROMPT!r}")
-    # The whole start, as the game writes it on a pipe, and nothing else.
-    started = [line.rstrip() for line in piped(game, "").split("\n")]
-    shown = lines[lines.index(WELCOME) - 1:]
-    if shown != started:
-        pane.fail("the start on screen differs from the game's start on a pipe:\n"
-                  f"  pipe:   {started!r}\n  screen: {shown!r}")
-
-
-def check_abbreviated_commands_answer_as_on_a_pipe(pane, game):
-    typed = ["m", "l", "b fo 2"]
-    transcript = piped(game, "".join(line + "\n" for line in typed))
-    # The pipe shows each prompt followed straight by the answer; the screen shows the typed
-    # line after the prompt, and the answer after the Enter.
-    pieces = PROMPT.split(transcript)
-    prompts = PROMPT.findall(transcript)
-    if len(prompts) != len(typed) + 1:
-        raise CheckFailed(f"the piped transcript has {len(prompts)} prompts, not "
-                          f"{len(typed) + 1}:\n{transcript}")
-    answers = [[line.rstrip() for line in piece.split("\n") if line.strip()]
-               for piece in pieces[1:len(typed) + 1]]
-    known = ["Food           3.6   16t   0", "Fuel :7.0      Holdspace :20t", "Galaxy number 1",
-             "      LAVE TL:  5    Rich Agri    Dictatorship (0.0 LY)",
-             "    LEESTI TL: 11     Poor Ind Corporate State (3.8 LY)",
-             "      DISO TL:  8 Average Agri       Democracy (3.6 LY)", "Buying 2t of Food"]
-    flat = [line for answer in answers for line in answer]
-    for line in known:
-        if not any(line in got for got in flat):
-            raise CheckFailed(f"the piped answers lack {line!r}:\n{transcript}")
-    if prompts[-1] != "Cash :92.8>":
-        raise CheckFailed(f"on a pipe the last prompt is {prompts[-1]!r}, not 'Cash :92.8>'")
-
-    pane.start_game()
-    for line, prompt in zip(typed, prompts):
-        pane.wait_for_line(prompt, len(prompt))
-        pane.type(line)
-        pane.wait_for_line(prompt + line, len(prompt + line))
-        pane.press("Enter")
-    pane.wait_for_line(prompts[-1], len(prompts[-1]))
-
-    expected = []
-    for line, prompt, answer in zip(typed, prompts, answers):
-        expected += [prompt + line] + answer
-    expected.append(prompts[-1])
-    lines = pane.everything()
-    shown = [line for line in lines[lines.index(prompts[0] + typed[0]):] if line.strip()]
-    if shown != expected:
-        first = next((i for i, (a, b) in enumerate(zip(shown, expected)) if a != b),
-                     min(len(shown), len(expected)))
-        pane.fail("the screen's lines from the first command on are not the typed lines and "
-                  f"the piped answers; the first difference is at non-empty line {first}:\n"
-                  f"  expected: {expected[first:first + 3]!r}\n"
-                  f"  screen:   {shown[first:first + 3]!r}")
-
-
-def check_up_and_down_recall_the_last_line(pane, game):
-    pane.start_game()
-    pane.type("b fo 2")
-    pane.press("Enter")
-    pane.wait_for_line("Cash :92.8>", 11)
-    pane.press("Up")
-    pane.wait_for_line("Cash :92.8>b fo 2", 17)
-    pane.press("Down")
-    pane.wait_for_line("Cash :92.8>", 11)
-    pane.press("Up")
-    pane.wait_for_line("Cash :92.8>b fo 2", 17)
-    pane.press("Enter")
-    pane.wait_for_line("Cash :85.6>", 11)
-    lines = pane.everything()
-    bought = [line for line in lines if line == "Buying 2t of Food"]
-    if len(bought) != 2:
-        pane.fail(f"'Buying 2t of Food' is on screen {len(bought)} times, not twice, after "
-                  "'b fo 2' and Up + Enter")
-    if "Cash :92.8>b fo 2" not in lines[lines.index("Cash :100.0>b fo 2") + 1:]:
-        pane.fail("the repeated line does not stand after the prompt 'Cash :92.8>'")
-
-
-def check_tab_completes_words_and_names(pane, game):
-    pane.start_game()
-    # What is typed, what Tab makes of it (a key typed after Tab shows where the line ends).
-    cases = [
-        # A command word, and a space for the next word.
-        ("ju", None, "jump "),
-        # A trade good after buy, by its first word.
-        ("b fo", None, "b food "),
-        # Nothing where the game offers nothing: not the names of files ("quorvantix" is one).
-        ("quo", "x", "quox"),
-        # A slash is part of a word, as the dispatcher reads it.
-        ("s liquor/w", None, "s liquor/wines "),
-        # After jump, the one system the tank reaches from Lave that begins so (not Lave
-        # itself), and nothing after it.
-        ("j l", None, "j leesti"),
-    ]
-    for typed, after, shown in cases:
-        pane.type(typed)
-        pane.press("Tab")
-        if after is not None:
-            pane.type(after)
-        pane.wait_for_line(START_PROMPT + shown, len(START_PROMPT + shown))
-        pane.press("C-u")
-        pane.wait_for_line(START_PROMPT, len(START_PROMPT))
-    # A system on the chart, in small letters, and nothing after it.
-    pane.type("i lees")
-    pane.press("Tab")
-    pane.wait_for_line(START_PROMPT + "i leesti", len(START_PROMPT + "i leesti"))
-    pane.press("Enter")
-    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
-    lines = pane.everything()
-    after = lines[lines.index(START_PROMPT + "i leesti") + 1:]
-    if "System:  LEESTI" not in after:
-        pane.fail("the completed 'i leesti' did not answer with 'System:  LEESTI'")
-    # An ambiguous start: nothing on the first Tab, the candidates on the second.
-    pane.type("h")
-    pane.wait_for_line(START_PROMPT + "h", len(START_PROMPT + "h"))
-    _, row = pane.cursor()
-    pane.press("Tab")
-    pane.press("Tab")
-
-    def listed():
-        x, y = pane.cursor()
-        lines = pane.visible()
-        return (y > row and x == len(START_PROMPT) + 1 and lines[y] == START_PROMPT + "h"
-                and sorted(" ".join(lines[row + 1:y]).split()) == ["help", "hold"])
-    pane.wait("'help' and 'hold' listed under 'Cash :100.0>h' on the second Tab, and the "
-              "prompt and the 'h' drawn again under them", listed)
-
-
 def debris_in(text):
     return next((piece for piece in DEBRIS if piece in text), None)
-
-
-def check_cursor_keys_leave_nothing_stray(pane, game):
-    def stray_on_prompt_line():
-        line = pane.cursor_line()
-        piece = debris_in(line)
-        if piece is None:
-            return None
-        return f"escape-sequence debris {piece!r} on the prompt line after {keys}: {line!r}"
-
-    keys = []
-    pane.start_game()
-    start = len(START_PROMPT)
-    line = START_PROMPT + "jump lee"
-    pane.type("jump lee")
-    pane.wait_for_line(line, start + 8)
-    # Each key moves the cursor somewhere new, so that every key is known to be read before
-    # the next; Up and Down have no history to show in a new game, and Left after them tells
-    # when they have been read.
-    for keys, column in ((["Left"], start + 7), (["Left"], start + 6), (["Right"], start + 7),
-                         (["Home"], start), (["End"], start + 8), (["C-a"], start),
-                         (["Right"], start + 1), (["C-e"], start + 8),
-                         (["Up", "Down", "Left"], start + 7), (["C-e"], start + 8)):
-        pane.press(*keys)
-        pane.wait_for_line(line, column, stray_on_prompt_line)
-    keys = ["C-u"]
-    pane.press(*keys)
-    pane.wait_for_line(START_PROMPT, start, stray_on_prompt_line)
-    _, row = pane.cursor()
-    below = pane.visible()[row:]
-    stray = [(text, debris_in(text)) for text in below if debris_in(text) is not None]
-    if stray:
-        pane.fail(f"escape-sequence debris {stray[0][1]!r} on or below the prompt line: "
-                  f"{stray[0][0]!r}")
-    if any(below[1:]):
-        pane.fail(f"text below the prompt line: {[text for text in below[1:] if text]!r}")
-
-
-def check_ctrl_d_ends_the_game_and_the_line(pane, game):
-    pane.start_game()
-    pane.press("C-d")
-    pane.wait("the game to end: the shell's echo of 'status=' and its prompt '$' after it",
-              lambda: pane.cursor_line() == "$" and any("status=" in line
-                                                        for line in pane.visible()))
-    lines = pane.everything()
-    at = max(i for i, line in enumerate(lines) if "status=" in line)
-    if lines[at] != "status=0":
-        pane.fail(f"the shell's echo reads {lines[at]!r}, not 'status=0' on a line of its own")
-    before = lines[at - 1]
-    if not PROMPT.fullmatch(before):
-        pane.fail(f"the line before 'status=0' is {before!r}: it should be the game's prompt "
-                  "and nothing after it")
-    if before != START_PROMPT:
-        pane.fail(f"the line before 'status=0' is {before!r}, not {START_PROMPT!r}")
-    if lines[at + 1:] != ["$"]:
-        pane.fail(f"after 'status=0' the screen shows {lines[at + 1:]!r}, not the shell's "
-                  "prompt alone")
 
 
 def game_pid(pane):
@@ -426,330 +255,10 @@ def terminal_modes(pane, marker):
     return set(" ".join(lines[at + 1:]).replace(";", " ").split())
 
 
-def check_a_signal_ends_the_game_alone(pane, game):
-    # A wrapper shell that goes on after the game: the signal must not reach it, and the
-    # terminal must be as the game found it. Each signal that ends the game, in turn; and a
-    # signal that the wrapper ignores (as nohup ignores SIGHUP) stays ignored: the game goes on,
-    # and ends with quit.
-    for row, (name, status) in enumerate((("TERM", 143), ("INT", 130), ("HUP", 129),
-                                          ("QUIT", 131), ("HUP", None), ("INT", None))):
-        # The echoes are named by the row, so that each is told from those of the rows before.
-        echo = f"{name}{row}"
-        ignore = f"trap '' {name}; " if status is None else ""
-        inner = f'{ignore}./quorvantix; echo "inner{echo}=$?"; stty -a'
-        pane.type(f"sh -c {shlex.quote(inner)}; echo \"outer{echo}=$?\"")
-        pane.press("Enter")
-        pane.wait_for_line(START_PROMPT, len(START_PROMPT))
-        pane.type("mk")
-        pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
-        os.kill(game_pid(pane), getattr(signal, "SIG" + name))
-        if status is None:
-            # Still playing: the line is carried out, and quit ends the game.
-            pane.type("t")
-            pane.press("Enter")
-            pane.wait_for_line(START_PROMPT, len(START_PROMPT))
-            lines = pane.everything()
-            at = max(i for i, line in enumerate(lines) if line == START_PROMPT + "mkt")
-            if "Fuel :7.0      Holdspace :20t" not in lines[at:]:
-                pane.fail(f"the game did not go on after the ignored SIG{name}: 'mkt' showed no "
-                          "market")
-            pane.type("q")
-            pane.press("Enter")
-            status = 0
-        pane.wait(f"the wrapper's echo 'outer{echo}=0' and the shell's prompt after it",
-                  lambda: any(line == f"outer{echo}=0" for line in pane.visible()) and
-                  pane.cursor_line() == "$")
-        lines = pane.everything()
-        # The game's line is left as it was: the echo may follow it on the same line.
-        if not any(line.endswith(f"inner{echo}={status}") for line in lines):
-            pane.fail(f"the wrapper did not go on to echo 'inner{echo}={status}' "
-                      f"({'quit' if ignore else f'death by SIG{name}'})")
-        modes = terminal_modes(pane, f"inner{echo}=")
-        for mode in ("icanon", "echo", "isig", "icrnl", "opost"):
-            if mode not in modes:
-                pane.fail(f"the terminal is left without {mode!r} after the game "
-                          f"{'quit after an ignored' if ignore else 'was killed by'} SIG{name}: "
-                          f"{sorted(modes)}")
-
-
-def check_a_terminal_that_goes_away_ends_the_game(pane, game):
-    # The window is closed under a game waiting for a key (its tmux server killed): the
-    # hang-up ends the game as SIGHUP does, and where the caller ignores SIGHUP the terminal
-    # that is gone is a read error, status 1. A wrapper that ignores SIGHUP itself writes down
-    # how the game ended (env gives the game SIGHUP's default back).
-    for ignored in (False, True):
-        results = tempfile.mkdtemp(prefix="qv-hangup-")
-        try:
-            window = pane if not ignored else Pane(game)
-            start = "" if ignored else "env --default-signal=HUP "
-            err = shlex.quote(os.path.join(results, "err"))
-            status = shlex.quote(os.path.join(results, "status"))
-            inner = f"trap '' HUP; {start}./quorvantix 2>{err}; echo $? >{status}.new; " \
-                    f"mv {status}.new {status}"
-            window.type(f"sh -c {shlex.quote(inner)}")
-            window.press("Enter")
-            window.wait_for_line(START_PROMPT, len(START_PROMPT))
-            window.type("mk")
-            window.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
-            window.close()
-            deadline = time.monotonic() + WAIT
-            while not os.path.exists(os.path.join(results, "status")):
-                if time.monotonic() > deadline:
-                    raise CheckFailed(f"the game under a closed window (SIGHUP "
-                                      f"{'ignored' if ignored else 'not ignored'}) did not end")
-                time.sleep(POLL)
-            with open(os.path.join(results, "status")) as f:
-                got = f.read().strip()
-            with open(os.path.join(results, "err")) as f:
-                said = f.read()
-            # (Death by a signal is reported by the wrapper, on the same standard error.)
-            wanted = ("1", "quorvantix: read error: Input/output error\n") if ignored \
-                else ("129", said)
-            if (got, said) != wanted:
-                raise CheckFailed(f"the game under a closed window (SIGHUP "
-                                  f"{'ignored' if ignored else 'not ignored'}) ended with "
-                                  f"status {got} and {said!r} on standard error, not "
-                                  f"{wanted[0]} and {wanted[1]!r}")
-        finally:
-            shutil.rmtree(results, ignore_errors=True)
-
-
-def check_ctrl_z_and_fg_draw_the_line_again(pane, game):
-    pane.start_game()
-    pane.type("mk")
-    pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
-    for stop in (1, 2):  # the second stop as the first
-        pane.press("C-z")
-        pane.wait(f"the shell's prompt '$' after the game is stopped ({stop})",
-                  lambda: pane.cursor_line() == "$")
-        pane.type(f"stty -a; echo stopped-modes-{stop}")
-        pane.press("Enter")
-        pane.wait("stty's answer",
-                  lambda: any(line == f"stopped-modes-{stop}" for line in pane.visible()))
-        lines = pane.everything()
-        at = max(i for i, line in enumerate(lines) if line == f"stopped-modes-{stop}")
-        start = max(i for i, line in enumerate(lines) if line.endswith("; echo "
-                                                                       f"stopped-modes-{stop}"))
-        shown = " ".join(lines[start + 1:at]).replace(";", " ").split()
-        for mode in ("icanon", "echo"):
-            if mode not in shown:
-                pane.fail(f"the stopped game ({stop}) left the terminal without {mode!r}")
-        pane.type("fg")
-        pane.press("Enter")
-        pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
-    pane.type("t")
-    pane.press("Enter")
-    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
-    if "Fuel :7.0      Holdspace :20t" not in pane.everything():
-        pane.fail("'mk', stopped, resumed and ended with 't' did not show the market")
-
-
 def game_state(pid):
     """The state letter of process `pid` as /proc shows it: S sleeping, T stopped..."""
     with open(f"/proc/{pid}/stat") as stat:
         return stat.read().rsplit(")", 1)[1].split()[0]
-
-
-def check_a_stop_from_outside_and_fg_draw_the_line_again(pane, game):
-    # SIGSTOP cannot be caught: the game learns of the stop only from the SIGCONT of `fg`,
-    # and the terminal is then as the shell left it.
-    pane.start_game()
-    pane.type("mk")
-    pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
-    pid = game_pid(pane)
-    for resume in ("fg", "bg"):
-        os.kill(pid, signal.SIGSTOP)
-        pane.wait(f"the shell's prompt '$' after the game is stopped (then {resume})",
-                  lambda: pane.cursor_line() == "$")
-        # The terminal as a shell leaves it for its own reading: its ordinary mode, with echo.
-        pane.type("stty sane")
-        pane.press("Enter")
-        # (Typed in the editor's mode, which echoes nothing: the shell's next prompt follows
-        # the last on the same line.)
-        pane.wait("the ordinary mode of the terminal", lambda: {"icanon", "echo"} <= pane.modes())
-        pane.wait("the shell's prompt '$' after stty", lambda: pane.cursor_line() == "$ $")
-        if resume == "bg":
-            # In the background the game leaves the terminal alone (setting it there would
-            # stop it again) and waits for a key, until `fg` brings it back.
-            pane.type("bg")
-            pane.press("Enter")
-            pane.wait("the shell's prompt '$' after 'bg'",
-                      lambda: pane.cursor_line() == "$" and
-                      any(line.endswith("$ bg") for line in pane.visible()))
-            time.sleep(0.3)  # time for a game that touches the terminal to be stopped by it
-            if game_state(pid) != "S":
-                pane.fail(f"the game in the background is in state {game_state(pid)!r}, not "
-                          "waiting for a key ('S')")
-        pane.type("fg")
-        pane.press("Enter")
-        pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
-        pane.wait("the editor's mode of the terminal after 'fg'",
-                  lambda: {"-icanon", "-echo"} <= pane.modes())
-        # Each key shows as typed, and what the keys make is what the game carries out.
-        for keys, shown, column in ((["BSpace"], "m", 13), (["k", "t"], "mkt", 15),
-                                    (["Left", "Left"], "mkt", 13), (["End"], "mkt", 15),
-                                    (["BSpace"], "mk", 14)):
-            pane.press(*keys)
-            pane.wait_for_line(START_PROMPT + shown, len(START_PROMPT) + column - 12,
-                               lambda: f"debris {debris_in(pane.cursor_line())!r} after {keys}"
-                               if debris_in(pane.cursor_line()) is not None else None)
-    pane.type("t")
-    pane.press("Enter")
-    pane.wait_for_line(START_PROMPT, len(START_PROMPT))
-    if "Fuel :7.0      Holdspace :20t" not in pane.everything():
-        pane.fail("'mk', stopped, resumed and ended with 't' did not show the market")
-
-
-def check_a_resized_window_draws_the_line_again(pane, game):
-    pane.start_game()
-    pane.type("jump le")
-    pane.wait_for_line(START_PROMPT + "jump le", len(START_PROMPT) + 7)
-    pane.tmux("resize-window", "-x", str(WIDTH - 30), "-y", str(HEIGHT - 10))
-    pane.wait_for_line(START_PROMPT + "jump le", len(START_PROMPT) + 7)
-    # Narrower than the line: the editor wraps it at the new width ("Cash :100.0>jum", then
-    # "p le"), so a rub-out takes the last character off the second row.
-    pane.resize(15)
-    pane.wait_for_line("p le", 4)
-    pane.press("BSpace")
-    pane.wait_for_line("p l", 3)
-    pane.resize(WIDTH - 30)
-    pane.type("eesti")
-    pane.press("Enter")
-    pane.wait_for_line("Cash :100.0>", len(START_PROMPT))
-    if "System:  LEESTI" not in pane.everything():
-        pane.fail("the line typed across the resize did not jump to LEESTI")
-
-
-def check_edits_after_a_resize_show_as_they_are_made(pane, game):
-    # Each round types a line at the width the last round left, changes the width, edits the
-    # line and carries it out: wider than the line, narrower than it (wrapped over rows),
-    # wider again with a line that was wrapped, and last exactly as wide as the prompt and the
-    # line, with the cursor just past the end of the row. After every key the screen holds
-    # what it held before the line was typed, then the prompt and the line as the editor holds
-    # it, with the cursor where the editor has it. (The exact fit comes last: the row it
-    # fills stays marked as wrapped, and a later change of width would join the empty row
-    # after it to it, as the terminal rewraps its rows.)
-    pane.start_game()
-    cash = 1000  # tenths of a credit
-    # The keys, and the line and the cursor's place in it that each leaves.
-    edits = [
-        (["Left", "Left", "Left"], "cash 1234567", 9),
-        (["C-k"], "cash 1234", 9),
-        (["Left", "Left"], "cash 1234", 7),
-        (["C-d"], "cash 124", 7),
-        (["BSpace"], "cash 14", 6),
-        ("9", "cash 194", 7),
-    ]
-    before_width = WIDTH
-    # The widths, and whether the cursor stands at the start of the line (after Ctrl-A) when
-    # the width changes, rather than at its end.
-    for width, at_start in ((70, False), (15, False), (40, True), (9, True), (100, False),
-                            (25, False)):
-        prompt = f"Cash :{cash // 10}.{cash % 10}>"
-        before = pane.joined()
-        if before[-1] != prompt:
-            pane.fail(f"the last line is {before[-1]!r}, not the prompt {prompt!r}")
-
-        def shows(what, line, point, columns=width):
-            """Waits for the screen to hold what it held before, then the prompt and `line`
-            with the cursor before its character `point`, `columns` wide."""
-            def there():
-                x, _ = pane.cursor()
-                return (pane.joined() == before[:-1] + [prompt + line] and
-                        x == (len(prompt) + point) % columns)
-            try:
-                pane.wait(f"{what}: {prompt + line!r} with the cursor before character {point} "
-                          f"of the line, {columns} wide", there)
-            except CheckFailed as failure:
-                now = pane.joined()
-                first = next((i for i, (a, b) in enumerate(zip(now, before)) if a != b),
-                             min(len(now), len(before)))
-                raise CheckFailed(f"{failure}\nthe lines as written, from the first that "
-                                  f"differs from before the line was typed:\n  before: "
-                                  f"{before[first:]!r}\n  now:    {now[first:]!r}") from None
-
-        pane.type("cash 1234567")
-        shows("the typed line", "cash 1234567", 12, before_width)
-        if at_start:
-            pane.press("C-a")
-            shows("Ctrl-A", "cash 1234567", 0, before_width)
-        pane.resize(width)
-        shows("the window's new width", "cash 1234567", 0 if at_start else 12)
-        if at_start:
-            pane.press("C-e")
-            shows("Ctrl-E", "cash 1234567", 12)
-        for keys, line, point in edits:
-            if isinstance(keys, str):
-                pane.type(keys)
-            else:
-                pane.press(*keys)
-            shows(f"{keys}", line, point)
-        pane.press("Enter")
-        cash += 1940
-        pane.wait(f"the game to carry out 'cash 194' ({width} wide)",
-                  lambda: pane.joined()[-1] == f"Cash :{cash // 10}.{cash % 10}>")
-        before_width = width
-
-
-def check_the_line_rules_hold_at_a_terminal(pane, game):
-    pane.start_game()
-    # Nineteen characters are a line; twenty are refused whole, as on a pipe.
-    for typed, answer in (("cash 12345.67890123", None),
-                          ("cash 12345.678901234", "Line too long (19 characters at most)")):
-        prompt = pane.cursor_line()
-        pane.type(typed)
-        pane.press("Enter")
-        pane.wait("the next prompt", lambda: pane.cursor_line() != prompt + typed and
-                  PROMPT.fullmatch(pane.cursor_line()) is not None)
-        lines = pane.everything()
-        after = lines[max(i for i, line in enumerate(lines) if line == prompt + typed) + 1:]
-        if answer is None and pane.cursor_line() != "Cash :12445.6>":
-            pane.fail(f"{typed!r} ({len(typed)} characters) was not carried out")
-        if answer is not None and (answer not in after or pane.cursor_line() != prompt):
-            pane.fail(f"{typed!r} ({len(typed)} characters) was not refused whole")
-    # An empty line is answered, and does not go into the history: Up gives the line before.
-    pane.press("Enter")
-    pane.wait("the bad command's answer", lambda: " Bad command ()" in pane.everything())
-    pane.press("Up")
-    pane.wait_for_line(pane.cursor_line().split(">")[0] + ">cash 12345.678901234")
-    pane.press("C-u")
-    # A carriage return typed as a character (Ctrl-V Ctrl-M, drawn "^M") after nineteen is
-    # not part of the line, as before a line feed on a pipe: 12445.6 + 12345.6 = 24791.2.
-    pane.wait_for_line("Cash :12445.6>", len("Cash :12445.6>"))
-    pane.type("cash 12345.67890123")
-    pane.press("C-v")
-    # The return is typed once the editor waits for the key to take as it is, with the
-    # terminal no longer turning a return into a line feed.
-    pane.wait("the editor's quote mode after Ctrl-V", lambda: "-icrnl" in pane.modes())
-    pane.press("C-m", "Enter")
-    pane.wait("the prompt 'Cash :24791.2>' after the line with the return",
-              lambda: pane.cursor_line() == "Cash :24791.2>",
-              lambda: "the line with the return was refused"
-              if pane.cursor_line() == "Cash :12445.6>" else None)
-    # quit ends the editor's loop and the game, with status 0.
-    pane.press("C-u")
-    pane.type("quit")
-    pane.press("Enter")
-    pane.wait("the game to end with 'status=0' and the shell's prompt",
-              lambda: pane.cursor_line() == "$" and "status=0" in pane.everything())
-
-
-CHECKS = [
-    ("WelcomeAndHelpBeforeTyping", check_welcome_and_help_before_typing),
-    ("AbbreviatedCommandsAnswerAsOnAPipe", check_abbreviated_commands_answer_as_on_a_pipe),
-    ("UpAndDownRecallTheLastLine", check_up_and_down_recall_the_last_line),
-    ("TabCompletesWordsAndNames", check_tab_completes_words_and_names),
-    ("CursorKeysLeaveNothingStray", check_cursor_keys_leave_nothing_stray),
-    ("CtrlDEndsTheGameAndTheLine", check_ctrl_d_ends_the_game_and_the_line),
-    ("ASignalEndsTheGameAlone", check_a_signal_ends_the_game_alone),
-    ("ATerminalThatGoesAwayEndsTheGame", check_a_terminal_that_goes_away_ends_the_game),
-    ("CtrlZAndFgDrawTheLineAgain", check_ctrl_z_and_fg_draw_the_line_again),
-    ("AStopFromOutsideAndFgDrawTheLineAgain",
-     check_a_stop_from_outside_and_fg_draw_the_line_again),
-    ("AResizedWindowDrawsTheLineAgain", check_a_resized_window_draws_the_line_again),
-    ("EditsAfterAResizeShowAsTheyAreMade", check_edits_after_a_resize_show_as_they_are_made),
-    ("TheLineRulesHoldAtATerminal", check_the_line_rules_hold_at_a_terminal),
-]
 
 
 def edits_lines(game, built_with_it):
@@ -766,73 +275,539 @@ def edits_lines(game, built_with_it):
     return True
 
 
-def main():
-    args = sys.argv[1:]
-    built_with_editing = "--line-editing" in args
-    args = [arg for arg in args if arg != "--line-editing"]
-    if args == ["--list"]:
-        print("\n".join(name for name, _ in CHECKS))
-        return 0
-    only = None
-    if len(args) == 3 and args[1] == "--check":
-        only = args[2]
-        args = args[:1]
-    names = [name for name, _ in CHECKS]
-    if len(args) != 1 or (only is not None and only not in names):
-        print("usage: terminal_test.py GAME_BINARY [--check NAME] [--line-editing]\nchecks: " +
-              " ".join(names), file=sys.stderr)
-        return 2
-    game = os.path.abspath(args[0])
-    if not os.access(game, os.X_OK):
-        print(f"the game {game} is not an executable file", file=sys.stderr)
-        return 1
-    if shutil.which("tmux") is None:
-        print("tmux not found: the real-terminal checks are skipped")
-        return SKIP
-    if not edits_lines(game, built_with_editing):
-        print(f"{game} does not edit lines here (built without libedit, or libedit2 is not "
-              "installed): the line-editing checks are skipped")
-        return SKIP
+class Terminal(unittest.TestCase):
+    """The game at a terminal. Each test gets a fresh shell in a fresh pane."""
 
-    panes = []
+    @classmethod
+    def setUpClass(cls):
+        if not os.access(GAME, os.X_OK):
+            raise unittest.SkipTest(f"the game {GAME!r} is not there to run")
+        if shutil.which("tmux") is None:
+            raise unittest.SkipTest("tmux not found: the real-terminal checks are skipped")
+        if not edits_lines(GAME, LINE_EDITING):
+            raise unittest.SkipTest(f"{GAME} does not edit lines here (built without libedit, "
+                                    "or libedit2 is not installed): the line-editing checks "
+                                    "are skipped")
+
+    def setUp(self):
+        self.pane = Pane(GAME)
+        self.addCleanup(self.pane.close)
+
+    def test_welcome_and_help_before_typing(self):
+        pane = self.pane
+        pane.start_game()
+        lines = pane.everything()
+        missing = in_order([WELCOME, HELP_FIRST, HELP_LAST, START_PROMPT], lines)
+        if missing is not None:
+            pane.fail(f"{missing!r} is not on screen (in order after the welcome) before anything "
+                      "is typed")
+        if lines[-1] != START_PROMPT:
+            pane.fail(f"the last line on screen is {lines[-1]!r}, not the prompt {START_PROMPT!r}")
+        # The whole start, as the game writes it on a pipe, and nothing else.
+        started = [line.rstrip() for line in piped(GAME, "").split("\n")]
+        shown = lines[lines.index(WELCOME) - 1:]
+        if shown != started:
+            pane.fail("the start on screen differs from the game's start on a pipe:\n"
+                      f"  pipe:   {started!r}\n  screen: {shown!r}")
+
+    def test_abbreviated_commands_answer_as_on_a_pipe(self):
+        pane = self.pane
+        typed = ["m", "l", "b fo 2"]
+        transcript = piped(GAME, "".join(line + "\n" for line in typed))
+        # The pipe shows each prompt followed straight by the answer; the screen shows the typed
+        # line after the prompt, and the answer after the Enter.
+        pieces = PROMPT.split(transcript)
+        prompts = PROMPT.findall(transcript)
+        if len(prompts) != len(typed) + 1:
+            raise CheckFailed(f"the piped transcript has {len(prompts)} prompts, not "
+                              f"{len(typed) + 1}:\n{transcript}")
+        answers = [[line.rstrip() for line in piece.split("\n") if line.strip()]
+                   for piece in pieces[1:len(typed) + 1]]
+        known = ["Food           3.6   16t   0", "Fuel :7.0      Holdspace :20t", "Galaxy number 1",
+                 "      LAVE TL:  5    Rich Agri    Dictatorship (0.0 LY)",
+                 "    LEESTI TL: 11     Poor Ind Corporate State (3.8 LY)",
+                 "      DISO TL:  8 Average Agri       Democracy (3.6 LY)", "Buying 2t of Food"]
+        flat = [line for answer in answers for line in answer]
+        for line in known:
+            if not any(line in got for got in flat):
+                raise CheckFailed(f"the piped answers lack {line!r}:\n{transcript}")
+        if prompts[-1] != "Cash :92.8>":
+            raise CheckFailed(f"on a pipe the last prompt is {prompts[-1]!r}, not 'Cash :92.8>'")
+
+        pane.start_game()
+        for line, prompt in zip(typed, prompts):
+            pane.wait_for_line(prompt, len(prompt))
+            pane.type(line)
+            pane.wait_for_line(prompt + line, len(prompt + line))
+            pane.press("Enter")
+        pane.wait_for_line(prompts[-1], len(prompts[-1]))
+
+        expected = []
+        for line, prompt, answer in zip(typed, prompts, answers):
+            expected += [prompt + line] + answer
+        expected.append(prompts[-1])
+        lines = pane.everything()
+        shown = [line for line in lines[lines.index(prompts[0] + typed[0]):] if line.strip()]
+        if shown != expected:
+            first = next((i for i, (a, b) in enumerate(zip(shown, expected)) if a != b),
+                         min(len(shown), len(expected)))
+            pane.fail("the screen's lines from the first command on are not the typed lines and "
+                      f"the piped answers; the first difference is at non-empty line {first}:\n"
+                      f"  expected: {expected[first:first + 3]!r}\n"
+                      f"  screen:   {shown[first:first + 3]!r}")
+
+    def test_up_and_down_recall_the_last_line(self):
+        pane = self.pane
+        pane.start_game()
+        pane.type("b fo 2")
+        pane.press("Enter")
+        pane.wait_for_line("Cash :92.8>", 11)
+        pane.press("Up")
+        pane.wait_for_line("Cash :92.8>b fo 2", 17)
+        pane.press("Down")
+        pane.wait_for_line("Cash :92.8>", 11)
+        pane.press("Up")
+        pane.wait_for_line("Cash :92.8>b fo 2", 17)
+        pane.press("Enter")
+        pane.wait_for_line("Cash :85.6>", 11)
+        lines = pane.everything()
+        bought = [line for line in lines if line == "Buying 2t of Food"]
+        if len(bought) != 2:
+            pane.fail(f"'Buying 2t of Food' is on screen {len(bought)} times, not twice, after "
+                      "'b fo 2' and Up + Enter")
+        if "Cash :92.8>b fo 2" not in lines[lines.index("Cash :100.0>b fo 2") + 1:]:
+            pane.fail("the repeated line does not stand after the prompt 'Cash :92.8>'")
+
+    def test_tab_completes_words_and_names(self):
+        pane = self.pane
+        pane.start_game()
+        # What is typed, what Tab makes of it (a key typed after Tab shows where the line ends).
+        cases = [
+            # A command word, and a space for the next word.
+            ("ju", None, "jump "),
+            # A trade good after buy, by its first word.
+            ("b fo", None, "b food "),
+            # Nothing where the game offers nothing: not the names of files ("quorvantix" is one).
+            ("quo", "x", "quox"),
+            # A slash is part of a word, as the dispatcher reads it.
+            ("s liquor/w", None, "s liquor/wines "),
+            # After jump, the one system the tank reaches from Lave that begins so (not Lave
+            # itself), and nothing after it.
+            ("j l", None, "j leesti"),
+        ]
+        for typed, after, shown in cases:
+            pane.type(typed)
+            pane.press("Tab")
+            if after is not None:
+                pane.type(after)
+            pane.wait_for_line(START_PROMPT + shown, len(START_PROMPT + shown))
+            pane.press("C-u")
+            pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+        # A system on the chart, in small letters, and nothing after it.
+        pane.type("i lees")
+        pane.press("Tab")
+        pane.wait_for_line(START_PROMPT + "i leesti", len(START_PROMPT + "i leesti"))
+        pane.press("Enter")
+        pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+        lines = pane.everything()
+        after = lines[lines.index(START_PROMPT + "i leesti") + 1:]
+        if "System:  LEESTI" not in after:
+            pane.fail("the completed 'i leesti' did not answer with 'System:  LEESTI'")
+        # An ambiguous start: nothing on the first Tab, the candidates on the second.
+        pane.type("h")
+        pane.wait_for_line(START_PROMPT + "h", len(START_PROMPT + "h"))
+        _, row = pane.cursor()
+        pane.press("Tab")
+        pane.press("Tab")
+
+        def listed():
+            x, y = pane.cursor()
+            lines = pane.visible()
+            return (y > row and x == len(START_PROMPT) + 1 and lines[y] == START_PROMPT + "h"
+                    and sorted(" ".join(lines[row + 1:y]).split()) == ["help", "hold"])
+        pane.wait("'help' and 'hold' listed under 'Cash :100.0>h' on the second Tab, and the "
+                  "prompt and the 'h' drawn again under them", listed)
+
+    def test_cursor_keys_leave_nothing_stray(self):
+        pane = self.pane
+        def stray_on_prompt_line():
+            line = pane.cursor_line()
+            piece = debris_in(line)
+            if piece is None:
+                return None
+            return f"escape-sequence debris {piece!r} on the prompt line after {keys}: {line!r}"
+
+        keys = []
+        pane.start_game()
+        start = len(START_PROMPT)
+        line = START_PROMPT + "jump lee"
+        pane.type("jump lee")
+        pane.wait_for_line(line, start + 8)
+        # Each key moves the cursor somewhere new, so that every key is known to be read before
+        # the next; Up and Down have no history to show in a new game, and Left after them tells
+        # when they have been read.
+        for keys, column in ((["Left"], start + 7), (["Left"], start + 6), (["Right"], start + 7),
+                             (["Home"], start), (["End"], start + 8), (["C-a"], start),
+                             (["Right"], start + 1), (["C-e"], start + 8),
+                             (["Up", "Down", "Left"], start + 7), (["C-e"], start + 8)):
+            pane.press(*keys)
+            pane.wait_for_line(line, column, stray_on_prompt_line)
+        keys = ["C-u"]
+        pane.press(*keys)
+        pane.wait_for_line(START_PROMPT, start, stray_on_prompt_line)
+        _, row = pane.cursor()
+        below = pane.visible()[row:]
+        stray = [(text, debris_in(text)) for text in below if debris_in(text) is not None]
+        if stray:
+            pane.fail(f"escape-sequence debris {stray[0][1]!r} on or below the prompt line: "
+                      f"{stray[0][0]!r}")
+        if any(below[1:]):
+            pane.fail(f"text below the prompt line: {[text for text in below[1:] if text]!r}")
+
+    def test_ctrl_d_ends_the_game_and_the_line(self):
+        pane = self.pane
+        pane.start_game()
+        pane.press("C-d")
+        pane.wait("the game to end: the shell's echo of 'status=' and its prompt '$' after it",
+                  lambda: pane.cursor_line() == "$" and any("status=" in line
+                                                            for line in pane.visible()))
+        lines = pane.everything()
+        at = max(i for i, line in enumerate(lines) if "status=" in line)
+        if lines[at] != "status=0":
+            pane.fail(f"the shell's echo reads {lines[at]!r}, not 'status=0' on a line of its own")
+        before = lines[at - 1]
+        if not PROMPT.fullmatch(before):
+            pane.fail(f"the line before 'status=0' is {before!r}: it should be the game's prompt "
+                      "and nothing after it")
+        if before != START_PROMPT:
+            pane.fail(f"the line before 'status=0' is {before!r}, not {START_PROMPT!r}")
+        if lines[at + 1:] != ["$"]:
+            pane.fail(f"after 'status=0' the screen shows {lines[at + 1:]!r}, not the shell's "
+                      "prompt alone")
+
+    def test_a_signal_ends_the_game_alone(self):
+        pane = self.pane
+        # A wrapper shell that goes on after the game: the signal must not reach it, and the
+        # terminal must be as the game found it. Each signal that ends the game, in turn; and a
+        # signal that the wrapper ignores (as nohup ignores SIGHUP) stays ignored: the game goes on,
+        # and ends with quit.
+        for row, (name, status) in enumerate((("TERM", 143), ("INT", 130), ("HUP", 129),
+                                              ("QUIT", 131), ("HUP", None), ("INT", None))):
+            # The echoes are named by the row, so that each is told from those of the rows before.
+            echo = f"{name}{row}"
+            ignore = f"trap '' {name}; " if status is None else ""
+            inner = f'{ignore}./quorvantix; echo "inner{echo}=$?"; stty -a'
+            pane.type(f"sh -c {shlex.quote(inner)}; echo \"outer{echo}=$?\"")
+            pane.press("Enter")
+            pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+            pane.type("mk")
+            pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+            os.kill(game_pid(pane), getattr(signal, "SIG" + name))
+            if status is None:
+                # Still playing: the line is carried out, and quit ends the game.
+                pane.type("t")
+                pane.press("Enter")
+                pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+                lines = pane.everything()
+                at = max(i for i, line in enumerate(lines) if line == START_PROMPT + "mkt")
+                if "Fuel :7.0      Holdspace :20t" not in lines[at:]:
+                    pane.fail(f"the game did not go on after the ignored SIG{name}: 'mkt' "
+                              "showed no market")
+                pane.type("q")
+                pane.press("Enter")
+                status = 0
+            pane.wait(f"the wrapper's echo 'outer{echo}=0' and the shell's prompt after it",
+                      lambda: any(line == f"outer{echo}=0" for line in pane.visible()) and
+                      pane.cursor_line() == "$")
+            lines = pane.everything()
+            # The game's line is left as it was: the echo may follow it on the same line.
+            if not any(line.endswith(f"inner{echo}={status}") for line in lines):
+                pane.fail(f"the wrapper did not go on to echo 'inner{echo}={status}' "
+                          f"({'quit' if ignore else f'death by SIG{name}'})")
+            modes = terminal_modes(pane, f"inner{echo}=")
+            for mode in ("icanon", "echo", "isig", "icrnl", "opost"):
+                if mode not in modes:
+                    pane.fail(f"the terminal is left without {mode!r} after the game "
+                              f"{'quit after an ignored' if ignore else 'was killed by'} "
+                              f"SIG{name}: {sorted(modes)}")
+
+    def test_a_terminal_that_goes_away_ends_the_game(self):
+        pane = self.pane
+        # The window is closed under a game waiting for a key (its tmux server killed): the
+        # hang-up ends the game as SIGHUP does, and where the caller ignores SIGHUP the terminal
+        # that is gone is a read error, status 1. A wrapper that ignores SIGHUP itself writes down
+        # how the game ended (env gives the game SIGHUP's default back).
+        for ignored in (False, True):
+            results = tempfile.mkdtemp(prefix="qv-hangup-")
+            try:
+                window = pane if not ignored else Pane(GAME)
+                self.addCleanup(window.close)
+                start = "" if ignored else "env --default-signal=HUP "
+                err = shlex.quote(os.path.join(results, "err"))
+                status = shlex.quote(os.path.join(results, "status"))
+                inner = f"trap '' HUP; {start}./quorvantix 2>{err}; echo $? >{status}.new; " \
+                        f"mv {status}.new {status}"
+                window.type(f"sh -c {shlex.quote(inner)}")
+                window.press("Enter")
+                window.wait_for_line(START_PROMPT, len(START_PROMPT))
+                window.type("mk")
+                window.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+                window.close()
+                deadline = time.monotonic() + WAIT
+                while not os.path.exists(os.path.join(results, "status")):
+                    if time.monotonic() > deadline:
+                        raise CheckFailed(f"the game under a closed window (SIGHUP "
+                                          f"{'ignored' if ignored else 'not ignored'}) did not end")
+                    time.sleep(POLL)
+                with open(os.path.join(results, "status")) as f:
+                    got = f.read().strip()
+                with open(os.path.join(results, "err")) as f:
+                    said = f.read()
+                # (Death by a signal is reported by the wrapper, on the same standard error.)
+                wanted = ("1", "quorvantix: read error: Input/output error\n") if ignored \
+                    else ("129", said)
+                if (got, said) != wanted:
+                    raise CheckFailed(f"the game under a closed window (SIGHUP "
+                                      f"{'ignored' if ignored else 'not ignored'}) ended with "
+                                      f"status {got} and {said!r} on standard error, not "
+                                      f"{wanted[0]} and {wanted[1]!r}")
+            finally:
+                shutil.rmtree(results, ignore_errors=True)
+
+    def test_ctrl_z_and_fg_draw_the_line_again(self):
+        pane = self.pane
+        pane.start_game()
+        pane.type("mk")
+        pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+        for stop in (1, 2):  # the second stop as the first
+            pane.press("C-z")
+            pane.wait(f"the shell's prompt '$' after the game is stopped ({stop})",
+                      lambda: pane.cursor_line() == "$")
+            pane.type(f"stty -a; echo stopped-modes-{stop}")
+            pane.press("Enter")
+            pane.wait("stty's answer",
+                      lambda: any(line == f"stopped-modes-{stop}" for line in pane.visible()))
+            lines = pane.everything()
+            at = max(i for i, line in enumerate(lines) if line == f"stopped-modes-{stop}")
+            start = max(i for i, line in enumerate(lines) if line.endswith("; echo "
+                                                                           f"stopped-modes-{stop}"))
+            shown = " ".join(lines[start + 1:at]).replace(";", " ").split()
+            for mode in ("icanon", "echo"):
+                if mode not in shown:
+                    pane.fail(f"the stopped game ({stop}) left the terminal without {mode!r}")
+            pane.type("fg")
+            pane.press("Enter")
+            pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+        pane.type("t")
+        pane.press("Enter")
+        pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+        if "Fuel :7.0      Holdspace :20t" not in pane.everything():
+            pane.fail("'mk', stopped, resumed and ended with 't' did not show the market")
+
+    def test_a_stop_from_outside_and_fg_draw_the_line_again(self):
+        pane = self.pane
+        # SIGSTOP cannot be caught: the game learns of the stop only from the SIGCONT of `fg`,
+        # and the terminal is then as the shell left it.
+        pane.start_game()
+        pane.type("mk")
+        pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+        pid = game_pid(pane)
+        for resume in ("fg", "bg"):
+            os.kill(pid, signal.SIGSTOP)
+            pane.wait(f"the shell's prompt '$' after the game is stopped (then {resume})",
+                      lambda: pane.cursor_line() == "$")
+            # The terminal as a shell leaves it for its own reading: its ordinary mode, with echo.
+            pane.type("stty sane")
+            pane.press("Enter")
+            # (Typed in the editor's mode, which echoes nothing: the shell's next prompt follows
+            # the last on the same line.)
+            pane.wait("the ordinary mode of the terminal",
+                      lambda: {"icanon", "echo"} <= pane.modes())
+            pane.wait("the shell's prompt '$' after stty", lambda: pane.cursor_line() == "$ $")
+            if resume == "bg":
+                # In the background the game leaves the terminal alone (setting it there would
+                # stop it again) and waits for a key, until `fg` brings it back.
+                pane.type("bg")
+                pane.press("Enter")
+                pane.wait("the shell's prompt '$' after 'bg'",
+                          lambda: pane.cursor_line() == "$" and
+                          any(line.endswith("$ bg") for line in pane.visible()))
+                time.sleep(0.3)  # time for a game that touches the terminal to be stopped by it
+                if game_state(pid) != "S":
+                    pane.fail(f"the game in the background is in state {game_state(pid)!r}, not "
+                              "waiting for a key ('S')")
+            pane.type("fg")
+            pane.press("Enter")
+            pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+            pane.wait("the editor's mode of the terminal after 'fg'",
+                      lambda: {"-icanon", "-echo"} <= pane.modes())
+            # Each key shows as typed, and what the keys make is what the game carries out.
+            for keys, shown, column in ((["BSpace"], "m", 13), (["k", "t"], "mkt", 15),
+                                        (["Left", "Left"], "mkt", 13), (["End"], "mkt", 15),
+                                        (["BSpace"], "mk", 14)):
+                pane.press(*keys)
+                pane.wait_for_line(START_PROMPT + shown, len(START_PROMPT) + column - 12,
+                                   lambda: f"debris {debris_in(pane.cursor_line())!r} after {keys}"
+                                   if debris_in(pane.cursor_line()) is not None else None)
+        pane.type("t")
+        pane.press("Enter")
+        pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+        if "Fuel :7.0      Holdspace :20t" not in pane.everything():
+            pane.fail("'mk', stopped, resumed and ended with 't' did not show the market")
+
+    def test_a_resized_window_draws_the_line_again(self):
+        pane = self.pane
+        pane.start_game()
+        pane.type("jump le")
+        pane.wait_for_line(START_PROMPT + "jump le", len(START_PROMPT) + 7)
+        pane.tmux("resize-window", "-x", str(WIDTH - 30), "-y", str(HEIGHT - 10))
+        pane.wait_for_line(START_PROMPT + "jump le", len(START_PROMPT) + 7)
+        # Narrower than the line: the editor wraps it at the new width ("Cash :100.0>jum", then
+        # "p le"), so a rub-out takes the last character off the second row.
+        pane.resize(15)
+        pane.wait_for_line("p le", 4)
+        pane.press("BSpace")
+        pane.wait_for_line("p l", 3)
+        pane.resize(WIDTH - 30)
+        pane.type("eesti")
+        pane.press("Enter")
+        pane.wait_for_line("Cash :100.0>", len(START_PROMPT))
+        if "System:  LEESTI" not in pane.everything():
+            pane.fail("the line typed across the resize did not jump to LEESTI")
+
+    def test_edits_after_a_resize_show_as_they_are_made(self):
+        pane = self.pane
+        # Each round types a line at the width the last round left, changes the width, edits the
+        # line and carries it out: wider than the line, narrower than it (wrapped over rows),
+        # wider again with a line that was wrapped, and last exactly as wide as the prompt and the
+        # line, with the cursor just past the end of the row. After every key the screen holds
+        # what it held before the line was typed, then the prompt and the line as the editor holds
+        # it, with the cursor where the editor has it. (The exact fit comes last: the row it
+        # fills stays marked as wrapped, and a later change of width would join the empty row
+        # after it to it, as the terminal rewraps its rows.)
+        pane.start_game()
+        cash = 1000  # tenths of a credit
+        # The keys, and the line and the cursor's place in it that each leaves.
+        edits = [
+            (["Left", "Left", "Left"], "cash 1234567", 9),
+            (["C-k"], "cash 1234", 9),
+            (["Left", "Left"], "cash 1234", 7),
+            (["C-d"], "cash 124", 7),
+            (["BSpace"], "cash 14", 6),
+            ("9", "cash 194", 7),
+        ]
+        before_width = WIDTH
+        # The widths, and whether the cursor stands at the start of the line (after Ctrl-A) when
+        # the width changes, rather than at its end.
+        for width, at_start in ((70, False), (15, False), (40, True), (9, True), (100, False),
+                                (25, False)):
+            prompt = f"Cash :{cash // 10}.{cash % 10}>"
+            before = pane.joined()
+            if before[-1] != prompt:
+                pane.fail(f"the last line is {before[-1]!r}, not the prompt {prompt!r}")
+
+            def shows(what, line, point, columns=width):
+                """Waits for the screen to hold what it held before, then the prompt and `line`
+                with the cursor before its character `point`, `columns` wide."""
+                def there():
+                    x, _ = pane.cursor()
+                    return (pane.joined() == before[:-1] + [prompt + line] and
+                            x == (len(prompt) + point) % columns)
+                try:
+                    pane.wait(f"{what}: {prompt + line!r} with the cursor before character {point} "
+                              f"of the line, {columns} wide", there)
+                except CheckFailed as failure:
+                    now = pane.joined()
+                    first = next((i for i, (a, b) in enumerate(zip(now, before)) if a != b),
+                                 min(len(now), len(before)))
+                    raise CheckFailed(f"{failure}\nthe lines as written, from the first that "
+                                      f"differs from before the line was typed:\n  before: "
+                                      f"{before[first:]!r}\n  now:    {now[first:]!r}") from None
+
+            pane.type("cash 1234567")
+            shows("the typed line", "cash 1234567", 12, before_width)
+            if at_start:
+                pane.press("C-a")
+                shows("Ctrl-A", "cash 1234567", 0, before_width)
+            pane.resize(width)
+            shows("the window's new width", "cash 1234567", 0 if at_start else 12)
+            if at_start:
+                pane.press("C-e")
+                shows("Ctrl-E", "cash 1234567", 12)
+            for keys, line, point in edits:
+                if isinstance(keys, str):
+                    pane.type(keys)
+                else:
+                    pane.press(*keys)
+                shows(f"{keys}", line, point)
+            pane.press("Enter")
+            cash += 1940
+            pane.wait(f"the game to carry out 'cash 194' ({width} wide)",
+                      lambda: pane.joined()[-1] == f"Cash :{cash // 10}.{cash % 10}>")
+            before_width = width
+
+    def test_the_line_rules_hold_at_a_terminal(self):
+        pane = self.pane
+        pane.start_game()
+        # Nineteen characters are a line; twenty are refused whole, as on a pipe.
+        for typed, answer in (("cash 12345.67890123", None),
+                              ("cash 12345.678901234", "Line too long (19 characters at most)")):
+            prompt = pane.cursor_line()
+            pane.type(typed)
+            pane.press("Enter")
+            pane.wait("the next prompt", lambda: pane.cursor_line() != prompt + typed and
+                      PROMPT.fullmatch(pane.cursor_line()) is not None)
+            lines = pane.everything()
+            after = lines[max(i for i, line in enumerate(lines) if line == prompt + typed) + 1:]
+            if answer is None and pane.cursor_line() != "Cash :12445.6>":
+                pane.fail(f"{typed!r} ({len(typed)} characters) was not carried out")
+            if answer is not None and (answer not in after or pane.cursor_line() != prompt):
+                pane.fail(f"{typed!r} ({len(typed)} characters) was not refused whole")
+        # An empty line is answered, and does not go into the history: Up gives the line before.
+        pane.press("Enter")
+        pane.wait("the bad command's answer", lambda: " Bad command ()" in pane.everything())
+        pane.press("Up")
+        pane.wait_for_line(pane.cursor_line().split(">")[0] + ">cash 12345.678901234")
+        pane.press("C-u")
+        # A carriage return typed as a character (Ctrl-V Ctrl-M, drawn "^M") after nineteen is
+        # not part of the line, as before a line feed on a pipe: 12445.6 + 12345.6 = 24791.2.
+        pane.wait_for_line("Cash :12445.6>", len("Cash :12445.6>"))
+        pane.type("cash 12345.67890123")
+        pane.press("C-v")
+        # The return is typed once the editor waits for the key to take as it is, with the
+        # terminal no longer turning a return into a line feed.
+        pane.wait("the editor's quote mode after Ctrl-V", lambda: "-icrnl" in pane.modes())
+        pane.press("C-m", "Enter")
+        pane.wait("the prompt 'Cash :24791.2>' after the line with the return",
+                  lambda: pane.cursor_line() == "Cash :24791.2>",
+                  lambda: "the line with the return was refused"
+                  if pane.cursor_line() == "Cash :12445.6>" else None)
+        # quit ends the editor's loop and the game, with status 0.
+        pane.press("C-u")
+        pane.type("quit")
+        pane.press("Enter")
+        pane.wait("the game to end with 'status=0' and the shell's prompt",
+                  lambda: pane.cursor_line() == "$" and "status=0" in pane.everything())
+
+
+def main():
+    global GAME, LINE_EDITING
+    parser = argparse.ArgumentParser(description="The game in a real terminal (tmux).")
+    parser.add_argument("--game", required=True, help="the game's program")
+    parser.add_argument("--line-editing", action="store_true",
+                        help="the build has line editing: a game that does not edit lines fails")
+    options, tests = parser.parse_known_args()
+    GAME, LINE_EDITING = os.path.abspath(options.game), options.line_editing
 
     def clean_up(signum, frame):
-        for pane in panes:
+        for pane in list(PANES):
             pane.close()
-        sys.exit(128 + signum)
+        # At once: unittest would take an exit raised here for a test's error, and go on.
+        sys.stdout.flush()
+        os._exit(128 + signum)
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, clean_up)
-
-    failed = []
-    chosen = [(name, check) for name, check in CHECKS if only is None or name == only]
-    for name, check in chosen:
-        print(f"[ RUN      ] Terminal.{name}", flush=True)
-        began = time.monotonic()
-        pane = None
-        try:
-            pane = Pane(game)
-            panes.append(pane)
-            check(pane, game)
-        except CheckFailed as failure:
-            failed.append(name)
-            print(f"Terminal.{name}: {failure}")
-        except Exception:
-            failed.append(name)
-            print(f"Terminal.{name}: broke off:\n{traceback.format_exc()}")
-            if pane is not None:
-                print(pane.screen_dump())
-        finally:
-            if pane is not None:
-                pane.close()
-                panes.remove(pane)
-        took = int((time.monotonic() - began) * 1000)
-        verdict = "  FAILED  " if failed and failed[-1] == name else "       OK "
-        print(f"[{verdict}] Terminal.{name} ({took} ms)", flush=True)
-    if failed:
-        print(f"{len(failed)} of {len(chosen)} terminal checks failed: {', '.join(failed)}")
-        return 1
-    print(f"all {len(chosen)} terminal checks passed")
-    return 0
+    return python_tests.run(tests)
 
 
 if __name__ == "__main__":
