@@ -72,7 +72,7 @@ class BenchmarkNames(unittest.TestCase):
     def test_what_google_benchmark_adds_is_taken_off(self):
         cases = [
             ("BM_PlanRun/1/iterations:56", "BM_PlanRun/1"),
-            ("BM_PlanExactRun/8/0", "BM_PlanExactRun/8/0"),
+            ("BM_PlanExactRun/8/0/0", "BM_PlanExactRun/8/0/0"),
             ("BM_LocalChart/min_time:0.100/repeats:3", "BM_LocalChart"),
             ("BM_StarChart/real_time", "BM_StarChart"),
             ("BM_GenerateMarket", "BM_GenerateMarket"),
@@ -266,8 +266,8 @@ class Tables(unittest.TestCase):
         text = perf.planner_table(runs, None, STAMP)
         self.assertIn("| benchmark | what | mean | slowest |\n|---|---|---|---|\n", text)
         self.assertIn("| `BM_PlanRun/4` | four stops | 397 ms | 581 ms |\n", text)
-        self.assertIn("| `BM_PlanExactRun/8/0` | `--exact`, eight stops by jumps | 500 ms |  |\n",
-                      text)
+        self.assertIn("| `BM_PlanExactRun/8/0/0` | `--exact`, eight stops by jumps, no detours (the "
+                      "default) | 500 ms |  |\n", text)
         self.assertEqual(text.count("\n| `BM_Plan"), len(perf.PLANNER))
 
     def test_a_planner_benchmark_that_did_not_run_is_named(self):
