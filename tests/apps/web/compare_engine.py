@@ -8,8 +8,10 @@ commands of tests/model/random_script.py, the scripts hold lines of random bytes
 value (NUL and bytes over 0x7F among them), commands with such bytes in their words, and now
 and then a line far longer than any buffer of either side.
 
-Usage: compare_engine.py ENGINE_JS NATIVE_GAME [--scripts N] [--lines L] [--jobs J]
-Exits 0 when all agree, 1 on a difference, 77 when node or the engine is missing."""
+A unittest module, a test for each generator (a ctest entry each, by discovery), skipped
+where node or the engine is missing.
+
+Usage: compare_engine.py ENGINE_JS NATIVE_GAME [--scripts N] [--lines L] [--jobs J] [TEST...]"""
 import argparse
 import os
 import random
@@ -17,15 +19,17 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unittest
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent.parent / "model"))
+sys.path.insert(0, str(HERE.parent.parent / "support"))
 
+import python_tests  # noqa: E402
 import random_script  # noqa: E402
 
-SKIP = 77  # ctest's status for a test that cannot run here
 LINE_MOST = 19  # the longest line the game plays; a longer one is refused whole
 NOISE_SHARE = 0.05
 LONG_SHARE = 0.0005
@@ -91,19 +95,20 @@ def commands(seed, count):
     return lines
 
 
-def scripts(seed, count):
-    """The two rows of a seed: on the native generator, and with rand first."""
+def script(seed, count, own_generator):
+    """The script of a seed: on the native generator, or with rand first on the game's own."""
     body = b"\n".join(commands(seed, count)) + b"\n"
-    return [("native generator", body), ("own generator", b"rand\n" + body)]
+    return b"rand\n" + body if own_generator else body
 
 
-def compare(engine, game, scratch, seed, row, data):
-    script = Path(scratch) / f"script{seed}-{row.split()[0]}.txt"
-    script.write_bytes(data)
+def compare(engine, game, scratch, seed, data):
+    """None when the engine and the native game play `data` alike, or what differs."""
+    played = Path(scratch) / f"script{seed}.txt"
+    played.write_bytes(data)
     native = subprocess.run([game], input=data, capture_output=True, check=False)
-    web = subprocess.run(["node", str(HERE / "play_script.js"), engine, str(script)],
+    web = subprocess.run(["node", str(HERE / "play_script.js"), engine, str(played)],
                          capture_output=True, check=False)
-    name = f"script {seed} ({row})"
+    name = f"script {seed}"
     if web.returncode != 0:
         return f"{name}: the engine failed: {web.stderr.decode(errors='replace')}"
     if native.returncode != 0:
@@ -116,35 +121,48 @@ def compare(engine, game, scratch, seed, row, data):
     return None
 
 
+OPTIONS = None  # the command line's options, read by main()
+
+
+class EngineMatchesTheNativeGame(unittest.TestCase):
+    """The same scripts through the engine under node and through the native game."""
+
+    @classmethod
+    def setUpClass(cls):
+        if shutil.which("node") is None:
+            raise unittest.SkipTest("node is not on PATH")
+        if not Path(OPTIONS.engine).exists():
+            raise unittest.SkipTest(f"{OPTIONS.engine} is missing: make web builds it")
+        if not Path(OPTIONS.game).exists():
+            raise AssertionError(f"the native game {OPTIONS.game} is missing")
+
+    def same_output(self, own_generator):
+        with tempfile.TemporaryDirectory() as scratch, ThreadPoolExecutor(OPTIONS.jobs) as pool:
+            jobs = [pool.submit(compare, OPTIONS.engine, OPTIONS.game, scratch, seed,
+                                script(seed, OPTIONS.lines, own_generator))
+                    for seed in range(1, OPTIONS.scripts + 1)]
+            failures = [f for f in (job.result() for job in jobs) if f]
+        print(f"{len(jobs) - len(failures)} of {len(jobs)} scripts of {OPTIONS.lines} lines "
+              "give the same output")
+        self.assertFalse(failures, "\n".join(failures))
+
+    def test_on_the_native_generator(self):
+        self.same_output(own_generator=False)
+
+    def test_with_rand_first(self):
+        self.same_output(own_generator=True)
+
+
 def main():
+    global OPTIONS
     parser = argparse.ArgumentParser()
     parser.add_argument("engine")
     parser.add_argument("game")
     parser.add_argument("--scripts", type=int, default=60)
     parser.add_argument("--lines", type=int, default=20000)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    args = parser.parse_args()
-    if shutil.which("node") is None:
-        print("SKIP: node is not on PATH")
-        return SKIP
-    if not Path(args.engine).exists():
-        print(f"SKIP: {args.engine} is missing: make web builds it")
-        return SKIP
-    if not Path(args.game).exists():
-        print(f"the native game {args.game} is missing")
-        return 2
-    with tempfile.TemporaryDirectory() as scratch, ThreadPoolExecutor(args.jobs) as pool:
-        jobs = [pool.submit(compare, args.engine, args.game, scratch, seed, row, data)
-                for seed in range(1, args.scripts + 1)
-                for row, data in scripts(seed, args.lines)]
-        failures = [f for f in (job.result() for job in jobs) if f]
-    for failure in failures:
-        print(failure)
-    total = len(jobs)
-    print(f"{total - len(failures)} of {total} scripts give the same output "
-          f"({args.scripts} scripts of {args.lines} lines, each on the native generator and "
-          "with rand first)")
-    return 1 if failures else 0
+    OPTIONS, tests = parser.parse_known_args()
+    return python_tests.run(tests)
 
 
 if __name__ == "__main__":

@@ -32,25 +32,31 @@ function skip(message) {
 const WEB_FILES = ['index.html', 'app.js', 'chart.js', 'planner.js', 'style.css', 'icon.svg',
   'quorvantix.js', 'quorvantix.wasm', 'quorvantix-planner.js', 'quorvantix-planner.wasm'];
 
-// Chromium and puppeteer-core, or a skip; the page's files, or a fault.
-function requirements(webDir) {
-  const chromium = onPath('chromium');
-  if (!chromium) skip('chromium is not on PATH');
-  let puppeteer;
+// Why the browser cannot be played here (Chromium, puppeteer-core or the browser build is
+// missing), or null.
+function missing(webDir) {
+  if (!onPath('chromium')) return 'chromium is not on PATH';
   try {
-    puppeteer = require('puppeteer-core');
+    require.resolve('puppeteer-core');
   } catch (_) {
-    skip('puppeteer-core is not installed here (npm ci in tests/apps/web/browser)');
+    return 'puppeteer-core is not installed here (npm ci in tests/apps/web/browser)';
   }
   if (!fs.existsSync(path.join(webDir, 'quorvantix.wasm'))) {
-    skip(`${webDir} holds no browser build: make web`);
+    return `${webDir} holds no browser build: make web`;
   }
+  return null;
+}
+
+// Chromium and puppeteer-core, or a skip; the page's files, or a fault.
+function requirements(webDir) {
+  const why = missing(webDir);
+  if (why) skip(why);
   for (const file of WEB_FILES) {
     if (!fs.existsSync(path.join(webDir, file))) {
       throw new Error(`${path.join(webDir, file)} is missing: build it with make web`);
     }
   }
-  return { chromium, puppeteer };
+  return { chromium: onPath('chromium'), puppeteer: require('puppeteer-core') };
 }
 
 // The native game's output for these lines, as bytes.
@@ -305,6 +311,6 @@ async function playLongGame(page, lines, measured = 100) {
 }
 
 module.exports = {
-  SKIP, onPath, skip, requirements, nativeBytes, nativeOutput, serve, launch, openGame,
+  SKIP, onPath, skip, missing, requirements, nativeBytes, nativeOutput, serve, launch, openGame,
   longGame, playLongGame,
 };

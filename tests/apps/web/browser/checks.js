@@ -1,4 +1,3 @@
-#!/usr/bin/env node
 // Plays the browser edition in headless Chromium through its real input, at 1400x900 and as
 // a phone at 390x844, and holds it to the native game and to what a player needs: the same
 // lines give the same output byte for byte (a 10 MB paste and bytes over 0x7F among them);
@@ -14,14 +13,19 @@
 // Content-Security-Policy, explains itself when opened as a file, and works from the keyboard.
 // Saves a screenshot of each size.
 //
-// Usage: node browser_test.js WEB_DIR NATIVE_GAME SCREENSHOT_PATH
-// (the phone's screenshot goes beside it, its name ending in -phone).
-// Exits 0 when all is well, 1 on any fault, 2 on bad usage, 77 when Chromium,
-// puppeteer-core or the browser build is missing (the test is then skipped).
+// The checks in three parts, each a test file of node's runner (file, desktop and phone
+// .test.js here) and a ctest entry: `node --test` in this folder runs all three. They play
+// the build in QV_WEB_DIR against the native game QV_NATIVE_GAME (by default build/web and
+// build/release/quorvantix) and save the screenshot at QV_SCREENSHOT (the phone's beside it,
+// its name ending in -phone); a part is skipped where Chromium, puppeteer-core or the browser
+// build is missing.
 'use strict';
 
+const assert = require('node:assert');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
+const { test } = require('node:test');
 const common = require('./common');
 
 const TOO_LONG = 'abcdefghijklmnopqrstuvwxy'; // 25 characters
@@ -30,11 +34,30 @@ const TEN_MB = 10 * 1024 * 1024;
 const REFUSED =
   /Bad command|Bad jump|Jump to far|Line too long|Cannot|Can't|Unknown|Hold too full|not understood/;
 
-const failures = [];
+// The faults of the check running now: each check goes on after a fault, so that one run
+// shows them all, and its test fails at the end with the list.
+let faults = [];
 function fail(message) {
-  failures.push(message);
+  faults.push(message);
   console.log(`FAIL: ${message}`);
 }
+
+// Runs `body` with faults of its own, and fails when it found any.
+async function withFaults(body) {
+  const outer = faults;
+  faults = [];
+  let found;
+  try {
+    await body();
+  } finally {
+    found = faults;
+    faults = outer;
+  }
+  assert.deepStrictEqual(found, [], `${found.length} fault(s)`);
+}
+
+// One group of checks on the page as it stands, as a test of its own under `t`.
+const group = (t, name, body) => t.test(name, () => withFaults(body));
 function check(condition, message) {
   if (condition) return true;
   fail(message);
@@ -276,7 +299,7 @@ async function pressChecks(game, where) {
 
 // ---- The desktop. ----
 
-async function desktop(browser, url, native, screenshot) {
+async function desktop(t, { browser, url, native, screenshot }) {
   const { page, errors, wall, shownAt } = await common.openGame(browser, url,
       { width: 1400, height: 900 });
   console.log(`load: first prompt ${shownAt.toFixed(1)} ms after navigation start; ${wall} ms ` +
@@ -398,9 +421,9 @@ async function desktop(browser, url, native, screenshot) {
   game = new Game(page, native);
   await page.waitForFunction((w) => String(window.quorvantix.output) === w,
       { timeout: 5000 }, welcome).catch(() => fail('New game did not start a new game'));
-  await planChecks(game, 'at 1400x900');
-  await chartChecks(game);
-  await inputChecks(game);
+  await group(t, 'the planner', () => planChecks(game, 'at 1400x900'));
+  await group(t, 'the chart', () => chartChecks(game));
+  await group(t, 'the line', () => inputChecks(game));
   await game.same('the second game');
 
   // ---- The long game. ----
@@ -409,11 +432,11 @@ async function desktop(browser, url, native, screenshot) {
     document.querySelector('#new-game').click();
   });
   await newGame();
-  await longGameChecks(page, native, 'at 1400x900');
+  await group(t, 'the long game', () => longGameChecks(page, native, 'at 1400x900'));
 
   // ---- The planner's plans followed: a forecast through a waypoint, the exact plan to its end.
   await newGame();
-  await followChecks(new Game(page, native), 'at 1400x900');
+  await group(t, 'the plans followed', () => followChecks(new Game(page, native), 'at 1400x900'));
 
   // ---- The screenshot: a short game, the chart from Diso with a tip. ----
   await newGame();
@@ -1053,7 +1076,8 @@ async function longGameChecks(page, native, where) {
 
 // ---- The phone. ----
 
-async function phone(browser, url, native, screenshot) {
+async function phone(t, { browser, url, native, screenshot }) {
+  screenshot = screenshot.replace(/(\.png)?$/, '-phone.png');
   const { page, errors } = await common.openGame(browser, url, {
     width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3,
   });
@@ -1165,9 +1189,9 @@ async function phone(browser, url, native, screenshot) {
   check(await lineValue(page) === '', 'a pinch or a drag put a line on the prompt');
 
   // Taps on a name and 10 px from a dot, then QUBE and a system beyond a sneak.
-  await pressChecks(game, 'at 390x844');
-  await qubeChecks(game, 'at 390x844');
-  await farChecks(game, 'at 390x844');
+  await group(t, 'taps', () => pressChecks(game, 'at 390x844'));
+  await group(t, 'QUBE behind QUBEEN', () => qubeChecks(game, 'at 390x844'));
+  await group(t, 'beyond a sneak', () => farChecks(game, 'at 390x844'));
 
   // A tap on a name: the line, and the keyboard left down.
   await page.evaluate(() => window.quorvantix.chart.follow());
@@ -1231,14 +1255,14 @@ async function phone(browser, url, native, screenshot) {
         ship.fuel === `${Math.floor(left / 10)}.${left % 10} light years`, `the Ship tab after ` +
         `${jump} (${away} light years): ${JSON.stringify(ship)}`);
   }
-  await planChecks(game, 'at 390x844');
+  await group(t, 'the planner', () => planChecks(game, 'at 390x844'));
   await tab('#tab-chart');
-  await pasteChecks(game, 'at 390x844');
+  await group(t, 'pastes', () => pasteChecks(game, 'at 390x844'));
   await game.same('the phone\'s second game');
 
   // The long game, then a short one for the screenshot.
   game = await newGame();
-  await longGameChecks(page, native, 'at 390x844');
+  await group(t, 'the long game', () => longGameChecks(page, native, 'at 390x844'));
   game = await newGame();
   for (const l of ['mkt', 'b fo 5', 'j diso', 'local']) await typeLine(game, l);
   await page.focus('#chart');
@@ -1253,7 +1277,7 @@ async function phone(browser, url, native, screenshot) {
 }
 
 // Opened as a file, the page says how to serve it.
-async function fromFile(browser, webDir) {
+async function fromFile(t, { browser, webDir }) {
   const page = await browser.newPage();
   await page.goto(`file://${path.resolve(webDir, 'index.html')}`);
   await page.waitForSelector('body[data-ready]', { timeout: 10000 }).catch(() => {});
@@ -1263,50 +1287,29 @@ async function fromFile(browser, webDir) {
   await page.close();
 }
 
-async function main() {
-  // --part PART plays one part alone: each is a ctest entry of its own.
-  const args = process.argv.slice(2);
-  const PARTS = ['file', 'desktop', 'phone'];
-  let parts = PARTS;
-  const at = args.indexOf('--part');
-  if (at >= 0) {
-    parts = [args[at + 1]];
-    args.splice(at, 2);
-  }
-  if (args.length !== 3 || !PARTS.includes(parts[0])) {
-    console.error('usage: node browser_test.js WEB_DIR NATIVE_GAME SCREENSHOT_PATH ' +
-        '[--part file|desktop|phone]');
-    process.exit(2);
-  }
-  const [webDir, native, screenshot] = args;
-  const { chromium, puppeteer } = common.requirements(webDir);
-  if (!fs.existsSync(native)) throw new Error(`the native game ${native} is missing`);
-  const phoneShot = screenshot.replace(/(\.png)?$/, '-phone.png');
-  const server = await common.serve(webDir);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  const { browser, close } = await common.launch(puppeteer, chromium);
-  try {
-    if (parts.includes('file')) await fromFile(browser, webDir);
-    if (parts.includes('desktop')) await desktop(browser, url, native, screenshot);
-    if (parts.includes('phone')) await phone(browser, url, native, phoneShot);
-  } finally {
-    await close();
-    server.close();
-  }
-  if (failures.length > 0) {
-    console.log(`browser test: ${failures.length} fault(s)`);
-    process.exit(1);
-  }
-  console.log('browser test: all passed');
+const ROOT = path.resolve(__dirname, '..', '..', '..', '..');
+const WEB_DIR = path.resolve(process.env.QV_WEB_DIR || path.join(ROOT, 'build', 'web'));
+
+// One part of the checks as a test: a server for the page and a browser of its own, `run`
+// given them, its faults failing it at the end. Skipped where its tools are missing.
+function part(name, run) {
+  test(name, { skip: common.missing(WEB_DIR) || false, timeout: 12 * 60 * 1000 }, async (t) => {
+    const { chromium, puppeteer } = common.requirements(WEB_DIR);
+    const native = path.resolve(process.env.QV_NATIVE_GAME ||
+        path.join(ROOT, 'build', 'release', 'quorvantix'));
+    if (!fs.existsSync(native)) throw new Error(`the native game ${native} is missing`);
+    const screenshot = path.resolve(process.env.QV_SCREENSHOT ||
+        path.join(os.tmpdir(), 'quorvantix-browser.png'));
+    const server = await common.serve(WEB_DIR);
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    const { browser, close } = await common.launch(puppeteer, chromium);
+    try {
+      await withFaults(() => run(t, { browser, url, native, screenshot, webDir: WEB_DIR }));
+    } finally {
+      await close();
+      server.close();
+    }
+  });
 }
 
-const watchdog = setTimeout(() => {
-  console.log('FAIL: the browser test took over 12 minutes');
-  process.exit(1);
-}, 12 * 60 * 1000);
-watchdog.unref();
-
-main().catch((error) => {
-  console.log(`FAIL: ${(error && error.stack) || error}`);
-  process.exit(1);
-});
+module.exports = { part, fromFile, desktop, phone };
