@@ -4,16 +4,16 @@ in KiB to a tenth, and within a KiB of what the build weighs, so that a change t
 is not a stale figure while a file grown or shrunk by more than a KiB is."""
 
 import importlib.machinery
-import importlib.util
 import pathlib
 import sys
+import types
 import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 sys.dont_write_bytecode = True  # no __pycache__ among the sources
 _loader = importlib.machinery.SourceFileLoader("docs_tool", str(ROOT / "tools" / "docs"))
-_spec = importlib.util.spec_from_loader("docs_tool", _loader)
-docs = importlib.util.module_from_spec(_spec)
+docs = types.ModuleType("docs_tool")
+docs.__file__ = _loader.path
 _loader.exec_module(docs)
 
 COMMITTED = ("The files of build/web come to 341.5 KiB (148.4 KiB gzipped at level 9), built by"

@@ -14,9 +14,9 @@ them when none is) and answers 0 when they passed, 1 when one failed, and 77 whe
 it was given was skipped (SKIP_RETURN_CODE in CTest), each skip named by its reason.
 """
 import importlib.machinery
-import importlib.util
 import os
 import sys
+import types
 import unittest
 
 SKIPPED = 77
@@ -36,8 +36,8 @@ def test_ids(path):
     name = os.path.splitext(os.path.basename(path))[0]
     sys.path.insert(0, os.path.dirname(path))  # as when it runs: its folder first
     loader = importlib.machinery.SourceFileLoader(name, path)
-    spec = importlib.util.spec_from_loader(name, loader)
-    module = importlib.util.module_from_spec(spec)
+    module = types.ModuleType(name)
+    module.__file__ = path
     sys.modules[name] = module
     loader.exec_module(module)
 

@@ -288,6 +288,15 @@ PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape&
     RuleMemo memo;
     Prospects prospects;
     WaysOut ways(map, shape.detours);
+    // What a state at stop k holds once its cargo is sold where it stands.
+    const auto sold_at = [&](std::uint16_t k, const State& x) {
+        if (k == 0) return sell_at_start(start);
+        Purchase aboard;
+        aboard.count = x.cargo;
+        return sell_cargo(
+            x.kept, x.hold, aboard,
+            market_of_class(galaxy.systems[x.system].economy, class_of(bytes[x.arrival])));
+    };
 
     std::vector<State> states;
     State first{};
@@ -309,12 +318,7 @@ PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape&
         for (const std::int32_t from : layer) {
             if (states[from].dropped) continue;
             const State x = states[from];
-            Purchase aboard;
-            aboard.count = x.cargo;
-            const Sold here = k == 0 ? sell_at_start(start)
-                                     : sell_cargo(x.kept, x.hold, aboard,
-                                                  market_of_class(galaxy.systems[x.system].economy,
-                                                                  class_of(bytes[x.arrival])));
+            const Sold here = sold_at(k, x);
             prospects.start(here, memo);
             // What any cargo from here could earn at the best prices of any system: at the last
             // stop, most states are poorer than the best found even so.
@@ -383,14 +387,7 @@ PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape&
     run.fuel = plan_fuel(run.legs, start.ship.fuel);
     run.rule = RunRule(std::move(next_values), run.fuel);
     for (std::uint16_t k = 0; k < n; ++k) {
-        const State& x = states[chain[k]];
-        Purchase aboard;
-        aboard.count = x.cargo;
-        const Sold here = k == 0 ? sell_at_start(start)
-                                 : sell_cargo(x.kept, x.hold, aboard,
-                                              market_of_class(galaxy.systems[x.system].economy,
-                                                              class_of(bytes[x.arrival])));
-        run.purchases.push_back(memo.choose(run.rule.input(k, here)));
+        run.purchases.push_back(memo.choose(run.rule.input(k, sold_at(k, states[chain[k]]))));
     }
     run.fluctuations.assign(bytes.begin() + 1, bytes.begin() + 1 + run.arrival.back());
     run.found = true;
