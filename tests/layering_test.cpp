@@ -116,6 +116,24 @@ std::vector<std::string> layering_faults(const fs::path& root, const Architectur
     for (const App& app : arch.apps)
         apps.insert(app.name);
 
+    // The declared folder a path lies in: the longest one that its folders begin with, so that
+    // a folder's layers may be folders of their own ("planner/rule"). Empty when none.
+    auto folder_of = [&](const std::string& path) {
+        std::string found;
+        for (const auto& [folder, place] : places) {
+            const bool inside = path.compare(0, folder.size(), folder) == 0 &&
+                                (path.size() == folder.size() || path[folder.size()] == '/');
+            if (inside && folder.size() > found.size()) found = folder;
+        }
+        return found;
+    };
+    // The folder an include names: the declared one it lies in, or its first folder.
+    auto target_folder = [&](const std::string& target) {
+        const std::string dir = target.substr(0, target.rfind('/'));
+        const std::string found = folder_of(dir);
+        return found.empty() ? target.substr(0, target.find('/')) : found;
+    };
+
     // The folders a file may include: by the rules of its library or app.
     auto allowed = [&](const std::string& library, std::size_t rank,
                        const std::vector<std::string>& uses, const std::string& folder) {
@@ -150,20 +168,19 @@ std::vector<std::string> layering_faults(const fs::path& root, const Architectur
             faults.push_back(entry.path().string() + ": lib/" + library + "/ is no library");
             continue;
         }
-        const auto second = std::next(relative.begin());
-        const std::string folder =
-            std::distance(relative.begin(), relative.end()) > 2 ? second->string() : "";
+        const std::string dir = fs::relative(entry.path().parent_path(), lib_root / library);
+        const std::string folder = dir == "." ? "" : folder_of(dir);
         const auto place = places.find(folder);
         if (place == places.end() || place->second.library != library) {
-            faults.push_back(entry.path().string() + ": " + (folder.empty() ? "." : folder) +
-                             "/ is no folder of the " + library + " library");
+            faults.push_back(entry.path().string() + ": " + dir + "/ is no folder of the " +
+                             library + " library");
             continue;
         }
         const std::size_t rank = place->second.rank;
         check_file(entry.path(), library + "/" + folder + "/", [&](const std::string& target) {
             const auto slash = target.find('/');
             if (slash == std::string::npos) return std::string("not by its folder");
-            const std::string to = target.substr(0, slash);
+            const std::string to = target_folder(target);
             if (allowed(library, rank, lib->second->uses, to)) return std::string();
             const auto at = places.find(to);
             if (at == places.end()) return to + "/ is no folder of a library";
@@ -196,7 +213,7 @@ std::vector<std::string> layering_faults(const fs::path& root, const Architectur
                            ? std::string()
                            : std::string("which is not in its folder");
             }
-            const std::string to = target.substr(0, slash);
+            const std::string to = target_folder(target);
             if (allowed("", 0, app.uses, to)) return std::string();
             if (to == "apps" || apps.count(to) != 0) return std::string("another app's file");
             const auto at = places.find(to);
@@ -271,7 +288,7 @@ TEST(Layering, TheReadmeTableIsTheDeclaration) {
 TEST(Layering, PlantedIncludesAreNamed) {
     const Architecture arch = read_declaration(
         "library core: c\n  low: l\n  high: h\n"
-        "library extra uses core: e\n  rows: r\n"
+        "library extra uses core: e\n  rows: r\n  plan/low: pl\n  plan/high: ph\n"
         "app one uses extra core: o\napp two uses core: t\n");
     ASSERT_EQ(arch.errors, std::vector<std::string>{});
     const struct {
@@ -286,6 +303,12 @@ TEST(Layering, PlantedIncludesAreNamed) {
         {"lib/core/low/a.h", "b.h", "not by its folder"},
         {"lib/core/low/a.h", "nowhere/b.h", "nowhere/ is no folder of a library"},
         {"lib/extra/rows/a.cpp", "high/b.h", nullptr},
+        // Layers inside a folder: each its own place in the order.
+        {"lib/extra/plan/high/a.h", "plan/low/b.h", nullptr},
+        {"lib/extra/plan/high/a.cpp", "rows/b.h", nullptr},
+        {"lib/extra/plan/low/a.h", "plan/high/b.h", "plan/high/ is a layer above it"},
+        {"lib/extra/rows/a.cpp", "plan/low/b.h", "plan/low/ is a layer above it"},
+        {"lib/extra/plan/low/a.h", "plan/b.h", "plan/ is no folder of a library"},
         {"apps/one/main.cpp", "rows/b.h", nullptr},
         {"apps/one/main.cpp", "local.h", nullptr},
         {"apps/one/main.cpp", "missing.h", "which is not in its folder"},
@@ -299,7 +322,8 @@ TEST(Layering, PlantedIncludesAreNamed) {
             fs::temp_directory_path() / ("layering-planted-" + std::to_string(::getpid()));
         fs::remove_all(root);
         for (const char* dir :
-             {"lib/core/low", "lib/core/high", "lib/extra/rows", "apps/one", "apps/two"})
+             {"lib/core/low", "lib/core/high", "lib/extra/rows", "lib/extra/plan/low",
+              "lib/extra/plan/high", "apps/one", "apps/two"})
             fs::create_directories(root / dir);
         std::ofstream(root / "apps/one/local.h") << "// here\n";
         std::ofstream(root / c.file) << "#include <vector>\n#include \"" << c.include << "\"\n";
@@ -316,23 +340,26 @@ TEST(Layering, PlantedIncludesAreNamed) {
 }
 
 TEST(Layering, UndeclaredFoldersAndAppsAreNamed) {
-    const Architecture arch =
-        read_declaration("library core: c\n  low: l\napp one uses core: o\napp two uses core: t\n");
+    const Architecture arch = read_declaration(
+        "library core: c\n  low: l\n  deep/low: d\n"
+        "app one uses core: o\napp two uses core: t\n");
     const fs::path root =
         fs::temp_directory_path() / ("layering-undeclared-" + std::to_string(::getpid()));
     fs::remove_all(root);
-    for (const char* dir :
-         {"lib/core/low", "lib/core/stray", "lib/other/x", "apps/one", "apps/three"})
+    for (const char* dir : {"lib/core/low", "lib/core/stray", "lib/core/deep/low", "lib/other/x",
+                            "apps/one", "apps/three"})
         fs::create_directories(root / dir);
     std::ofstream(root / "lib/core/stray/a.h") << "\n";
+    std::ofstream(root / "lib/core/deep/a.h") << "\n";  // beside its layers, in none of them
     std::ofstream(root / "lib/other/x/a.h") << "\n";
     std::ofstream(root / "apps/three/main.cpp") << "\n";
     const std::vector<std::string> faults = layering_faults(root, arch);
     fs::remove_all(root);
     const std::string all = ::testing::PrintToString(faults);
-    EXPECT_EQ(faults.size(), 4u) << all;
-    for (const char* said : {"stray/ is no folder of the core library", "lib/other/ is no library",
-                             "apps/three/ is no app", "two: the app has no folder"})
+    EXPECT_EQ(faults.size(), 5u) << all;
+    for (const char* said :
+         {"stray/ is no folder of the core library", "deep/ is no folder of the core library",
+          "lib/other/ is no library", "apps/three/ is no app", "two: the app has no folder"})
         EXPECT_NE(all.find(said), std::string::npos) << said << " in " << all;
 }
 

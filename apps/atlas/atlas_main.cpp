@@ -23,7 +23,7 @@
 #include "io/output.h"
 #include "options.h"
 #include "output_file.h"
-#include "planner/report.h"
+#include "planner/report/report.h"
 #include "rows/atlas.h"
 #include "shell/new_game.h"
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "planner/report.h"
-#include "planner/run.h"
+#include "planner/report/report.h"
+#include "planner/run/run.h"
 
 // The formats, one bit each in the order of their names.
 enum Format : unsigned {

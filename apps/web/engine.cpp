@@ -21,7 +21,7 @@
 #include "io/words.h"
 #include "market/commodities.h"
 #include "navigation/travel.h"
-#include "planner/travel_map.h"
+#include "planner/travel/travel_map.h"
 #include "shell/commands.h"
 #include "shell/completion.h"
 #include "shell/game.h"

@@ -9,10 +9,10 @@
 
 #include "engine.h"
 #include "engine_common.h"
-#include "formats/run_json.h"
 #include "galaxy/galaxy.h"
-#include "planner/playing.h"
-#include "planner/report.h"
+#include "json/run_json.h"
+#include "planner/report/report.h"
+#include "planner/search/playing.h"
 #include "random/generators.h"
 #include "shell/game.h"
 #include "ship/ship.h"

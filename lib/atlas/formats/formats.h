@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/run_json.h"
-#include "planner/report.h"
-#include "planner/ship_routes.h"
-#include "planner/travel_map.h"
+#include "json/run_json.h"
+#include "planner/report/report.h"
+#include "planner/routes/ship_routes.h"
+#include "planner/travel/travel_map.h"
 #include "rows/atlas.h"
 
 std::string atlas_csv(const Atlas& atlas);

@@ -10,7 +10,7 @@
 #include "io/format.h"
 #include "market/commodities.h"
 #include "market/market_generation.h"
-#include "planner/lines.h"
+#include "planner/plan/lines.h"
 #include "trade/trading.h"
 
 namespace {

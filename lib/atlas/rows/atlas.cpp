@@ -26,28 +26,6 @@ std::string description_of(const StarSystem& system, Output& out, StringSink& si
     return std::exchange(sink.text, {});
 }
 
-std::array<GoodsRange, GOODS_COUNT> goods_ranges(const StarSystem& system) {
-    std::array<GoodsRange, GOODS_COUNT> ranges{};
-    for (int f = 0; f < FLUCTUATIONS; ++f) {
-        const Market market = generate_market(static_cast<std::uint8_t>(f), system);
-        for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
-            GoodsRange& r = ranges[i];
-            const std::uint16_t price = market.price[i];
-            const std::uint16_t stock = market.quantity[i];
-            if (f == 0) {
-                r.lowest_price = r.highest_price = price;
-                r.lowest_stock = r.highest_stock = stock;
-            }
-            r.lowest_price = std::min(r.lowest_price, price);
-            r.highest_price = std::max(r.highest_price, price);
-            r.lowest_stock = std::min(r.lowest_stock, stock);
-            r.highest_stock = std::max(r.highest_stock, stock);
-            r.price_total += price;
-        }
-    }
-    return ranges;
-}
-
 }  // namespace
 
 Atlas build_atlas(std::uint16_t galaxy, std::uint16_t home) {

@@ -10,15 +10,7 @@
 #include "galaxy/galaxy.h"
 #include "market/commodities.h"
 #include "market/market_generation.h"
-
-// What the market rule can give for one good at one system over all 256 fluctuations.
-struct GoodsRange {
-    std::uint16_t lowest_price = 0;  // tenths of a credit a unit
-    std::uint16_t highest_price = 0;
-    std::uint16_t lowest_stock = 0;  // units on offer
-    std::uint16_t highest_stock = 0;
-    std::uint32_t price_total = 0;  // over the 256 fluctuations: the mean is this / 256
-};
+#include "rows/goods_ranges.h"
 
 struct AtlasEntry {
     std::uint16_t index = 0;  // in the galaxy's table
@@ -26,7 +18,7 @@ struct AtlasEntry {
     std::uint16_t distance = 0;  // tenths of a light year from the atlas's home system
     bool hidden = false;         // its full name typed at home finds another system
     std::string description;     // the sentence the info command prints
-    std::array<GoodsRange, GOODS_COUNT> goods{};
+    GoodsRanges goods{};         // over all 256 fluctuations
 };
 
 struct Atlas {

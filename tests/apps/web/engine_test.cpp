@@ -15,7 +15,7 @@
 #include "io/line_reader.h"
 #include "io/output.h"
 #include "io/string_sink.h"
-#include "planner/travel_map.h"
+#include "planner/travel/travel_map.h"
 #include "shell/game.h"
 #include "shell/new_game.h"
 #include "shell/prompt_loop.h"

@@ -1,0 +1,23 @@
+// The best run where every arrival's market is known in advance: from a new game, whose
+// set-up draws nothing, or from any point of a game, whose generators as they stand fix every
+// later draw. Each arrival draws one value, whose low byte is its fluctuation.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "planner/run/run.h"
+#include "planner/travel/travel_map.h"
+#include "random/generators.h"
+
+// The fluctuations of the next `count` arrivals from these generators, the first first.
+std::vector<std::uint8_t> arrival_fluctuations(Generators generators, std::size_t count);
+
+// The run of the shape from `start`, whose generators decide every arrival's market, that ends
+// with the most cash. Each leg goes by its fewest hops or by up to `shape.detours` more, each
+// time the way of that many hops that burns the least fuel: a way round arrives later, on
+// another draw, and so at another market. With every market known the rule buys the cargo that
+// earns the most at the next stop's known prices, and more cash never hurts, so for each stop,
+// system and number of arrivals only the runs of the most cash for their fuel in the tank are
+// kept: the search is exhaustive over those runs.
+PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape& shape);

@@ -1,0 +1,71 @@
+// Gathering a run's report: the search or the exact search, then its forecast, its lines and
+// its check, each made once from the planned run.
+#include "planner/report/report.h"
+
+#include "galaxy/distance.h"
+#include "planner/plan/lines.h"
+#include "shell/new_game.h"
+
+Start new_game_start(bool own_generator) {
+    Game game = new_game();
+    if (own_generator) game.generators.native_generator = 0;  // as `rand` switches it
+    return start_of_game(game);
+}
+
+RunReport plan_report(const RunRequest& request) {
+    RunReport report;
+    report.request = request;
+    const Start& start = request.start;
+    const Galaxy& galaxy = generate_galaxy(start.galaxy_number);
+    const TravelMap map(galaxy, request.shape.sneak);
+    report.run = request.exact ? plan_exact_run(map, start, request.shape)
+                               : plan_run(map, start, request.shape, request.search);
+    const PlannedRun& run = report.run;
+    if (!run.found) return report;
+    report.forecast = forecast_run(run);
+
+    std::vector<Purchase> bought;
+    report.stops.resize(run.stops() + 1);
+    for (std::uint16_t k = 0; k <= run.stops(); ++k) {
+        ReportStop& stop = report.stops[k];
+        stop.cash = report.forecast.stops[k].cash;
+        stop.buying = report.forecast.stops[k].buying;
+        stop.bought = stop.buying.likely;
+        if (k < run.stops()) bought.push_back(stop.bought);
+        if (k > 0 && run.legs[k - 1].hidden) {
+            const Leg& leg = run.legs[k - 1];
+            stop.found_instead = find_system(galaxy, leg.from, galaxy.systems[leg.to].name);
+        }
+    }
+    const std::vector<std::vector<std::string>> lines = run_stop_lines(run, bought);
+    if (run.exact && !request.after && request.own_generator) report.lines.push_back("rand");
+    for (std::uint16_t k = 0; k <= run.stops(); ++k) {
+        report.stops[k].lines = lines[k];
+        report.lines.insert(report.lines.end(), lines[k].begin(), lines[k].end());
+    }
+    if (request.check_plays == 0) return report;
+
+    if (!run.exact) {
+        report.check = play_run(run, request.check_plays, request.check_seed, request.progress);
+        return report;
+    }
+    // The lines in the game they play on from: every play is the same, which is the point.
+    const Game from = request.after ? *request.after : new_game();
+    PlayedFigures played;
+    played.plays = request.check_plays;
+    CashDistribution ends;
+    for (std::uint64_t p = 0; p < request.check_plays; ++p) {
+        if (request.progress && p % PLAYS_BETWEEN_PROGRESS == 0)
+            request.progress(p, request.check_plays);
+        const std::optional<std::int64_t> cash = play_lines(from, report.lines);
+        if (cash) {
+            ends.add(*cash);
+        } else {
+            ++played.cut_trades;
+        }
+    }
+    if (request.progress) request.progress(request.check_plays, request.check_plays);
+    if (!ends.empty()) played.end = ends.figures();
+    report.check = played;
+    return report;
+}

@@ -1,0 +1,139 @@
+// The ways between systems: names as the game's lookup finds them, and the shortest chains.
+#include "planner/travel/travel_map.h"
+
+#include <algorithm>
+
+#include "galaxy/distance.h"
+#include "io/words.h"
+#include "navigation/travel.h"
+#include "ship/ship.h"
+
+TravelMap::TravelMap(const Galaxy& galaxy, bool sneak)
+    : galaxy_(&galaxy), sneak_(sneak), ways_(SYSTEM_COUNT), walks_(SYSTEM_COUNT) {
+    const StarSystem* systems = galaxy.systems;
+    for (std::uint16_t a = 0; a < SYSTEM_COUNT; ++a) {
+        for (std::uint16_t b = 0; b < SYSTEM_COUNT; ++b) {
+            if (a != b && find_system(galaxy, a, systems[b].name) == b)
+                named_[a][b / 64] |= std::uint64_t{1} << (b % 64);
+        }
+    }
+    // A hop goes as far as a full tank, or as far as a sneak is lent fuel for.
+    const std::uint16_t reach = sneak ? SNEAK_FUEL : TANK_SIZE;
+    hops_out_.resize(SYSTEM_COUNT);
+    for (std::uint16_t a = 0; a < SYSTEM_COUNT; ++a) {
+        for (std::uint16_t b = 0; b < SYSTEM_COUNT; ++b) {
+            if (named_from(a, b) && system_distance(systems[a], systems[b]) <= reach)
+                hops_out_[a].push_back(b);
+        }
+    }
+}
+
+const TravelMap::Ways& TravelMap::ways(std::uint16_t from) const {
+    Ways& w = ways_[from];
+    if (w.found) return w;
+    w.found = true;
+    // The shortest chain to every other system: the fewest hops, then the least fuel burnt
+    // (sneaks burn none). Systems are settled in a fixed order (the lowest cost first, then the
+    // lower table index) and a chain is replaced only by a cheaper one, so every build plans the
+    // same chains. Two jumps can burn a tenth or two less than one, distances being rounded; one
+    // jump is still the way to a system in reach, as a player would fly it.
+    const StarSystem* systems = galaxy_->systems;
+    std::array<std::uint32_t, SYSTEM_COUNT> cost;
+    cost.fill(UINT32_MAX);
+    std::array<bool, SYSTEM_COUNT> done{};
+    cost[from] = 0;
+    for (;;) {
+        std::uint16_t a = SYSTEM_COUNT;
+        for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+            if (!done[i] && cost[i] != UINT32_MAX && (a == SYSTEM_COUNT || cost[i] < cost[a]))
+                a = i;
+        }
+        if (a == SYSTEM_COUNT) break;
+        done[a] = true;
+        for (std::uint16_t b : hops_out_[a]) {
+            const std::uint16_t d = system_distance(systems[a], systems[b]);
+            // Fuel in the low 16 bits, hops above them: hops decide, then fuel.
+            const std::uint32_t step = (1u << 16) + (sneak_ ? 0u : d);
+            if (!done[b] && cost[a] + step < cost[b]) {
+                cost[b] = cost[a] + step;
+                w.before[b] = a;
+                w.hops[b] = static_cast<std::uint16_t>(w.hops[a] + 1);
+                w.fuel[b] = sneak_ ? 0 : static_cast<std::uint16_t>(w.fuel[a] + d);
+            }
+        }
+    }
+    for (std::uint16_t t = 0; t < SYSTEM_COUNT; ++t) {
+        if (t != from && w.hops[t] != 0) w.reachable.push_back(t);
+    }
+    return w;
+}
+
+Leg TravelMap::leg(std::uint16_t from, std::uint16_t to) const {
+    Leg leg;
+    leg.from = from;
+    leg.to = to;
+    leg.hidden = !named_from(from, to);
+    const Ways& w = ways(from);
+    for (std::uint16_t at = to; at != from; at = w.before[at]) {
+        const std::uint16_t before = w.before[at];
+        const std::uint16_t d = system_distance(galaxy_->systems[before], galaxy_->systems[at]);
+        leg.hops.push_back({at, d, sneak_});
+        if (!sneak_) leg.jump_distance = static_cast<std::uint16_t>(leg.jump_distance + d);
+    }
+    std::reverse(leg.hops.begin(), leg.hops.end());
+    return leg;
+}
+
+const TravelMap::Walks& TravelMap::walks(std::uint16_t from, std::uint16_t hops) const {
+    Walks& w = walks_[from];
+    // Layer h from layer h - 1: every hop out of every system reached by h - 1 hops.
+    while (w.fuel.size() < hops) {
+        std::array<std::uint16_t, SYSTEM_COUNT> reached;
+        if (w.fuel.empty()) {
+            reached.fill(NO_WAY);
+            reached[from] = 0;
+        } else {
+            reached = w.fuel.back();
+        }
+        std::array<std::uint16_t, SYSTEM_COUNT> fuel, before{};
+        fuel.fill(NO_WAY);
+        for (std::uint16_t a = 0; a < SYSTEM_COUNT; ++a) {
+            if (reached[a] == NO_WAY) continue;
+            for (std::uint16_t b : hops_out_[a]) {
+                const std::uint16_t d =
+                    sneak_ ? 0 : system_distance(galaxy_->systems[a], galaxy_->systems[b]);
+                if (reached[a] + d < fuel[b]) {
+                    fuel[b] = static_cast<std::uint16_t>(reached[a] + d);
+                    before[b] = a;
+                }
+            }
+        }
+        w.fuel.push_back(fuel);
+        w.before.push_back(before);
+    }
+    return w;
+}
+
+std::uint16_t TravelMap::walk_distance(std::uint16_t from, std::uint16_t to,
+                                       std::uint16_t hops) const {
+    if (hops == 0 || from == to) return NO_WAY;
+    return walks(from, hops).fuel[hops - 1][to];
+}
+
+Leg TravelMap::walk(std::uint16_t from, std::uint16_t to, std::uint16_t hops) const {
+    const Walks& w = walks(from, hops);
+    Leg leg;
+    leg.from = from;
+    leg.to = to;
+    leg.hidden = !named_from(from, to);
+    std::uint16_t at = to;
+    for (std::uint16_t h = hops; h >= 1; --h) {
+        const std::uint16_t before = w.before[h - 1][at];
+        const std::uint16_t d = system_distance(galaxy_->systems[before], galaxy_->systems[at]);
+        leg.hops.push_back({at, d, sneak_});
+        if (!sneak_) leg.jump_distance = static_cast<std::uint16_t>(leg.jump_distance + d);
+        at = before;
+    }
+    std::reverse(leg.hops.begin(), leg.hops.end());
+    return leg;
+}

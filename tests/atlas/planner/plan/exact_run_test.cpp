@@ -1,0 +1,256 @@
+// Exact runs from a new game: the arrivals' draws, the best run worked by hand, and the lines
+// played in a new game ending on exactly the cash stated.
+#include "planner/plan/exact_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "market/market_generation.h"
+#include "planner/plan/lines.h"
+#include "planner/report/report.h"
+#include "planner/search/playing.h"
+#include "support/game_fixture.h"
+#include "trade/trading.h"
+
+namespace {
+
+constexpr std::uint16_t LAVE = 7;
+
+// The generators of a new game, with the native one selected or, after `rand`, the own one.
+Generators new_game_start_generators(bool own) {
+    return new_game_start(own).generators;
+}
+
+// The value of a cargo at a known market, in tenths, every unit at its price.
+std::int64_t sale_value(const Purchase& cargo, const Market& market) {
+    std::int64_t value = 0;
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
+        value += std::int64_t{cargo.count[g]} * market.price[g];
+    return value;
+}
+
+// Every line of an exact run from a new game, `rand` first for the own generator.
+std::vector<std::string> lines_from_a_new_game(const PlannedRun& run, bool own) {
+    std::vector<std::string> lines;
+    if (own) lines.push_back("rand");
+    for (const std::vector<std::string>& stop : run_stop_lines(run, run.purchases))
+        lines.insert(lines.end(), stop.begin(), stop.end());
+    return lines;
+}
+
+Shape shape_of(std::uint16_t stops, bool loop, bool sneak, std::uint16_t detours = 2) {
+    Shape shape;
+    shape.stops = stops;
+    shape.loop = loop;
+    shape.sneak = sneak;
+    shape.detours = detours;
+    return shape;
+}
+
+TEST(ExactRun, TheArrivalsOfANewGame) {
+    // The own generator starts at 12345 less one: 3677 * 12344 + 3680 = 41656 modulo 65536,
+    // low byte 184; then 3677 * 41655 + 3680 = 11483 modulo 65536, 219; then 146.
+    const std::vector<std::uint8_t> own = arrival_fluctuations(new_game_start_generators(true), 3);
+    EXPECT_EQ(own, (std::vector<std::uint8_t>{184, 219, 146}));
+#ifdef __GLIBC__
+    // The native generator is the C library's, seeded 12345 as srand does it.
+    std::srand(12345);
+    std::vector<std::uint8_t> native;
+    for (int i = 0; i < 8; ++i)
+        native.push_back(static_cast<std::uint8_t>(std::rand() & 0xFF));
+    EXPECT_EQ(arrival_fluctuations(new_game_start_generators(false), 8), native);
+#endif
+}
+
+TEST(ExactRun, OneStopWithTheOwnGeneratorWorkedByHand) {
+    // Lave's market at the start (fluctuation 0, economy 5, Rich Agri) sells Narcotics at
+    // 4 * ((235 + 0 + 29 * 5) mod 256) = 4 * 124, 49.6 credits, 55 on offer: 100 credits buy
+    // 2 of them (99.2). Narcotics swing by the fluctuation's bits 0x78:
+    // - arrival 1 has fluctuation 184 (bits 56): at a Poor Agri system (economy 7) they sell
+    //   for 4 * ((235 + 56 + 203) mod 256) = 95.2, at an Average Agri one (6) for 83.6;
+    // - arrival 2 has 219 (bits 88): Average Agri 4 * ((235 + 88 + 174) mod 256) = 96.4,
+    //   Poor Agri 5.6.
+    // Every system a jump from Lave is reached on arrival 1, on the fuel aboard: the best
+    // there is Reorte or Riedquat (Poor Agri), 2 t earning 2 * (95.2 - 49.6) = 91.2, 191.2 in
+    // all. Diso (Average Agri) is 3.6 LY off, but two jumps by Leesti (3.8 + 2.5 = 6.3 LY) are
+    // still on the tank and arrive on arrival 2: 2 * (96.4 - 49.6) = 93.6, 193.6 in all.
+    // Trying every cargo of 100 credits and 20 t at every market of the first three arrivals
+    // with tests/model/reference_game.py's market rule, and the least fuel of each way of up
+    // to four jumps, nothing else comes near: the next best are 191.2 (Reorte, Riedquat) and
+    // 184.4 (Qutiri, two jumps and 3.4 LY of fuel bought).
+    const TravelMap map(generate_galaxy(1), false);
+    const PlannedRun run = plan_exact_run(map, new_game_start(true), shape_of(1, false, false));
+    ASSERT_TRUE(run.found);
+    EXPECT_EQ(run.end_cash(), 1936);
+    EXPECT_STREQ(map.galaxy().systems[run.legs[0].to].name, "DISO");
+    EXPECT_EQ(run.legs[0].hops.size(), 2u);
+    EXPECT_EQ(run.arrival, (std::vector<std::uint16_t>{0, 2}));
+    const std::vector<std::string> lines = lines_from_a_new_game(run, true);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "rand");
+    EXPECT_EQ(lines[1], "b na 2");
+    EXPECT_EQ(lines[3], "j diso");
+    EXPECT_EQ(lines[4], "s na 2");
+    EXPECT_EQ(play_lines(new_game(), lines), 1936);
+}
+
+TEST(ExactRun, ALineTheGameDoesNotCarryOutWholeEndsThePlay) {
+    // A new game at Lave: 100.0 credits, a full tank, 16 t of Food on offer at 3.6.
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::optional<std::int64_t> cash;  // none: refused
+        const char* refused;               // the line that was
+    };
+    const Case cases[] = {
+        {"all the Food bought and sold back", {"b fo 16", "s fo 16"}, 1000, ""},
+        {"more Food than is on offer", {"b fo 50"}, std::nullopt, "b fo 50"},
+        {"more sold than is aboard", {"b fo 16", "s fo 20"}, std::nullopt, "s fo 20"},
+        {"fuel into a full tank", {"f 0.1"}, std::nullopt, "f 0.1"},
+        {"a sneak to the system the ship is at", {"sn lave"}, std::nullopt, "sn lave"},
+        {"cash made negative, then all sold", {"c -150", "b fo 1"}, std::nullopt, "b fo 1"},
+        {"a negative cash kept", {"c -150"}, -500, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string refused;
+        EXPECT_EQ(play_lines(new_game(), c.lines, &refused), c.cash);
+        EXPECT_EQ(refused, c.refused);
+    }
+}
+
+#ifdef QV_SANITIZED
+constexpr std::uint16_t MOST_STOPS_HERE = 2;  // the longer searches take minutes there
+#else
+constexpr std::uint16_t MOST_STOPS_HERE = 8;
+#endif
+
+TEST(ExactRun, LinesPlayedInANewGameEndOnTheCashStated) {
+    struct Case {
+        std::uint16_t stops;
+        bool loop, sneak, own;
+    };
+    const Case cases[] = {
+        {1, false, false, false}, {1, false, true, true},   {2, true, false, true},
+        {2, true, true, false},   {3, false, false, false}, {3, true, true, true},
+        {4, false, false, true},  {5, false, true, false},  {8, true, true, true}};
+    for (const Case& c : cases) {
+        if (c.stops > MOST_STOPS_HERE) continue;
+        SCOPED_TRACE(std::to_string(c.stops) + " stops" + (c.loop ? ", a loop" : "") +
+                     (c.sneak ? ", sneaks" : ", jumps") + (c.own ? ", own generator" : ""));
+        const TravelMap map(generate_galaxy(1), c.sneak);
+        const PlannedRun run =
+            plan_exact_run(map, new_game_start(c.own), shape_of(c.stops, c.loop, c.sneak));
+        ASSERT_TRUE(run.found);
+        ASSERT_EQ(run.legs.size(), c.stops);
+        if (c.loop) {
+            EXPECT_EQ(run.legs.back().to, LAVE);
+        }
+        const std::vector<std::string> lines = lines_from_a_new_game(run, c.own);
+        EXPECT_EQ(lines.front() == "rand", c.own);
+        for (const std::string& line : lines)
+            EXPECT_LE(line.size(), WORD_LEN - 1u) << line;
+        std::string refused;
+        EXPECT_EQ(play_lines(new_game(), lines, &refused), run.end_cash()) << refused;
+        // The cash of each stop after the start grows from the last.
+        EXPECT_GT(run.end_cash(), 1000);
+        // Each stop's market is the one of its arrival's draw.
+        const std::vector<std::uint8_t> draws =
+            arrival_fluctuations(new_game_start_generators(c.own), run.arrival.back());
+        EXPECT_EQ(run.fluctuations, draws);
+    }
+}
+
+// The most cash any run of `stops` stops from `start` can end with, every way of every leg
+// tried: each leg by its fewest hops or up to `detours` more, the fuel the tank lacks bought,
+// and at each stop the best cargo for the next stop's market, which the arrival's draw sets.
+std::int64_t best_of_every_way(const TravelMap& map, const Start& start,
+                               const std::vector<std::uint8_t>& draws, std::uint16_t stops,
+                               std::uint16_t detours) {
+    const Galaxy& galaxy = map.galaxy();
+    std::int64_t best = -1;
+    auto more = [&](auto&& self, std::uint16_t at, std::uint16_t arrival, std::uint16_t tank,
+                    std::int64_t cash, const Market& here, std::uint16_t k) -> void {
+        if (k == stops) {
+            best = std::max(best, cash);
+            return;
+        }
+        for (const std::uint16_t t : map.reachable(at)) {
+            const std::uint16_t fewest = map.hop_count(at, t);
+            for (std::uint16_t hops = fewest; hops <= fewest + detours; ++hops) {
+                const std::uint16_t d = map.walk_distance(at, t, hops);
+                if (d == TravelMap::NO_WAY) continue;
+                const std::int64_t fuel = d > tank ? (d - tank) * FUEL_PRICE : 0;
+                if (fuel > cash) continue;
+                const auto then = static_cast<std::uint16_t>(arrival + hops);
+                const Market there = generate_market(draws[then - 1], galaxy.systems[t]);
+                Sold sold;
+                sold.cash = cash;
+                sold.hold = start.ship.holdspace;
+                sold.market = here;
+                const Purchase p =
+                    choose_cargo(rule_input(sold, known_sale_values(there), fuel, 0));
+                Market after = there;
+                for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
+                    after.quantity[g] = static_cast<std::uint16_t>(after.quantity[g] + p.count[g]);
+                self(self, t, then, static_cast<std::uint16_t>(d > tank ? 0 : tank - d),
+                     cash - fuel - p.cost + sale_value(p, there), after,
+                     static_cast<std::uint16_t>(k + 1));
+            }
+        }
+    };
+    more(more, start.system, 0, start.ship.fuel, start.ship.cash, start.market, 0);
+    return best;
+}
+
+TEST(ExactRun, TheBestOfEveryWayAmongAFewSystems) {
+    // BIRERA and four more systems of galaxy 3 reach only each other by jumps, so every way of
+    // up to three stops can be tried: the search, which keeps only the most cash for each
+    // system, arrival and tank, ends with as much as the best of them.
+    const TravelMap map(generate_galaxy(3), false);
+    const int birera = system_index(map.galaxy(), "BIRERA");
+    ASSERT_GE(birera, 0);
+    for (const bool own : {false, true}) {
+        // 8.4 credits: on an empty tank, exactly the fuel to ERSODI, 4.2 LY off.
+        for (const std::int32_t cash : {1000, 100, 84}) {
+            for (const std::uint16_t fuel : {70, 0}) {
+                Start start = start_at(3, static_cast<std::uint16_t>(birera), cash, 20, fuel, 0);
+                start.generators = new_game_start_generators(own);
+                // Draws for three legs of twelve hops, more than any way here takes.
+                const std::vector<std::uint8_t> draws =
+                    arrival_fluctuations(start.generators, 3 * 12);
+                for (std::uint16_t stops = 1; stops <= 3; ++stops) {
+                    const std::uint16_t detours = stops == 3 ? 2 : 4;
+                    SCOPED_TRACE(std::to_string(stops) + " stops, " + std::to_string(cash) +
+                                 " tenths, " + std::to_string(fuel) + " fuel" +
+                                 (own ? ", own generator" : ""));
+                    const PlannedRun run =
+                        plan_exact_run(map, start, shape_of(stops, false, false, detours));
+                    const std::int64_t best = best_of_every_way(map, start, draws, stops, detours);
+                    ASSERT_EQ(run.found, best >= 0);  // too little for the fuel: no run
+                    if (run.found) {
+                        EXPECT_EQ(run.end_cash(), best);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ExactRun, MoreArrivalsAreNeverWorseThanFewer) {
+    // The best run of k + 1 stops in a loop-free shape is at least the best of k stops with a
+    // last stop that sells nothing more: every run of k stops is the start of one of k + 1.
+    const TravelMap map(generate_galaxy(1), true);
+    std::int64_t before = 0;
+    for (std::uint16_t stops = 1; stops <= std::min<std::uint16_t>(MOST_STOPS_HERE, 4); ++stops) {
+        const PlannedRun run =
+            plan_exact_run(map, new_game_start(false), shape_of(stops, false, true));
+        ASSERT_TRUE(run.found);
+        EXPECT_GE(run.end_cash(), before) << stops;
+        before = run.end_cash();
+    }
+}
+
+}  // namespace
