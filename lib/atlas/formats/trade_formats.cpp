@@ -113,13 +113,13 @@ std::string routes_table(const Galaxy& galaxy, std::uint16_t galaxy_number, std:
                                      ? tenths_text(r.buy_low)
                                      : tenths_text(r.buy_low) + "-" + tenths_text(r.buy_high);
         const std::string sells = tenths_text(r.sell_low) + "-" + tenths_text(r.sell_high);
-        std::snprintf(line, sizeof line,
-                      "%-10s %5s %-8s %6s  %-13s%-4s %-6s %-13s %-13s %7s %7s %7s %8s\n",
-                      to.c_str(), tenths_text(r.distance).c_str(), way.c_str(),
-                      tenths_text(r.fuel_distance * FUEL_PRICE).c_str(), goods_name(r.good).c_str(),
-                      unit_name(r.good).c_str(), stock.c_str(), buys.c_str(), sells.c_str(),
-                      tenths_text(r.worst).c_str(), tenths_text(r.mean).c_str(),
-                      tenths_text(r.best).c_str(), mean_text(r.total).c_str());
+        std::snprintf(
+            line, sizeof line, "%-10s %5s %-8s %6s  %-13s%-4s %-6s %-13s %-13s %7s %7s %7s %8s\n",
+            to.c_str(), tenths_text(r.distance).c_str(), way.c_str(),
+            tenths_text(static_cast<std::int32_t>(fuel_cost(r.fuel_distance))).c_str(),
+            goods_name(r.good).c_str(), unit_name(r.good).c_str(), stock.c_str(), buys.c_str(),
+            sells.c_str(), tenths_text(r.worst).c_str(), tenths_text(r.mean).c_str(),
+            tenths_text(r.best).c_str(), mean_text(r.total).c_str());
         table += line;
     }
     if (any_hidden) {
@@ -139,7 +139,7 @@ std::string routes_json(const Galaxy& galaxy, std::uint16_t galaxy_number, std::
                           {"distance", credits(r.distance)},
                           {"way", {{"jumps", r.jumps}, {"sneaks", r.sneaks}}},
                           {"hidden", r.hidden},
-                          {"fuel_cost", credits(r.fuel_distance * FUEL_PRICE)},
+                          {"fuel_cost", credits(fuel_cost(r.fuel_distance))},
                           {"good", goods_name(r.good)},
                           {"unit", unit_name(r.good)},
                           {"stock_low", r.stock_low},

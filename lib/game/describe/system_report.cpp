@@ -6,7 +6,7 @@
 #include "io/words.h"
 
 void report_system(Output& out, const StarSystem& system, bool compressed) {
-    const int tech_shown = system.tech_level + 1;
+    const int tech_shown = shown_tech_level(system);
     if (compressed) {
         out.print(right<10>(system.name), " TL: ", right<2>(tech_shown), ' ',
                   right<12>(economy_names[system.economy]), ' ',
@@ -17,7 +17,8 @@ void report_system(Output& out, const StarSystem& system, bool compressed) {
               ")\nEconomy: (", system.economy, ") ", economy_names[system.economy]);
     out.print("\nGovernment: (", system.government, ") ", government_names[system.government],
               "\nTech Level: ", right<2>(tech_shown), "\nTurnover: ", system.turnover);
-    out.print("\nRadius: ", system.radius, "\nPopulation: ", system.population >> 3u, " Billion\n");
+    out.print("\nRadius: ", system.radius, "\nPopulation: ", population_billions(system),
+              " Billion\n");
     DescSeed desc_state = system.desc_seed;
     describe(desc_state, out, DESCRIPTION_TEMPLATE, system);
 }

@@ -17,6 +17,15 @@ inline constexpr std::string_view government_names[GOVERNMENT_COUNT] = {
     "Communist", "Confederacy", "Democracy", "Corporate State",
 };
 
+// A system's tech level as every report shows it: one higher than the stored level, 1 to 15.
+constexpr int shown_tech_level(const StarSystem& system) {
+    return system.tech_level + 1;
+}
+// Its population as every report shows it, in billions: the stored value counts eighths.
+constexpr int population_billions(const StarSystem& system) {
+    return system.population >> 3u;
+}
+
 // The compressed form is one line of the local chart; the full form ends with the
 // description, which runs on a copy of the system's own seed, so that the same system always
 // gets the same sentence.

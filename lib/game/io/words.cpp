@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-char* split_word(char* line, char (&word)[WORD_LEN]) {
+const char* split_word(const char* line, char (&word)[WORD_LEN]) {
     std::size_t start = 0;
     while (line[start] == ' ')
         ++start;

@@ -11,7 +11,10 @@ inline constexpr std::uint16_t WORD_LEN = 20;
 // Copies the first space-separated word of `line` into `word` and returns the rest of the
 // line. Only the space counts as a separator, and exactly one character after the word is
 // passed over.
-char* split_word(char* line, char (&word)[WORD_LEN]);
+const char* split_word(const char* line, char (&word)[WORD_LEN]);
+inline char* split_word(char* line, char (&word)[WORD_LEN]) {
+    return const_cast<char*>(split_word(static_cast<const char*>(line), word));
+}
 
 // ASCII-only case changes: no locale is consulted.
 constexpr char upper_char(char c) {

@@ -9,9 +9,45 @@ void seed_random(Generators& generators, std::uint16_t seed) {
 std::int32_t draw_random(Generators& generators) {
     if (generators.native_generator != 0) return generators.native.next();
     // Wraps modulo 65536; the state keeps the draw less one.
-    const auto r = static_cast<std::uint16_t>(3677u * generators.own_generator_state + 3680u);
+    const auto r =
+        static_cast<std::uint16_t>(OWN_MULTIPLIER * generators.own_generator_state + OWN_INCREMENT);
     generators.own_generator_state = static_cast<std::uint16_t>(r - 1u);
     return r;
+}
+
+namespace {
+
+// The multiplier's inverse modulo 65536: Newton's steps double the bits that agree.
+constexpr std::uint16_t inverse_of_multiplier() {
+    std::uint32_t x = OWN_MULTIPLIER;
+    for (int i = 0; i < 4; ++i)
+        x = (x * (2u - OWN_MULTIPLIER * x)) & 0xFFFFu;
+    return static_cast<std::uint16_t>(x);
+}
+static_assert(static_cast<std::uint16_t>(OWN_MULTIPLIER * inverse_of_multiplier()) == 1);
+
+}  // namespace
+
+std::uint16_t own_state_drawing(std::uint16_t draw) {
+    // draw = M * state + I, so state = (draw - I) / M, all modulo 65536.
+    return static_cast<std::uint16_t>(static_cast<std::uint16_t>(draw - OWN_INCREMENT) *
+                                      std::uint32_t{inverse_of_multiplier()});
+}
+
+void switch_generator(Generators& generators) {
+    generators.native_generator = generators.native_generator != 0 ? 0 : 1;
+}
+
+void select_native_generator(Generators& generators) {
+    generators.native_generator = 1;
+}
+
+void select_own_generator(Generators& generators) {
+    generators.native_generator = 0;
+}
+
+bool own_generator_selected(const Generators& generators) {
+    return generators.native_generator == 0;
 }
 
 std::uint8_t draw_byte(Generators& generators) {

@@ -83,13 +83,28 @@ std::uint16_t find_command(const char* word) {
     return 0;
 }
 
+ParsedLine parse_line(const char* line) {
+    ParsedLine parsed;
+    parsed.rest = split_word(line, parsed.word);
+    parsed.row = find_command(parsed.word);
+    return parsed;
+}
+
 bool parse_command(Game& game, Output& out, char* line) {
-    char word[WORD_LEN];
-    char* const rest = split_word(line, word);
-    const std::uint16_t row = find_command(word);
-    if (row == 0) {
-        out.print("\n Bad command (", word, ")");
+    const ParsedLine parsed = parse_line(line);
+    if (parsed.row == 0) {
+        out.print("\n Bad command (", parsed.word, ")");
         return false;
     }
-    return command_table[row - 1].handler(game, out, rest);
+    return command_table[parsed.row - 1].handler(game, out, line + (parsed.rest - line));
+}
+
+std::string_view shortest_word(std::uint16_t row) {
+    const char* word = command_table[row - 1].word;
+    char start[WORD_LEN] = {};
+    for (std::size_t n = 1; word[n - 1] != '\0'; ++n) {
+        start[n - 1] = word[n - 1];
+        if (find_command(start) == row) return std::string_view(word, n);
+    }
+    return word;  // a word finds its own row, at the latest whole
 }

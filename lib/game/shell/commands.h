@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "io/words.h"
 #include "shell/game.h"
@@ -36,6 +37,21 @@ extern const CommandEntry command_table[COMMAND_COUNT];
 // for none. The same as match_word over the table.
 std::uint16_t find_command(const char* word);
 
+// What the dispatcher reads of a typed line: the row, from 1, of the command its first word
+// names (0 for none), that word as typed (cut to WORD_LEN - 1 characters), and the rest of the
+// line after the one character that ended the word. Completion and the browser's engine read
+// a line so, as the dispatcher does.
+struct ParsedLine {
+    std::uint16_t row;
+    char word[WORD_LEN];
+    const char* rest;
+};
+ParsedLine parse_line(const char* line);
+
 // Takes the command word off `line`, runs the first command it is a prefix of with the rest,
 // and returns the handler's result; an unknown word is echoed back and gives false.
 bool parse_command(Game& game, Output& out, char* line);
+
+// The shortest start of the command's word that finds its row, as a planner writes it in the
+// lines a player types: "b" for buy, "s" for sell, "sn" for sneak.
+std::string_view shortest_word(std::uint16_t row);

@@ -44,27 +44,18 @@ void complete_word(const Galaxy& galaxy, const Ship& ship, const Dock& dock, con
     const std::size_t size = length - start;
     if (size >= WORD_LEN) return;
 
-    char first[WORD_LEN] = "";
-    int words_before = 0;
-    for (std::size_t i = 0; i < start;) {
-        while (i < start && line[i] == ' ')
-            ++i;
-        if (i == start) break;
-        std::size_t n = 0;
-        for (; i < start && line[i] != ' '; ++i) {
-            if (words_before == 0 && n < WORD_LEN - 1) first[n++] = line[i];
-        }
-        if (words_before == 0) first[n] = '\0';
-        ++words_before;
-    }
-
-    if (words_before == 0) {
+    if (start == 0 || std::strspn(line, " ") >= start) {
         for (const CommandEntry& entry : command_table)
             offer(found, entry.word, prefix, size);
         return;
     }
-    if (words_before != 1) return;
-    const std::uint16_t row = match_word(first, command_table, COMMAND_COUNT);
+    // The command word is the one the dispatcher would read; after it, nothing but spaces
+    // may stand before the word being typed.
+    const ParsedLine parsed = parse_line(line);
+    for (const char* p = parsed.rest; p < prefix; ++p) {
+        if (*p != ' ') return;
+    }
+    const std::uint16_t row = parsed.row;
     if (row == 0) return;
     switch (command_table[row - 1].argument) {
         case Argument::GoodAndAmount:

@@ -40,7 +40,7 @@ bool cmd_quit(bool& quit_requested) {
 }
 
 bool cmd_rand(Generators& generators) {
-    generators.native_generator = generators.native_generator != 0 ? 0 : 1;
+    switch_generator(generators);
     return true;
 }
 

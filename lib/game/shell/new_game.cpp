@@ -2,8 +2,10 @@
 #include "shell/new_game.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "galaxy/galaxy.h"
+#include "io/discard_sink.h"
 #include "io/format.h"
 #include "io/output.h"
 #include "market/market_generation.h"
@@ -18,7 +20,7 @@ constexpr std::uint16_t START_SEED = 12345;
 }  // namespace
 
 void start_new_game(Game& game, Output& out) {
-    game.generators.native_generator = 1;
+    select_native_generator(game.generators);
     out.write("\nWelcome to Quorvantix 1.4.\n");
     seed_random(game.generators, START_SEED);
     game.galaxy_number = NEW_GAME_GALAXY;
@@ -38,4 +40,23 @@ void start_new_game(Game& game, Output& out) {
     parse_command(game, out, line);
     std::copy_n("help", sizeof "help", line);
     parse_command(game, out, line);
+}
+
+Game new_game() {
+    DiscardSink sink;
+    const auto out = std::make_unique<Output>(sink);  // its buffer is large for a stack
+    Game game{};
+    start_new_game(game, *out);
+    return game;
+}
+
+Game game_at(std::uint16_t galaxy_number, const Dock& dock, const Ship& ship,
+             const Generators& generators) {
+    Game game{};
+    game.galaxy_number = static_cast<std::int16_t>(galaxy_number);
+    game.galaxy = &generate_galaxy(galaxy_number);
+    game.ship = ship;
+    game.dock = dock;
+    game.generators = generators;
+    return game;
 }

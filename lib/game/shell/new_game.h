@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "market/dock.h"
+#include "random/generators.h"
 #include "ship/ship.h"
 
 struct Game;
@@ -20,3 +22,11 @@ inline constexpr std::uint16_t NEW_GAME_FUEL = TANK_SIZE;  // a full tank
 // "hold 20", "cash +100.0" and "help" through the dispatcher. The first prompt is the line
 // loop's.
 void start_new_game(Game& game, Output& out);
+
+// A game as its set-up leaves it, with nothing shown: for a planner or a save played back.
+Game new_game();
+
+// A game standing at a given point, one no line has ended: docked at `dock` of galaxy
+// `galaxy_number` (1 to 8), with this ship and these generators.
+Game game_at(std::uint16_t galaxy_number, const Dock& dock, const Ship& ship,
+             const Generators& generators);

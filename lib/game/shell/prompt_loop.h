@@ -1,6 +1,8 @@
 // The line loop: show the cash, read a command line, dispatch it, until quit or the end.
 #pragma once
 
+#include <string_view>
+
 #include "io/line_reader.h"
 
 class Output;
@@ -28,3 +30,8 @@ void write_prompt(const Game& game, Output& out);
 void play_line(Game& game, Output& out, LineStatus status, char (&line)[WORD_LEN]);
 
 bool game_ended(const Game& game);
+
+// One line given whole as text (no line feed in it), answered as the line loop answers it:
+// the line rule first, so that a text too long is refused as a typed one is, then its
+// command. False when the line is refused, by the line rule or by its command. No prompt.
+bool answer_text(Game& game, Output& out, std::string_view text);

@@ -19,6 +19,21 @@ constexpr std::uint16_t min_u16(std::uint16_t a, std::uint16_t b) {
     return a < b ? a : b;
 }
 
+// What `tenths` of a light year of fuel cost, in tenths of a credit.
+constexpr std::int64_t fuel_cost(std::int64_t tenths) {
+    return tenths * FUEL_PRICE;
+}
+
+// The fuel to buy before a jump of `distance` tenths of a light year with `tank` tenths in
+// the tank: what the tank lacks for it, nothing when it holds enough.
+constexpr std::uint16_t fuel_lacking(std::uint16_t tank, std::uint16_t distance) {
+    return distance > tank ? static_cast<std::uint16_t>(distance - tank) : 0;
+}
+// What is left in the tank after that jump, the lacking fuel bought first.
+constexpr std::uint16_t tank_after(std::uint16_t tank, std::uint16_t distance) {
+    return distance > tank ? 0 : static_cast<std::uint16_t>(tank - distance);
+}
+
 // Units of commodity i actually bought: limited by stock, hold room, cash and the cargo
 // counter's range.
 std::uint16_t buy_goods(Ship& ship, Market& market, std::uint16_t i, std::uint16_t amount);

@@ -83,6 +83,31 @@ NativeGenerator at_place(std::size_t place) {
     return g;
 }
 
+// The state set for a draw gives that draw next, whatever the draw: the planner sets the own
+// generator so to make an arrival find a chosen market.
+TEST_F(GameRandom, AStateForEveryDraw) {
+    select_own_generator(state);
+    for (std::uint32_t draw = 0; draw < 65536; ++draw) {
+        state.own_generator_state = own_state_drawing(static_cast<std::uint16_t>(draw));
+        ASSERT_EQ(draw_random(state), static_cast<std::int32_t>(draw));
+    }
+    // Worked by hand: 3677 * 12344 + 3680 = 45392568 = 41656 modulo 65536.
+    EXPECT_EQ(own_state_drawing(41656), 12344);
+}
+
+// rand switches between the two; the planner selects one outright.
+TEST_F(GameRandom, TheChoiceOfGenerator) {
+    select_native_generator(state);
+    EXPECT_FALSE(own_generator_selected(state));
+    switch_generator(state);
+    EXPECT_TRUE(own_generator_selected(state));
+    EXPECT_EQ(state.native_generator, 0);
+    switch_generator(state);
+    EXPECT_EQ(state.native_generator, 1);
+    select_own_generator(state);
+    EXPECT_TRUE(own_generator_selected(state));
+}
+
 TEST(GeneratorsInRange, TheChoiceAndTheNativeGeneratorsPlace) {
     // Seeded with 1 (as before any srand), the native generator has summed 310 words after
     // the first three: its next goes at (3 + 310) mod 31 = 3. Put there by its bytes, it draws

@@ -75,6 +75,49 @@ TEST(CommandTable, AbbreviationsResolveInTableOrder) {
     }
 }
 
+// A line as the dispatcher reads it: the command its first word names, that word, and what
+// follows the one character after it. Completion and the browser's engine read the same.
+TEST(CommandTable, ALineIsReadAsTheDispatcherReadsIt) {
+    const struct {
+        const char* line;
+        const char* command;  // nullptr: none
+        const char* word;
+        const char* rest;
+    } cases[] = {
+        {"b fo 5", "buy", "b", "fo 5"},
+        {"  sn  lave", "sneak", "sn", " lave"},
+        {"jump", "jump", "jump", ""},
+        {"HO 30", "hold", "HO", "30"},
+        {"buys fo", nullptr, "buys", "fo"},
+        {"", nullptr, "", ""},
+        {"   ", nullptr, "", ""},
+        // A word too long for its buffer keeps its first 19 characters.
+        {"abcdefghijklmnopqrstu x", nullptr, "abcdefghijklmnopqrs", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ParsedLine parsed = parse_line(c.line);
+        if (c.command == nullptr) {
+            EXPECT_EQ(parsed.row, 0);
+        } else {
+            ASSERT_NE(parsed.row, 0);
+            EXPECT_STREQ(command_table[parsed.row - 1].word, c.command);
+        }
+        EXPECT_STREQ(parsed.word, c.word);
+        EXPECT_STREQ(parsed.rest, c.rest);
+    }
+}
+
+// The shortest start of each word that finds its own row: one letter where the word is the
+// first of its letter, more behind an earlier row ("h" is help, so hold needs "ho"; "s" is
+// sell, so sneak needs "sn").
+TEST(CommandTable, EachWordsShortestStart) {
+    const char* want[COMMAND_COUNT] = {"b",  "s",  "f", "j", "c", "m", "h",
+                                       "ho", "sn", "l", "i", "g", "q", "r"};
+    for (std::uint16_t row = 1; row <= COMMAND_COUNT; ++row)
+        EXPECT_EQ(shortest_word(row), want[row - 1]) << command_table[row - 1].word;
+}
+
 // The dispatcher's lookup by first letter finds what a plain walk down the table finds, for
 // every word of up to three characters over letters of both cases and a few others, and for
 // every start of every command word.

@@ -32,6 +32,27 @@ TEST_F(NewGame, LeavesTheFirstMomentOfAGame) {
     EXPECT_EQ(game.dock.current_market.price[12], 108);
 }
 
+// The quiet new game is the one a player starts, and a game put at a point stands there.
+TEST_F(NewGame, WithNothingShownOrStandingAtAPoint) {
+    const Game quiet = new_game();
+    EXPECT_EQ(quiet.ship.cash, game.ship.cash);
+    EXPECT_EQ(quiet.dock.current_system, game.dock.current_system);
+    EXPECT_EQ(quiet.generators.own_generator_state, game.generators.own_generator_state);
+    EXPECT_EQ(quiet.galaxy, game.galaxy);
+
+    Ship ship{};
+    ship.cash = -5;
+    ship.fuel = 12;
+    const Dock dock{200, game.dock.current_market};
+    const Game at = game_at(3, dock, ship, game.generators);
+    EXPECT_EQ(at.galaxy_number, 3);
+    EXPECT_EQ(at.galaxy, &generate_galaxy(3));
+    EXPECT_EQ(at.dock.current_system, 200);
+    EXPECT_EQ(at.ship.cash, -5);
+    EXPECT_EQ(at.ship.fuel, 12);
+    EXPECT_FALSE(at.quit_requested);
+}
+
 // Goods are matched and named by the commodity table's names, trailing spaces included.
 TEST_F(NewGame, TradeNamesAreTheCommodityNamesWithTheirSpaces) {
     EXPECT_STREQ(goods_table[0].name, "Food        ");

@@ -109,6 +109,31 @@ TEST_F(PromptLoop, LongLinesAreRefusedWholeAndChangeNothing) {
     EXPECT_EQ(game.ship.cash, before.ship.cash);
 }
 
+// A line handed over as text is answered as a typed one: the line rule first, then its
+// command, with no prompt after it.
+TEST_F(PromptLoop, ALineGivenAsTextIsAnsweredAsTyped) {
+    MemorySink sink;
+    Output text_out(sink);
+    struct Case {
+        std::string text;
+        bool answered;
+        const char* shown;
+    } cases[] = {
+        {"sell liquor/wines 10", false, "\nLine too long (19 characters at most)"},
+        {"c 5", true, ""},
+        {std::string(19, ' '), false, "\n Bad command ()"},  // 19 characters: a line
+        {"b fo 1\r", true, "\nBuying 1t of Food        "},   // the return is no part of it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        sink.text.clear();
+        EXPECT_EQ(answer_text(game, text_out, c.text), c.answered);
+        text_out.flush();
+        EXPECT_EQ(sink.text, c.shown);
+    }
+    EXPECT_EQ(game.ship.cash, 1000 + 50 - 36);  // 5 credits more, one Food at 3.6 less
+}
+
 // Hands out one piece a read, as a player at a terminal types, noting whether the prompt
 // was on screen each time the game asked for more.
 class TypingSource final : public Source {

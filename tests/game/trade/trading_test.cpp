@@ -217,6 +217,22 @@ TEST_F(Trading, BuyFuelAndGoodsDirectly) {
     EXPECT_EQ(sell_goods(game.ship, game.dock.current_market, FOOD, 5), 0);
 }
 
+// The fuel a jump needs bought first, and the tank it leaves: what the tank lacks, bought as
+// late as it can be, at 0.2 credits a tenth.
+TEST(FuelForAJump, WhatTheTankLacksAndWhatItLeaves) {
+    const struct {
+        std::uint16_t tank, distance, lacking, left;
+    } cases[] = {
+        {70, 57, 0, 13}, {10, 57, 47, 0}, {57, 57, 0, 0}, {0, 0, 0, 0}, {0, 666, 666, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fuel_lacking(c.tank, c.distance), c.lacking) << c.tank << " " << c.distance;
+        EXPECT_EQ(tank_after(c.tank, c.distance), c.left) << c.tank << " " << c.distance;
+    }
+    EXPECT_EQ(fuel_cost(47), 94);
+    EXPECT_EQ(fuel_cost(0), 0);
+}
+
 TEST(MinU16, ComparesUnsigned) {
     EXPECT_EQ(min_u16(5, 9), 5);
     EXPECT_EQ(min_u16(9, 5), 5);

@@ -29,8 +29,7 @@ struct State {
 // still be as much once it had bought the other's extra fuel: cash pays for fuel at any dock,
 // and buying fuel later never costs more.
 bool no_worse(std::int64_t a_cash, std::uint16_t a_tank, std::int64_t cash, std::uint16_t tank) {
-    const std::int64_t fuel_short = tank > a_tank ? std::int64_t{tank - a_tank} * FUEL_PRICE : 0;
-    return a_cash - cash >= fuel_short;
+    return a_cash - cash >= fuel_cost(fuel_lacking(a_tank, tank));
 }
 
 // The most each good fetches at any market of a system of each economy, and of any system:
@@ -309,10 +308,10 @@ PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape&
                 const std::uint16_t t = way.to;
                 if (shape.loop && last && t != start.system) continue;
                 const std::uint16_t d = way.distance;
-                const std::int64_t fuel = d > x.tank ? std::int64_t{d - x.tank} * FUEL_PRICE : 0;
+                const std::int64_t fuel = fuel_cost(fuel_lacking(x.tank, d));
                 if (fuel > here.cash) continue;
                 const auto arrival = static_cast<std::uint16_t>(x.arrival + way.hops);
-                const auto tank = static_cast<std::uint16_t>(d > x.tank ? 0 : x.tank - d);
+                const std::uint16_t tank = tank_after(x.tank, d);
                 auto beaten = [&](std::int64_t cash) {
                     return last ? best >= 0 && cash <= states[best].cash
                                 : next.beaten(t, arrival, cash, tank);

@@ -42,35 +42,35 @@ std::string hop_line(const Galaxy& galaxy, const Hop& hop) {
     return (hop.sneak ? "sn " : "j ") + name;
 }
 
+std::string step_line(const Galaxy& galaxy, const Step& step) {
+    switch (step.kind) {
+        case Step::Kind::Sell:
+            return sell_line(step.good, step.count);
+        case Step::Kind::Fuel:
+            return fuel_line(step.count);
+        case Step::Kind::Buy:
+            return buy_line(step.good, step.count);
+        case Step::Kind::Hop:
+            break;
+    }
+    return hop_line(galaxy, step.hop);
+}
+
 std::vector<std::string> stop_lines(const Galaxy& galaxy, const Purchase& aboard,
                                     const Purchase& bought, const Leg* leg,
                                     const std::vector<std::uint16_t>& fuel_bought) {
     std::vector<std::string> lines;
-    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
-        if (aboard.count[g] != 0) lines.push_back(sell_line(g, aboard.count[g]));
-    }
-    if (leg == nullptr) return lines;
-    if (!fuel_bought.empty() && fuel_bought[0] != 0) lines.push_back(fuel_line(fuel_bought[0]));
-    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
-        if (bought.count[g] != 0) lines.push_back(buy_line(g, bought.count[g]));
-    }
-    for (std::size_t h = 0; h < leg->hops.size(); ++h) {
-        if (h > 0 && fuel_bought[h] != 0) lines.push_back(fuel_line(fuel_bought[h]));
-        lines.push_back(hop_line(galaxy, leg->hops[h]));
-    }
+    const auto write = [&](const Step& step) { lines.push_back(step_line(galaxy, step)); };
+    walk_sales(aboard, write);
+    if (leg != nullptr) walk_departure(bought, *leg, fuel_bought, write);
     return lines;
 }
 
 std::vector<std::vector<std::string>> run_stop_lines(const PlannedRun& run,
                                                      const std::vector<Purchase>& bought) {
     std::vector<std::vector<std::string>> lines;
-    Purchase aboard = cargo_of(run.start.ship);
-    for (std::uint16_t k = 0; k <= run.stops(); ++k) {
-        const bool last = k == run.stops();
-        const Purchase here = last ? Purchase{} : bought[k];
-        lines.push_back(stop_lines(*run.galaxy, aboard, here, last ? nullptr : &run.legs[k],
-                                   last ? std::vector<std::uint16_t>{} : run.fuel.bought[k]));
-        aboard = here;
-    }
+    walk_run(
+        run, bought, [&](std::uint16_t) { lines.emplace_back(); },
+        [&](const Step& step) { lines.back().push_back(step_line(*run.galaxy, step)); });
     return lines;
 }

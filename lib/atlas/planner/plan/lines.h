@@ -9,6 +9,7 @@
 #include "galaxy/galaxy.h"
 #include "planner/rule/rule.h"
 #include "planner/run/run.h"
+#include "planner/run/stepper.h"
 #include "planner/travel/travel_map.h"
 
 // The shortest start of the good's name, two letters at least, that buy and sell find it by:
@@ -22,6 +23,9 @@ std::string fuel_line(std::uint16_t tenths);
 // "j zaonce" or "sn zaonce": the full name, which finds the system from wherever a shorter
 // start of it does.
 std::string hop_line(const Galaxy& galaxy, const Hop& hop);
+
+// The line of one step.
+std::string step_line(const Galaxy& galaxy, const Step& step);
 
 // The lines at one stop: the sales of what is aboard, the fuel for the leg's first hop, the
 // purchase, then each hop, with the fuel for it before it. `leg` is null at the last stop.

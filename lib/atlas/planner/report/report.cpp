@@ -4,11 +4,12 @@
 
 #include "galaxy/distance.h"
 #include "planner/plan/lines.h"
+#include "random/generators.h"
 #include "shell/new_game.h"
 
 Start new_game_start(bool own_generator) {
     Game game = new_game();
-    if (own_generator) game.generators.native_generator = 0;  // as `rand` switches it
+    if (own_generator) select_own_generator(game.generators);  // as `rand` switches it
     return start_of_game(game);
 }
 
@@ -50,16 +51,16 @@ RunReport plan_report(const RunRequest& request) {
         return report;
     }
     // The lines in the game they play on from: every play is the same, which is the point.
-    const Game from = request.after ? *request.after : new_game();
+    const Game from = request.after ? *request.after : game_of_start(run.start);
     PlayedFigures played;
     played.plays = request.check_plays;
     CashDistribution ends;
     for (std::uint64_t p = 0; p < request.check_plays; ++p) {
         if (request.progress && p % PLAYS_BETWEEN_PROGRESS == 0)
             request.progress(p, request.check_plays);
-        const std::optional<std::int64_t> cash = play_lines(from, report.lines);
-        if (cash) {
-            ends.add(*cash);
+        const PlayedOnce once = play_exact_run(from, run);
+        if (once.whole) {
+            ends.add(once.cash);
         } else {
             ++played.cut_trades;
         }

@@ -43,10 +43,8 @@ std::vector<ShipRoute> ship_routes(const TravelMap& jumps, const TravelMap& snea
         } else {
             continue;  // no name of it is found from anywhere on the way: never so far
         }
-        const std::int32_t burnt = base.fuel_distance * FUEL_PRICE;
-        const std::int32_t to_buy = base.fuel_distance > options.tank
-                                        ? (base.fuel_distance - options.tank) * FUEL_PRICE
-                                        : 0;
+        const std::int64_t burnt = fuel_cost(base.fuel_distance);
+        const std::int64_t to_buy = fuel_cost(fuel_lacking(options.tank, base.fuel_distance));
         const GoodsRanges there = goods_ranges(galaxy.systems[to]);
         for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
             if (home_ranges[g].highest_stock == 0) continue;  // never on offer here
@@ -78,7 +76,7 @@ std::vector<ShipRoute> ship_routes(const TravelMap& jumps, const TravelMap& snea
                 earned += static_cast<double>(n) * (sell_mean - m.price[g]);
             }
             r.units = units / static_cast<double>(count);
-            r.total = earned / static_cast<double>(count) - burnt;
+            r.total = earned / static_cast<double>(count) - static_cast<double>(burnt);
             routes.push_back(r);
         }
     }

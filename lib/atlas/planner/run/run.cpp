@@ -27,13 +27,10 @@ FuelPlan plan_fuel(const std::vector<Leg>& legs, std::uint16_t tank) {
         std::vector<std::uint16_t> bought;
         std::int64_t cost = 0;
         for (const Hop& hop : leg.hops) {
-            std::uint16_t buy = 0;
-            if (!hop.sneak) {
-                if (tank < hop.distance) buy = static_cast<std::uint16_t>(hop.distance - tank);
-                tank = static_cast<std::uint16_t>(tank + buy - hop.distance);
-            }
+            const std::uint16_t buy = hop.sneak ? 0 : fuel_lacking(tank, hop.distance);
+            if (!hop.sneak) tank = tank_after(tank, hop.distance);
             bought.push_back(buy);
-            cost += std::int64_t{buy} * FUEL_PRICE;
+            cost += fuel_cost(buy);
         }
         plan.bought.push_back(std::move(bought));
         plan.leg_cost.push_back(cost);

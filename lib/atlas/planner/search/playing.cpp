@@ -1,47 +1,15 @@
 // Playing runs through the game library: its dispatcher, trading and travel, line by line.
 #include "planner/search/playing.h"
 
-#include <cstring>
-#include <memory>
 #include <random>
 
-#include "io/amounts.h"
-#include "io/output.h"
-#include "io/words.h"
 #include "planner/plan/lines.h"
 #include "planner/rule/rule_memo.h"
-#include "shell/commands.h"
+#include "random/generators.h"
 #include "shell/new_game.h"
+#include "shell/prompt_loop.h"
 
 namespace {
-
-class Discard final : public Sink {
-  public:
-    bool write(const char*, std::size_t) override { return true; }
-};
-
-// 3677 times this is 1 modulo 65536: Newton's steps double the bits that agree.
-constexpr std::uint16_t inverse_of_multiplier() {
-    std::uint32_t x = 3677;
-    for (int i = 0; i < 4; ++i)
-        x = (x * (2u - 3677u * x)) & 0xFFFFu;
-    return static_cast<std::uint16_t>(x);
-}
-static_assert(static_cast<std::uint16_t>(3677u * inverse_of_multiplier()) == 1);
-
-// A game the plays run in, with its output thrown away.
-struct Table {
-    Discard sink;
-    std::unique_ptr<Output> out = std::make_unique<Output>(sink);
-    std::unique_ptr<Game> game = std::make_unique<Game>();
-
-    // Carries out one line as the line loop would; false when the game refuses it.
-    bool play(const std::string& line) {
-        char text[WORD_LEN] = {};
-        std::strncpy(text, line.c_str(), WORD_LEN - 1);
-        return line.size() < WORD_LEN && parse_command(*game, *out, text);
-    }
-};
 
 // The game's ship and dock as a sale's outcome: what the rule decides from at a stop.
 Sold as_sold(const Game& g) {
@@ -55,11 +23,6 @@ Sold as_sold(const Game& g) {
 
 }  // namespace
 
-std::uint16_t state_for_fluctuation(std::uint8_t fluctuation) {
-    // The draw itself may be the fluctuation: r = 3677 s + 3680, so s = (r - 3680) / 3677.
-    return static_cast<std::uint16_t>((fluctuation - 3680u) * inverse_of_multiplier());
-}
-
 Start start_of_game(const Game& game) {
     Start s;
     s.galaxy_number = static_cast<std::uint16_t>(game.galaxy_number);
@@ -70,10 +33,37 @@ Start start_of_game(const Game& game) {
     return s;
 }
 
-Game new_game() {
-    Table table;
-    start_new_game(*table.game, *table.out);
-    return *table.game;
+Game game_of_start(const Start& start) {
+    return game_at(start.galaxy_number, {start.system, start.market}, start.ship, start.generators);
+}
+
+StepPlayer::StepPlayer()
+    : out_(std::make_unique<Output>(sink_)),  // its buffer is large for a stack
+      game_(std::make_unique<Game>()) {}
+
+StepPlayer::~StepPlayer() = default;
+
+bool StepPlayer::play(const Galaxy& galaxy, const Step& step, PlayedFigures* faults) {
+    Game& g = *game_;
+    const Ship before = g.ship;
+    bool whole = answer_text(g, *out_, step_line(galaxy, step));
+    switch (step.kind) {
+        case Step::Kind::Sell:
+            whole = whole && before.cargo[step.good] - g.ship.cargo[step.good] == step.count;
+            break;
+        case Step::Kind::Buy:
+            whole = whole && g.ship.cargo[step.good] - before.cargo[step.good] == step.count;
+            break;
+        case Step::Kind::Fuel:
+            whole = whole && g.ship.fuel - before.fuel == step.count;
+            break;
+        case Step::Kind::Hop:
+            whole = whole && g.dock.current_system == step.hop.to;
+            if (!whole && faults != nullptr) ++faults->lost_ways;
+            return whole;
+    }
+    if (!whole && faults != nullptr) ++faults->cut_trades;
+    return whole;
 }
 
 PlayedFigures play_run(const PlannedRun& run, std::uint64_t plays, std::uint64_t seed,
@@ -82,55 +72,31 @@ PlayedFigures play_run(const PlannedRun& run, std::uint64_t plays, std::uint64_t
     const FuelPlan& fuel = run.fuel;
     const std::uint16_t n = run.stops();
     std::mt19937_64 engine(seed);
-    Table table;
-    Game& g = *table.game;
+    StepPlayer player;
+    Game& g = player.game();
     RuleMemo memo;
     std::vector<CashDistribution> cash(n + 1);
     PlayedFigures figures;
     figures.plays = plays;
+    Start start = run.start;
+    select_own_generator(start.generators);  // set before each arrival
     for (std::uint64_t play = 0; play < plays; ++play) {
         if (progress && play % PLAYS_BETWEEN_PROGRESS == 0) progress(play, plays);
-        g = Game{};
-        g.galaxy = &galaxy;
-        g.galaxy_number = static_cast<std::int16_t>(run.start.galaxy_number);
-        g.ship = run.start.ship;
-        g.dock = {run.start.system, run.start.market};
-        g.generators.native_generator = 0;  // the own one, set before each arrival
+        g = game_of_start(start);
         for (std::uint16_t k = 0; k <= n; ++k) {
-            // Sell everything aboard.
-            for (std::uint16_t good = 0; good < GOODS_COUNT; ++good) {
-                const std::uint16_t aboard = g.ship.cargo[good];
-                if (aboard == 0) continue;
-                if (!table.play(sell_line(good, aboard)) || g.ship.cargo[good] != 0)
-                    ++figures.cut_trades;
-            }
+            walk_sales(cargo_of(g.ship),
+                       [&](const Step& step) { player.play(galaxy, step, &figures); });
             cash[k].add(g.ship.cash);
             if (k == n) break;
             if (g.ship.cash < fuel.leg_cost[k]) ++figures.short_of_fuel;
             const Purchase p = memo.choose(run.rule.input(k, as_sold(g)));
-            const Leg& leg = run.legs[k];
-            for (std::size_t h = 0; h < leg.hops.size(); ++h) {
-                if (fuel.bought[k][h] != 0) {
-                    const std::uint16_t before = g.ship.fuel;
-                    if (!table.play(fuel_line(fuel.bought[k][h])) ||
-                        g.ship.fuel != before + fuel.bought[k][h])
-                        ++figures.cut_trades;
-                }
-                if (h == 0) {
-                    for (std::uint16_t good = 0; good < GOODS_COUNT; ++good) {
-                        if (p.count[good] == 0) continue;
-                        const std::uint16_t before = g.ship.cargo[good];
-                        if (!table.play(buy_line(good, p.count[good])) ||
-                            g.ship.cargo[good] != before + p.count[good])
-                            ++figures.cut_trades;
-                    }
-                }
-                g.generators.own_generator_state =
-                    state_for_fluctuation(static_cast<std::uint8_t>(engine() & 0xFF));
-                if (!table.play(hop_line(galaxy, leg.hops[h])) ||
-                    g.dock.current_system != leg.hops[h].to)
-                    ++figures.lost_ways;
-            }
+            walk_departure(p, run.legs[k], fuel.bought[k], [&](const Step& step) {
+                // Each arrival draws the next byte of the check's own source.
+                if (step.kind == Step::Kind::Hop)
+                    g.generators.own_generator_state =
+                        own_state_drawing(static_cast<std::uint8_t>(engine() & 0xFF));
+                player.play(galaxy, step, &figures);
+            });
         }
     }
     if (progress) progress(plays, plays);
@@ -141,38 +107,20 @@ PlayedFigures play_run(const PlannedRun& run, std::uint64_t plays, std::uint64_t
     return figures;
 }
 
-std::optional<std::int64_t> play_lines(const Game& game, const std::vector<std::string>& lines,
-                                       std::string* refused) {
-    Table table;
-    Game& g = *table.game;
+PlayedOnce play_exact_run(const Game& game, const PlannedRun& run) {
+    const Galaxy& galaxy = *run.galaxy;
+    StepPlayer player;
+    Game& g = player.game();
     g = game;
-    for (const std::string& line : lines) {
-        // What the line asks for, to see that the game did it whole.
-        const Ship before = g.ship;
-        const std::uint16_t system = g.dock.current_system;
-        bool whole = table.play(line);
-        const std::string verb = line.substr(0, line.find(' '));
-        if (whole && (verb == "b" || verb == "s")) {
-            char copy[WORD_LEN] = {};
-            std::strncpy(copy, line.c_str(), WORD_LEN - 1);
-            char word[WORD_LEN];
-            char* rest = split_word(copy, word);
-            rest = split_word(rest, word);
-            const std::uint16_t count = read_integer_amount(rest);
-            const std::uint16_t good =
-                static_cast<std::uint16_t>(match_word(word, goods_table, GOODS_COUNT) - 1);
-            const int moved = verb == "b" ? g.ship.cargo[good] - before.cargo[good]
-                                          : before.cargo[good] - g.ship.cargo[good];
-            whole = moved == count;
-        } else if (whole && verb == "f") {
-            whole = g.ship.fuel != before.fuel;
-        } else if (whole && (verb == "j" || verb == "sn")) {
-            whole = g.dock.current_system != system;
+    PlayedOnce played;
+    const auto step = [&](const Step& s) {
+        if (!player.play(galaxy, s) && played.whole) {
+            played.whole = false;
+            played.refused = step_line(galaxy, s);
         }
-        if (!whole) {
-            if (refused != nullptr) *refused = line;
-            return std::nullopt;
-        }
-    }
-    return g.ship.cash;
+    };
+    walk_run(
+        run, run.purchases, [](std::uint16_t) {}, step);
+    played.cash = g.ship.cash;
+    return played;
 }

@@ -5,23 +5,23 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "io/discard_sink.h"
+#include "io/output.h"
 #include "planner/plan/forecast.h"
 #include "planner/run/run.h"
+#include "planner/run/stepper.h"
 #include "shell/game.h"
-
-// The own generator's state whose next draw has `fluctuation` for its low byte: the draw is
-// 3677 * state + 3680 modulo 65536, and 3677 is odd, so a state gives every draw.
-std::uint16_t state_for_fluctuation(std::uint8_t fluctuation);
 
 // Where a run starts when it starts from this game as it stands.
 Start start_of_game(const Game& game);
 
-// A new game, as its set-up leaves it.
-Game new_game();
+// The game a run starts in, as its start stands: docked where it starts, with its ship and its
+// generators.
+Game game_of_start(const Start& start);
 
 struct PlayedFigures {
     std::uint64_t plays = 0;
@@ -43,10 +43,33 @@ using Progress = std::function<void(std::uint64_t done, std::uint64_t plays)>;
 PlayedFigures play_run(const PlannedRun& run, std::uint64_t plays, std::uint64_t seed,
                        const Progress& progress = {});
 
-// Plays lines in a copy of `game` through the game library: the cash it ends with, or nothing,
-// with the first line that the game refused or did not carry out whole.
-std::optional<std::int64_t> play_lines(const Game& game, const std::vector<std::string>& lines,
-                                       std::string* refused = nullptr);
+// Steps played in a game through its dispatcher, as typed lines, the game's answers thrown
+// away.
+class StepPlayer {
+  public:
+    StepPlayer();
+    ~StepPlayer();
+    Game& game() { return *game_; }
+    // Carries out one step: whether the game did it whole (every unit sold or bought, every
+    // tenth of fuel bought, landed where the hop goes). Counted in `faults` when not: a hop
+    // as a lost way, anything else as a cut trade.
+    bool play(const Galaxy& galaxy, const Step& step, PlayedFigures* faults = nullptr);
+
+  private:
+    DiscardSink sink_;
+    std::unique_ptr<Output> out_;
+    std::unique_ptr<Game> game_;
+};
+
+// One play of a run whose every market is known (an exact run), its own purchases played from
+// `game` step by step through the game's dispatcher: the cash the game ends with, and whether
+// every step was carried out whole, with the first line that was not.
+struct PlayedOnce {
+    std::int64_t cash = 0;
+    bool whole = true;
+    std::string refused;  // the first line the game refused or did not carry out whole
+};
+PlayedOnce play_exact_run(const Game& game, const PlannedRun& run);
 
 // How often a long check says how far it has come.
 inline constexpr std::uint64_t PLAYS_BETWEEN_PROGRESS = 4096;

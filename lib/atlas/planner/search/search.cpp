@@ -99,8 +99,7 @@ PlannedRun plan_run(const TravelMap& map, const Start& start, const Shape& shape
                 for (std::uint16_t t : map.reachable(s)) {
                     if (shape.loop && k == n && t != start.system) continue;
                     const std::uint16_t d = map.jump_distance(s, t);
-                    const std::int64_t fuel =
-                        d > p.tank ? std::int64_t{d - p.tank} * FUEL_PRICE : 0;
+                    const std::int64_t fuel = fuel_cost(fuel_lacking(p.tank, d));
                     if (p.fuel_paid + fuel > sold.cash) continue;  // the start's cash pays it all
                     const double budget = p.cash - static_cast<double>(fuel);
                     double gain;
@@ -119,8 +118,8 @@ PlannedRun plan_run(const TravelMap& map, const Start& start, const Shape& shape
                     }
                     Partial next;
                     next.cash = budget + gain;
-                    next.tank = d > p.tank ? 0 : static_cast<std::uint16_t>(p.tank - d);
-                    next.score = next.cash + FUEL_PRICE * next.tank;
+                    next.tank = tank_after(p.tank, d);
+                    next.score = next.cash + static_cast<double>(fuel_cost(next.tank));
                     next.fuel_paid = p.fuel_paid + fuel;
                     next.before = s;
                     next.before_entry = e;

@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "io/discard_sink.h"
+#include "io/output.h"
 #include "market/market_generation.h"
 #include "planner/plan/lines.h"
 #include "planner/report/report.h"
 #include "planner/search/playing.h"
+#include "shell/new_game.h"
+#include "shell/prompt_loop.h"
 #include "support/game_fixture.h"
 #include "trade/trading.h"
 
@@ -29,6 +35,21 @@ std::int64_t sale_value(const Purchase& cargo, const Market& market) {
     for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
         value += std::int64_t{cargo.count[g]} * market.price[g];
     return value;
+}
+
+// Lines typed into a game as the line loop answers them: the cash it ends with, or nothing,
+// with the first line that the game refused.
+std::optional<std::int64_t> typed(Game game, const std::vector<std::string>& lines,
+                                  std::string* refused = nullptr) {
+    DiscardSink sink;
+    const auto out = std::make_unique<Output>(sink);
+    for (const std::string& line : lines) {
+        if (!answer_text(game, *out, line)) {
+            if (refused != nullptr) *refused = line;
+            return std::nullopt;
+        }
+    }
+    return game.ship.cash;
 }
 
 // Every line of an exact run from a new game, `rand` first for the own generator.
@@ -93,31 +114,48 @@ TEST(ExactRun, OneStopWithTheOwnGeneratorWorkedByHand) {
     EXPECT_EQ(lines[1], "b na 2");
     EXPECT_EQ(lines[3], "j diso");
     EXPECT_EQ(lines[4], "s na 2");
-    EXPECT_EQ(play_lines(new_game(), lines), 1936);
+    EXPECT_EQ(typed(new_game(), lines), 1936);
+    const PlayedOnce played = play_exact_run(game_of_start(new_game_start(true)), run);
+    EXPECT_TRUE(played.whole) << played.refused;
+    EXPECT_EQ(played.cash, 1936);
 }
 
-TEST(ExactRun, ALineTheGameDoesNotCarryOutWholeEndsThePlay) {
+TEST(ExactRun, AStepTheGameDoesNotCarryOutWholeIsAFault) {
     // A new game at Lave: 100.0 credits, a full tank, 16 t of Food on offer at 3.6.
+    const Galaxy& galaxy = generate_galaxy(1);
+    const auto sell = [](std::uint16_t n) { return Step{Step::Kind::Sell, 0, n, {}}; };
+    const auto buy = [](std::uint16_t n) { return Step{Step::Kind::Buy, 0, n, {}}; };
+    const Step fuel{Step::Kind::Fuel, 0, 1, {}};
+    const Step to_lave{Step::Kind::Hop, 0, 0, {LAVE, 0, true}};
     struct Case {
         const char* what;
-        std::vector<std::string> lines;
-        std::optional<std::int64_t> cash;  // none: refused
-        const char* refused;               // the line that was
+        const char* typed_first;  // a line typed before the steps, or nothing
+        std::vector<Step> steps;
+        std::vector<bool> whole;
+        std::uint64_t cut_trades, lost_ways;
     };
     const Case cases[] = {
-        {"all the Food bought and sold back", {"b fo 16", "s fo 16"}, 1000, ""},
-        {"more Food than is on offer", {"b fo 50"}, std::nullopt, "b fo 50"},
-        {"more sold than is aboard", {"b fo 16", "s fo 20"}, std::nullopt, "s fo 20"},
-        {"fuel into a full tank", {"f 0.1"}, std::nullopt, "f 0.1"},
-        {"a sneak to the system the ship is at", {"sn lave"}, std::nullopt, "sn lave"},
-        {"cash made negative, then all sold", {"c -150", "b fo 1"}, std::nullopt, "b fo 1"},
-        {"a negative cash kept", {"c -150"}, -500, ""},
+        {"all the Food bought and sold back", "", {buy(16), sell(16)}, {true, true}, 0, 0},
+        {"more Food than is on offer", "", {buy(50)}, {false}, 1, 0},
+        {"more sold than is aboard", "", {buy(16), sell(20)}, {true, false}, 1, 0},
+        {"fuel into a full tank", "", {fuel}, {false}, 1, 0},
+        {"a sneak to the system the ship is at", "", {to_lave}, {false}, 0, 1},
+        {"cash made negative, then Food bought", "c -150", {buy(1)}, {false}, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string refused;
-        EXPECT_EQ(play_lines(new_game(), c.lines, &refused), c.cash);
-        EXPECT_EQ(refused, c.refused);
+        StepPlayer player;
+        player.game() = new_game();
+        if (c.typed_first[0] != '\0') {
+            DiscardSink sink;
+            const auto out = std::make_unique<Output>(sink);
+            ASSERT_TRUE(answer_text(player.game(), *out, c.typed_first));
+        }
+        PlayedFigures faults;
+        for (std::size_t i = 0; i < c.steps.size(); ++i)
+            EXPECT_EQ(player.play(galaxy, c.steps[i], &faults), c.whole[i]) << i;
+        EXPECT_EQ(faults.cut_trades, c.cut_trades);
+        EXPECT_EQ(faults.lost_ways, c.lost_ways);
     }
 }
 
@@ -153,7 +191,10 @@ TEST(ExactRun, LinesPlayedInANewGameEndOnTheCashStated) {
         for (const std::string& line : lines)
             EXPECT_LE(line.size(), WORD_LEN - 1u) << line;
         std::string refused;
-        EXPECT_EQ(play_lines(new_game(), lines, &refused), run.end_cash()) << refused;
+        EXPECT_EQ(typed(new_game(), lines, &refused), run.end_cash()) << refused;
+        const PlayedOnce played = play_exact_run(game_of_start(run.start), run);
+        EXPECT_TRUE(played.whole) << played.refused;
+        EXPECT_EQ(played.cash, run.end_cash());
         // The cash of each stop after the start grows from the last.
         EXPECT_GT(run.end_cash(), 1000);
         // Each stop's market is the one of its arrival's draw.

@@ -91,13 +91,4 @@ TEST(Lines, AStopSellsThenBuysFuelAndCargoThenFlies) {
     EXPECT_EQ(stop_lines(galaxy, aboard, bought, nullptr, {}), std::vector<std::string>{"s fo 16"});
 }
 
-TEST(Lines, TheOwnGeneratorSetToDrawEachFluctuation) {
-    for (int f = 0; f < 256; ++f) {
-        Generators g{};
-        g.native_generator = 0;
-        g.own_generator_state = state_for_fluctuation(static_cast<std::uint8_t>(f));
-        ASSERT_EQ(draw_byte(g), f);
-    }
-}
-
 }  // namespace

@@ -193,7 +193,7 @@ PlayedFigures play_simple_plan(const Start& start, std::uint16_t stops, std::uin
             for (std::size_t h = 0; h < leg.hops.size(); ++h) {
                 if (h > 0 && fuel.bought[0][h] != 0) table.play(fuel_line(fuel.bought[0][h]));
                 g.generators.own_generator_state =
-                    state_for_fluctuation(static_cast<std::uint8_t>(engine() & 0xFF));
+                    own_state_drawing(static_cast<std::uint8_t>(engine() & 0xFF));
                 if (!table.play(hop_line(galaxy, leg.hops[h]))) ++figures.lost_ways;
             }
             for (std::uint16_t good = 0; good < GOODS_COUNT; ++good) {
