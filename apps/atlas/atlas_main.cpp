@@ -58,8 +58,11 @@ std::optional<int> document_settings(int argc, char** argv, Settings& s) {
             break;
     }
     s = std::move(line.settings);
-    if (s.given(opt("loop")) && s.number_or(opt("stops"), Shape{}.stops) < 2)
-        return refuse("a --loop needs 2 to 8 --stops");
+    Shape shape;
+    shape.stops = static_cast<std::uint16_t>(
+        std::min<std::uint64_t>(s.number_or(opt("stops"), shape.stops), UINT16_MAX));
+    shape.loop = s.given(opt("loop"));
+    if (const std::string why = shape_refusal(shape); !why.empty()) return refuse(why);
     return std::nullopt;
 }
 

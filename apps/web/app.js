@@ -440,7 +440,7 @@
     }
     const answer = plan || exact;
     if (answer.refused) {
-      planStatus.textContent = 'A run back here needs two stops or more.';
+      planStatus.textContent = `No plan: ${answer.reason}.`;
       return;
     }
     planStatus.textContent = answer.found ? `Planned in ${(ms / 1000).toFixed(1)} s.` :

@@ -1,6 +1,7 @@
 // The planner's engine: the trade planner behind the calls of engine.h that the page's worker
 // makes. It has no game of its own: it plans from the plan input that the page copies into it
 // from the page's engine.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "engine.h"
 #include "engine_common.h"
 #include "galaxy/galaxy.h"
+#include "json/json_writer.h"
 #include "json/run_json.h"
 #include "planner/report/report.h"
 #include "planner/search/playing.h"
@@ -52,18 +54,29 @@ std::optional<Game> game_of(const PlanInput& s) {
 // can be at, or of a shape the planner does not plan.
 std::size_t plan(int stops, int loop, int sneak, bool exact, int detours) {
     const std::optional<Game> game = game_of(plan_from);
-    if (!game || stops < (loop ? 2 : 1) || stops > MOST_STOPS || detours > MOST_DETOURS) {
-        data = "{\"found\":false,\"refused\":true}";
+    Shape shape;
+    shape.stops = static_cast<std::uint16_t>(std::clamp(stops, 0, int{UINT16_MAX}));
+    shape.loop = loop != 0;
+    shape.sneak = sneak != 0;
+    shape.detours = static_cast<std::uint16_t>(std::clamp(
+        detours < 0 && shape.stops <= MOST_STOPS ? DEFAULT_DETOURS[shape.stops] : detours, 0,
+        int{UINT16_MAX}));
+    const std::string why = game ? shape_refusal(shape) : "no game stands where the plan starts";
+    if (!why.empty()) {
+        JsonWriter w;
+        w.begin_object();
+        w.key("found").value(false);
+        w.key("refused").value(true);
+        w.key("reason").value(why);
+        w.end_object();
+        data = w.text();
+        data.pop_back();  // the line feed that ends the document
         return data.size();
     }
     RunRequest request;
     request.start = start_of_game(*game);
     request.fluctuation.reset();  // the market the page's game shows
-    request.shape.stops = static_cast<std::uint16_t>(stops);
-    request.shape.loop = loop != 0;
-    request.shape.sneak = sneak != 0;
-    request.shape.detours =
-        static_cast<std::uint16_t>(detours < 0 ? DEFAULT_DETOURS[stops] : detours);
+    request.shape = shape;
     request.exact = exact;
     request.after = game;
     data = run_json(plan_report(request));

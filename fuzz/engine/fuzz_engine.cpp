@@ -372,8 +372,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::string_view json(qv_data(), n);
                 CHECK(n == std::strlen(qv_data()) && json.front() == '{' && json.back() == '}',
                       "a plan as JSON");
-                CHECK((json == R"({"found":false,"refused":true})") == refused,
-                      "refused where no game can be, planned wherever one can");
+                const bool said_refused = json.find(R"("refused": true)") != std::string_view::npos;
+                CHECK(said_refused == refused &&
+                          (!refused || json.find(R"("reason": ")") != std::string_view::npos),
+                      "refused, with the reason, where no game can be, planned wherever one can");
                 break;
             }
         }

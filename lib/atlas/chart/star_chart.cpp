@@ -461,7 +461,7 @@ std::string star_chart_svg(const Galaxy& galaxy, std::uint16_t galaxy_number,
         svg += ": ";
         svg += economy_names[e.system.economy];
         svg += ", tech level ";
-        append_number(svg, e.system.tech_level + 1u);
+        append_number(svg, static_cast<std::uint32_t>(shown_tech_level(e.system)));
         if (options.mark_home) {
             svg += ", ";
             svg += tenths_text(e.distance);

@@ -3,7 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "describe/system_report.h"
 #include "io/format.h"
+#include "json/json_fields.h"
 #include "market/commodities.h"
 
 namespace {
@@ -28,10 +30,6 @@ std::string mean_price_text(const GoodsRange& r) {
         static_cast<std::int32_t>((r.price_total + FLUCTUATIONS / 2) / FLUCTUATIONS));
 }
 
-double credits(std::int32_t tenths) {
-    return tenths / 10.0;
-}
-
 ordered_json system_json(const AtlasEntry& e) {
     const StarSystem& s = e.system;
     ordered_json goods = ordered_json::array();
@@ -39,8 +37,8 @@ ordered_json system_json(const AtlasEntry& e) {
         const GoodsRange& r = e.goods[g];
         goods.push_back({{"name", goods_name(g)},
                          {"unit", unit_name(g)},
-                         {"price_low", credits(r.lowest_price)},
-                         {"price_high", credits(r.highest_price)},
+                         {"price_low", tenths_as_units(r.lowest_price)},
+                         {"price_high", tenths_as_units(r.highest_price)},
                          {"price_mean", std::stod(mean_price_text(r))},
                          {"stock_low", r.lowest_stock},
                          {"stock_high", r.highest_stock}});
@@ -51,11 +49,11 @@ ordered_json system_json(const AtlasEntry& e) {
             {"y", s.y},
             {"economy", {{"number", s.economy}, {"name", economy_name(s.economy)}}},
             {"government", {{"number", s.government}, {"name", government_name(s.government)}}},
-            {"tech_level", s.tech_level + 1},
-            {"population", s.population >> 3},
+            {"tech_level", shown_tech_level(s)},
+            {"population", population_billions(s)},
             {"turnover", s.turnover},
             {"radius", s.radius},
-            {"distance", credits(e.distance)},
+            {"distance", tenths_as_units(e.distance)},
             {"hidden", e.hidden},
             {"description", e.description},
             {"goods", goods}};
@@ -85,10 +83,11 @@ std::string atlas_csv(const Atlas& atlas) {
         csv += std::to_string(e.index) + "," + csv_field(s.name) + "," + std::to_string(s.x) + "," +
                std::to_string(s.y) + "," + std::to_string(s.economy) + "," +
                csv_field(economy_name(s.economy)) + "," + std::to_string(s.government) + "," +
-               csv_field(government_name(s.government)) + "," + std::to_string(s.tech_level + 1) +
-               "," + std::to_string(s.population >> 3) + "," + std::to_string(s.turnover) + "," +
-               std::to_string(s.radius) + "," + tenths_text(e.distance) + "," +
-               (e.hidden ? "1" : "0") + "," + csv_field(e.description);
+               csv_field(government_name(s.government)) + "," +
+               std::to_string(shown_tech_level(s)) + "," + std::to_string(population_billions(s)) +
+               "," + std::to_string(s.turnover) + "," + std::to_string(s.radius) + "," +
+               tenths_text(e.distance) + "," + (e.hidden ? "1" : "0") + "," +
+               csv_field(e.description);
         for (const GoodsRange& r : e.goods) {
             csv += "," + tenths_text(r.lowest_price) + "," + tenths_text(r.highest_price) + "," +
                    mean_price_text(r) + "," + std::to_string(r.lowest_stock) + "," +

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "json/routes_json.h"
 #include "json/run_json.h"
 #include "planner/report/report.h"
 #include "planner/routes/ship_routes.h"
@@ -14,11 +15,10 @@
 std::string atlas_csv(const Atlas& atlas);
 std::string atlas_json(const Atlas& atlas);
 
-// The routes from `home` of `galaxy` (galaxy `galaxy_number`) for the ship of `options`.
+// The routes from `home` of `galaxy` (galaxy `galaxy_number`) for the ship of `options`; as
+// JSON, routes_json.
 std::string routes_table(const Galaxy& galaxy, std::uint16_t galaxy_number, std::uint16_t home,
                          const ShipRouteOptions& options);
-std::string routes_json(const Galaxy& galaxy, std::uint16_t galaxy_number, std::uint16_t home,
-                        const ShipRouteOptions& options);
 
 std::string run_table(const RunReport& report);
 

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "formats/formats.h"
@@ -15,15 +14,6 @@
 
 namespace {
 
-using ordered_json = nlohmann::ordered_json;
-
-// Sums of money in tenths, as credits: whole tenths, or a mean to the nearest tenth.
-double credits(std::int64_t tenths) {
-    return static_cast<double>(tenths) / 10.0;
-}
-double mean_credits(double tenths) {
-    return static_cast<double>(std::llround(tenths)) / 10.0;
-}
 // The same as the game shows cash, one decimal; planned sums may pass the game's range.
 std::string cash_text(std::int64_t tenths) {
     const std::int64_t whole = tenths < 0 ? -tenths : tenths;
@@ -44,10 +34,6 @@ std::string percent(double share) {
 // "1 jump", "3 jumps", "2 sneaks".
 std::string hops_text(std::uint16_t count, bool sneak) {
     return std::to_string(count) + (sneak ? " sneak" : " jump") + (count == 1 ? "" : "s");
-}
-
-ordered_json system_ref(const Galaxy& galaxy, std::uint16_t system) {
-    return {{"index", system}, {"name", name_of(galaxy, system)}};
 }
 
 std::string ship_words(const Ship& ship) {
@@ -128,42 +114,6 @@ std::string routes_table(const Galaxy& galaxy, std::uint16_t galaxy_number, std:
             "  way goes round by a system from which the name finds this one.\n";
     }
     return table;
-}
-
-std::string routes_json(const Galaxy& galaxy, std::uint16_t galaxy_number, std::uint16_t home,
-                        const ShipRouteOptions& options) {
-    const TravelMap jumps(galaxy, false), sneaks(galaxy, true);
-    ordered_json routes = ordered_json::array();
-    for (const ShipRoute& r : ship_routes(jumps, sneaks, home, options)) {
-        routes.push_back({{"to", system_ref(galaxy, r.to)},
-                          {"distance", credits(r.distance)},
-                          {"way", {{"jumps", r.jumps}, {"sneaks", r.sneaks}}},
-                          {"hidden", r.hidden},
-                          {"fuel_cost", credits(fuel_cost(r.fuel_distance))},
-                          {"good", goods_name(r.good)},
-                          {"unit", unit_name(r.good)},
-                          {"stock_low", r.stock_low},
-                          {"stock_high", r.stock_high},
-                          {"buy_low", credits(r.buy_low)},
-                          {"buy_high", credits(r.buy_high)},
-                          {"sell_low", credits(r.sell_low)},
-                          {"sell_high", credits(r.sell_high)},
-                          {"margin_worst", credits(r.worst)},
-                          {"margin_mean", credits(r.mean)},
-                          {"margin_best", credits(r.best)},
-                          {"units", std::round(r.units * 10) / 10},
-                          {"total", mean_credits(r.total)}});
-    }
-    const ordered_json doc = {{"galaxy", galaxy_number},
-                              {"from", system_ref(galaxy, home)},
-                              {"range", credits(options.range)},
-                              {"ship",
-                               {{"credits", credits(options.cash)},
-                                {"hold", options.hold},
-                                {"fuel", credits(options.tank)}}},
-                              {"market_known", options.here.has_value()},
-                              {"routes", routes}};
-    return doc.dump(1) + "\n";
 }
 
 // ---------------------------------------------------------------------------------------

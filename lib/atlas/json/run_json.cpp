@@ -4,24 +4,11 @@
 #include <cmath>
 
 #include "galaxy/distance.h"
+#include "json/json_fields.h"
 #include "json/json_writer.h"
 #include "rows/atlas.h"
 
 namespace {
-
-double credits(std::int64_t tenths) {
-    return static_cast<double>(tenths) / 10.0;
-}
-double mean_credits(double tenths) {
-    return static_cast<double>(std::llround(tenths)) / 10.0;
-}
-
-void system_ref(JsonWriter& w, const Galaxy& galaxy, std::uint16_t system) {
-    w.begin_object();
-    w.key("index").value(static_cast<unsigned>(system));
-    w.key("name").value(galaxy.systems[system].name);
-    w.end_object();
-}
 
 void cargo(JsonWriter& w, const Purchase& p) {
     w.begin_array();
@@ -38,9 +25,9 @@ void cargo(JsonWriter& w, const Purchase& p) {
 
 // The figures' members, in the object open now.
 void figures(JsonWriter& w, const Figures& f) {
-    w.key("mean").value(mean_credits(f.mean));
-    w.key("p10").value(credits(f.p10));
-    w.key("p90").value(credits(f.p90));
+    w.key("mean").value(mean_tenths_as_units(f.mean));
+    w.key("p10").value(tenths_as_units(f.p10));
+    w.key("p90").value(tenths_as_units(f.p90));
 }
 
 void lines(JsonWriter& w, const std::vector<std::string>& lines) {
@@ -71,20 +58,21 @@ void stop(JsonWriter& w, const RunReport& report, std::uint16_t k) {
             const Hop& hop = leg.hops[h];
             w.begin_object();
             w.key("to");
-            system_ref(w, galaxy, hop.to);
+            write_system_ref(w, galaxy, hop.to);
             w.key("by").value(hop.sneak ? "sneak" : "jump");
-            w.key("distance").value(credits(hop.distance));
-            w.key("fuel_bought").value(credits(run.fuel.bought[k - 1][h]));
+            w.key("distance").value(tenths_as_units(hop.distance));
+            w.key("fuel_bought").value(tenths_as_units(run.fuel.bought[k - 1][h]));
             w.end_object();
         }
         w.end_array();
         w.key("distance")
-            .value(credits(system_distance(galaxy.systems[leg.from], galaxy.systems[leg.to])));
-        w.key("fuel_burnt").value(credits(leg.jump_distance));
+            .value(
+                tenths_as_units(system_distance(galaxy.systems[leg.from], galaxy.systems[leg.to])));
+        w.key("fuel_burnt").value(tenths_as_units(leg.jump_distance));
         w.key("hidden").value(leg.hidden);
         if (leg.hidden) {
             w.key("name_finds");
-            system_ref(w, galaxy, s.found_instead);
+            write_system_ref(w, galaxy, s.found_instead);
         }
         w.end_object();
         if (run.exact) {
@@ -126,11 +114,11 @@ std::string run_json(const RunReport& report) {
     w.begin_object();
     w.key("galaxy").value(static_cast<unsigned>(q.start.galaxy_number));
     w.key("from");
-    system_ref(w, galaxy, q.start.system);
+    write_system_ref(w, galaxy, q.start.system);
     w.key("ship").begin_object();
-    w.key("credits").value(credits(q.start.ship.cash));
+    w.key("credits").value(tenths_as_units(q.start.ship.cash));
     w.key("hold").value(static_cast<unsigned>(q.start.ship.holdspace));
-    w.key("fuel").value(credits(q.start.ship.fuel));
+    w.key("fuel").value(tenths_as_units(q.start.ship.fuel));
     w.end_object();
     w.key("stops_asked").value(static_cast<unsigned>(q.shape.stops));
     w.key("loop").value(q.shape.loop);
@@ -160,7 +148,7 @@ std::string run_json(const RunReport& report) {
             w.end_object();
             w.key("lines");
             lines(w, report.lines);
-            w.key("end_cash").value(credits(run.end_cash()));
+            w.key("end_cash").value(tenths_as_units(run.end_cash()));
         } else {
             const Forecast& f = report.forecast;
             figures(w, f.end());

@@ -2,6 +2,7 @@
 #include "shell/commands.h"
 
 #include <array>
+#include <string_view>
 
 #include "io/output.h"
 #include "navigation/charts.h"
@@ -53,6 +54,18 @@ constexpr CommandEntry command_table[COMMAND_COUNT] = {
 };
 
 namespace {
+
+constexpr bool names_row(Command command, std::string_view word) {
+    return command_table[static_cast<std::uint16_t>(command) - 1].word == word;
+}
+static_assert(names_row(Command::Buy, "buy") && names_row(Command::Sell, "sell") &&
+              names_row(Command::Fuel, "fuel") && names_row(Command::Jump, "jump") &&
+              names_row(Command::Cash, "cash") && names_row(Command::Mkt, "mkt") &&
+              names_row(Command::Help, "help") && names_row(Command::Hold, "hold") &&
+              names_row(Command::Sneak, "sneak") && names_row(Command::Local, "local") &&
+              names_row(Command::Info, "info") && names_row(Command::Galhyp, "galhyp") &&
+              names_row(Command::Quit, "quit") && names_row(Command::Rand, "rand") &&
+              static_cast<std::uint16_t>(Command::Rand) == COMMAND_COUNT);
 
 // The rows whose words begin with each letter, in table order, and how many there are: a
 // lookup tries only those, at most two, instead of every row in turn (the lookup was 8 % of

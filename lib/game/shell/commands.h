@@ -52,6 +52,27 @@ ParsedLine parse_line(const char* line);
 // and returns the handler's result; an unknown word is echoed back and gives false.
 bool parse_command(Game& game, Output& out, char* line);
 
+// The rows of the table by their commands, from 1, for the places that write a command's line.
+enum class Command : std::uint16_t {
+    Buy = 1,
+    Sell,
+    Fuel,
+    Jump,
+    Cash,
+    Mkt,
+    Help,
+    Hold,
+    Sneak,
+    Local,
+    Info,
+    Galhyp,
+    Quit,
+    Rand
+};
+
 // The shortest start of the command's word that finds its row, as a planner writes it in the
 // lines a player types: "b" for buy, "s" for sell, "sn" for sneak.
 std::string_view shortest_word(std::uint16_t row);
+inline std::string_view shortest_word(Command command) {
+    return shortest_word(static_cast<std::uint16_t>(command));
+}

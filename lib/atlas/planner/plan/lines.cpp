@@ -7,6 +7,7 @@
 #include "io/format.h"
 #include "io/words.h"
 #include "market/commodities.h"
+#include "shell/commands.h"
 
 std::string goods_word(std::uint16_t good) {
     const char* name = goods_table[good].name;
@@ -19,12 +20,21 @@ std::string goods_word(std::uint16_t good) {
     return word;  // every name is found by its first word; the loop returns before this
 }
 
+namespace {
+
+// A command's line: its shortest word, then what it takes.
+std::string command_line(Command command, const std::string& argument) {
+    return std::string(shortest_word(command)) + " " + argument;
+}
+
+}  // namespace
+
 std::string buy_line(std::uint16_t good, std::uint16_t count) {
-    return "b " + goods_word(good) + " " + std::to_string(count);
+    return command_line(Command::Buy, goods_word(good) + " " + std::to_string(count));
 }
 
 std::string sell_line(std::uint16_t good, std::uint16_t count) {
-    return "s " + goods_word(good) + " " + std::to_string(count);
+    return command_line(Command::Sell, goods_word(good) + " " + std::to_string(count));
 }
 
 std::string fuel_line(std::uint16_t tenths) {
@@ -32,14 +42,14 @@ std::string fuel_line(std::uint16_t tenths) {
     // tenth should the product of a decimal fall below the whole number it stands for.
     std::string amount = tenths_text(tenths);
     if (std::floor(10.0 * read_decimal_amount(amount.c_str())) != tenths) amount += "5";
-    return "f " + amount;
+    return command_line(Command::Fuel, amount);
 }
 
 std::string hop_line(const Galaxy& galaxy, const Hop& hop) {
     std::string name;
     for (const char* c = galaxy.systems[hop.to].name; *c != '\0'; ++c)
         name += lower_char(*c);
-    return (hop.sneak ? "sn " : "j ") + name;
+    return command_line(hop.sneak ? Command::Sneak : Command::Jump, name);
 }
 
 std::string step_line(const Galaxy& galaxy, const Step& step) {

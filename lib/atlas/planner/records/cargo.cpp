@@ -1,14 +1,15 @@
 // A ship's cargo as a purchase, and its value on the mean.
 #include "planner/records/cargo.h"
 
-#include "trade/trading.h"
+#include <algorithm>
+#include <iterator>
+
+#include "ship/hold.h"
 
 Purchase cargo_of(const Ship& ship) {
     Purchase p;
-    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
-        p.count[g] = ship.cargo[g];
-        if (takes_hold_room(g)) p.tonnes += ship.cargo[g];
-    }
+    std::copy(std::begin(ship.cargo), std::end(ship.cargo), p.count.begin());
+    p.tonnes = tonnes_of(ship.cargo);
     return p;
 }
 

@@ -1,6 +1,8 @@
 // The goods of a rule input with their limits, and a purchase of counts of them.
 #include "planner/rule/items.h"
 
+#include "ship/hold.h"
+
 std::int64_t unit_gain(const RuleInput& in, std::uint16_t g) {
     return std::int64_t{in.there.value[g]} - std::int64_t{FLUCTUATIONS} * in.price[g];
 }
@@ -60,7 +62,7 @@ Purchase purchase_of(const RuleInput& in, const std::array<std::int64_t, GOODS_C
         p.count[g] = static_cast<std::uint16_t>(counts[g]);
         p.cost += counts[g] * in.price[g];
         p.gain += counts[g] * unit_gain(in, g);
-        if (takes_hold_room(g)) p.tonnes += counts[g];
     }
+    p.tonnes = tonnes_of(p.count);
     return p;
 }

@@ -9,6 +9,17 @@
 #include "planner/records/markets.h"
 #include "trade/trading.h"
 
+std::string shape_refusal(const Shape& shape) {
+    // A loop's last leg comes back to the start, so one stop more is needed to go anywhere.
+    const std::uint16_t least = shape.loop ? 2 : 1;
+    if (shape.stops < least || shape.stops > MOST_STOPS)
+        return std::string(shape.loop ? "a loop" : "a run") + " needs " + std::to_string(least) +
+               " to " + std::to_string(MOST_STOPS) + " stops";
+    if (shape.detours > MOST_DETOURS)
+        return "a leg takes " + std::to_string(MOST_DETOURS) + " detours at most";
+    return {};
+}
+
 Start start_at(std::uint16_t galaxy_number, std::uint16_t system, std::int32_t cash,
                std::uint16_t hold, std::uint16_t fuel, std::uint8_t fluctuation) {
     Start s;
@@ -54,10 +65,7 @@ Sold sell_cargo(std::int64_t cash, std::uint16_t hold, const Purchase& cargo,
     }
     sold.cash = ship.cash;
     sold.hold = ship.holdspace;
-    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g) {
-        sold.left.count[g] = ship.cargo[g];
-        if (takes_hold_room(g)) sold.left.tonnes += ship.cargo[g];
-    }
+    sold.left = cargo_of(ship);
     return sold;
 }
 

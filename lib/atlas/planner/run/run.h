@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "galaxy/galaxy.h"
@@ -29,6 +30,10 @@ struct Shape {
     bool sneak = false;         // every hop a sneak; else every hop a jump
     std::uint16_t detours = 0;  // an exact run's hops beyond a leg's fewest
 };
+
+// Why the planner plans no run of this shape, in a player's words ("a loop needs 2 to 8
+// stops"); empty when it plans one. The atlas and the browser's planner refuse by it.
+std::string shape_refusal(const Shape& shape);
 
 // Where a run starts, as the game stands there: the galaxy, the system, the market the ship
 // found there (with what it has bought and sold since), the ship, and the generators that

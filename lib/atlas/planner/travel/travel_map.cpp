@@ -69,19 +69,9 @@ const TravelMap::Ways& TravelMap::ways(std::uint16_t from) const {
 }
 
 Leg TravelMap::leg(std::uint16_t from, std::uint16_t to) const {
-    Leg leg;
-    leg.from = from;
-    leg.to = to;
-    leg.hidden = !named_from(from, to);
     const Ways& w = ways(from);
-    for (std::uint16_t at = to; at != from; at = w.before[at]) {
-        const std::uint16_t before = w.before[at];
-        const std::uint16_t d = system_distance(galaxy_->systems[before], galaxy_->systems[at]);
-        leg.hops.push_back({at, d, sneak_});
-        if (!sneak_) leg.jump_distance = static_cast<std::uint16_t>(leg.jump_distance + d);
-    }
-    std::reverse(leg.hops.begin(), leg.hops.end());
-    return leg;
+    return leg_back(from, to, w.hops[to],
+                    [&](std::uint16_t at, std::uint16_t) { return w.before[at]; });
 }
 
 const TravelMap::Walks& TravelMap::walks(std::uint16_t from, std::uint16_t hops) const {
@@ -122,18 +112,10 @@ std::uint16_t TravelMap::walk_distance(std::uint16_t from, std::uint16_t to,
 
 Leg TravelMap::walk(std::uint16_t from, std::uint16_t to, std::uint16_t hops) const {
     const Walks& w = walks(from, hops);
-    Leg leg;
-    leg.from = from;
-    leg.to = to;
-    leg.hidden = !named_from(from, to);
-    std::uint16_t at = to;
-    for (std::uint16_t h = hops; h >= 1; --h) {
-        const std::uint16_t before = w.before[h - 1][at];
-        const std::uint16_t d = system_distance(galaxy_->systems[before], galaxy_->systems[at]);
-        leg.hops.push_back({at, d, sneak_});
-        if (!sneak_) leg.jump_distance = static_cast<std::uint16_t>(leg.jump_distance + d);
-        at = before;
-    }
-    std::reverse(leg.hops.begin(), leg.hops.end());
-    return leg;
+    return leg_back(from, to, hops,
+                    [&](std::uint16_t at, std::uint16_t h) { return w.before[h - 1][at]; });
+}
+
+std::uint16_t TravelMap::distance(std::uint16_t a, std::uint16_t b) const {
+    return system_distance(galaxy_->systems[a], galaxy_->systems[b]);
 }

@@ -3,6 +3,7 @@
 // system are worked out when first asked for, so a map is not to be shared between threads.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -86,6 +87,27 @@ class TravelMap {
         std::vector<std::array<std::uint16_t, SYSTEM_COUNT>> fuel, before;
     };
     const Walks& walks(std::uint16_t from, std::uint16_t hops) const;
+
+    // The leg of `hops` hops to `to`, followed back from it: `before(at, h)` is the system that
+    // hop h (from 1) leaves to land at `at`.
+    template <typename Before>
+    Leg leg_back(std::uint16_t from, std::uint16_t to, std::uint16_t hops, Before&& before) const {
+        Leg leg;
+        leg.from = from;
+        leg.to = to;
+        leg.hidden = !named_from(from, to);
+        std::uint16_t at = to;
+        for (std::uint16_t h = hops; h >= 1; --h) {
+            const std::uint16_t b = before(at, h);
+            const std::uint16_t d = distance(b, at);
+            leg.hops.push_back({at, d, sneak_});
+            if (!sneak_) leg.jump_distance = static_cast<std::uint16_t>(leg.jump_distance + d);
+            at = b;
+        }
+        std::reverse(leg.hops.begin(), leg.hops.end());
+        return leg;
+    }
+    std::uint16_t distance(std::uint16_t a, std::uint16_t b) const;
 
     const Galaxy* galaxy_;
     bool sneak_;
