@@ -257,158 +257,201 @@ std::string detour_words(const Shape& shape) {
                : "each leg by its fewest hops or up to " + std::to_string(shape.detours) + " more";
 }
 
-}  // namespace
-
-std::string run_table(const RunReport& report) {
+// The table of an exact run: its lines whole, then each stop.
+std::string exact_table(const RunReport& report) {
     const RunRequest& q = report.request;
-    if (!report.found()) return nothing_in_reach(report);
     const PlannedRun& run = report.run;
     const Galaxy& galaxy = *run.galaxy;
     const char* home = name_of(galaxy, q.start.system);
-    std::string t;
-    if (run.exact) {
-        t += wrapped("The best run of " + shape_words(q.shape) + " " +
-                         exact_start_words(report, home) + ", every hop " +
-                         (q.shape.sneak ? "a sneak" : "a jump within a tank") + ", " +
-                         detour_words(q.shape) + ". " +
-                         (q.after ? "The game's generators fix every later arrival's market"
-                                  : "A new game's arrivals draw their markets in a known order") +
-                         ", so every market of the run is known and it ends with exactly the cash "
-                         "it states.",
-                     0) +
-             "\n\n" +
-             (q.after ? "Type these " + std::to_string(report.lines.size()) +
-                            " lines into the game as its lines left it, one a line:\n\n"
-                      : "Type these " + std::to_string(report.lines.size()) +
-                            " lines into a new game, one a line:\n\n");
-        for (const std::string& line : report.lines)
-            t += "    " + line + "\n";
-        t += "\nThe game then shows Cash :" + cash_text(run.end_cash()) + ">.\n\n";
-        for (std::uint16_t k = 0; k < report.stops.size(); ++k) {
-            const ReportStop& s = report.stops[k];
-            t += "Stop " + std::to_string(k) + "  " + name_of(galaxy, run.system(k));
-            if (k == 0) {
-                t += ", the start\n";
-            } else {
-                t += ": " + leg_words(run, k) + "\n";
-                t += "  arrival " + std::to_string(run.arrival[k]) + ", fluctuation " +
-                     std::to_string(run.fluctuations[run.arrival[k] - 1]) + "\n";
-                if (run.legs[k - 1].hidden) t += "  " + wrapped(hidden_words(run, s, k), 2) + "\n";
-            }
-            t += "  cash " + cash_text(s.cash.p10) + "\n";
-            if (k < run.stops()) t += "  buys " + cargo_words(s.bought) + "\n";
+    std::string t =
+        wrapped("The best run of " + shape_words(q.shape) + " " + exact_start_words(report, home) +
+                    ", every hop " + (q.shape.sneak ? "a sneak" : "a jump within a tank") + ", " +
+                    detour_words(q.shape) + ". " +
+                    (q.after ? "The game's generators fix every later arrival's market"
+                             : "A new game's arrivals draw their markets in a known order") +
+                    ", so every market of the run is known and it ends with exactly the cash "
+                    "it states.",
+                0) +
+        "\n\n" +
+        (q.after ? "Type these " + std::to_string(report.lines.size()) +
+                       " lines into the game as its lines left it, one a line:\n\n"
+                 : "Type these " + std::to_string(report.lines.size()) +
+                       " lines into a new game, one a line:\n\n");
+    for (const std::string& line : report.lines)
+        t += "    " + line + "\n";
+    t += "\nThe game then shows Cash :" + cash_text(run.end_cash()) + ">.\n\n";
+    for (std::uint16_t k = 0; k < report.stops.size(); ++k) {
+        const ReportStop& s = report.stops[k];
+        t += "Stop " + std::to_string(k) + "  " + name_of(galaxy, run.system(k));
+        if (k == 0) {
+            t += ", the start\n";
+        } else {
+            t += ": " + leg_words(run, k) + "\n";
+            t += "  arrival " + std::to_string(run.arrival[k]) + ", fluctuation " +
+                 std::to_string(run.fluctuations[run.arrival[k] - 1]) + "\n";
+            if (run.legs[k - 1].hidden) t += "  " + wrapped(hidden_words(run, s, k), 2) + "\n";
         }
+        t += "  cash " + cash_text(s.cash.p10) + "\n";
+        if (k < run.stops()) t += "  buys " + cargo_words(s.bought) + "\n";
+    }
+    return t;
+}
+
+// What a forecast's run is, and how its lines go.
+std::string forecast_head(const RunReport& report) {
+    const RunRequest& q = report.request;
+    const Galaxy& galaxy = *report.run.galaxy;
+    const char* home = name_of(galaxy, q.start.system);
+    const std::string market = q.fluctuation
+                                   ? "the one of fluctuation " + std::to_string(*q.fluctuation) +
+                                         (*q.fluctuation == 0 && !q.after ? ", a new game's" : "")
+                                   : "the one the game shows there";
+    std::string t =
+        wrapped("A run of " + shape_words(q.shape) + " from " + home + " (galaxy " +
+                    std::to_string(q.start.galaxy_number) + ") for a ship with " +
+                    ship_words(q.start.ship) + "; every hop " +
+                    (q.shape.sneak ? "a sneak, free"
+                                   : "a jump within a tank, its fuel bought as it is needed") +
+                    ". The market at " + home + " is " + market +
+                    "; each later arrival finds any of the 256 markets of its system alike.",
+                0) +
+        "\n\n";
+    std::string lines_words =
+        "At each stop the rule sells everything, keeps back the next leg's fuel and buys the "
+        "cargo that earns most at the next stop's mean prices, as far as cash, hold and stock "
+        "allow and never risking the fuel of the legs after it. ";
+    if (report.plan_again_at) {
+        lines_words += "Only the market at " + std::string(home) +
+                       " is known, so the lines to type go as far as the sale at " +
+                       name_of(galaxy, report.run.system(*report.plan_again_at)) +
+                       ": plan again there, from the game as it then stands (--after FILE, "
+                       "FILE the game's lines so far), since the forecast counts on the rule "
+                       "applied to the market found at each stop.";
     } else {
-        const std::string market =
-            q.fluctuation ? "the one of fluctuation " + std::to_string(*q.fluctuation) +
-                                (*q.fluctuation == 0 && !q.after ? ", a new game's" : "")
-                          : "the one the game shows there";
-        t += wrapped("A run of " + shape_words(q.shape) + " from " + home + " (galaxy " +
-                         std::to_string(q.start.galaxy_number) + ") for a ship with " +
-                         ship_words(q.start.ship) + "; every hop " +
-                         (q.shape.sneak ? "a sneak, free"
-                                        : "a jump within a tank, its fuel bought as it is needed") +
-                         ". The market at " + home + " is " + market +
-                         "; each later arrival finds any of the 256 markets of its system alike.",
-                     0) +
-             "\n\n";
-        t += wrapped(
-                 "At each stop the rule sells everything, keeps back the next leg's fuel and buys "
-                 "the cargo that earns most at the next stop's mean prices, as far as cash, hold "
-                 "and stock allow and never risking the fuel of the legs after it. The lines shown "
-                 "are for the likeliest purchase; at other prices, buy what the rule buys there: "
-                 "the "
-                 "cargo that earns most at the next stop's mean prices (quorvantix-atlas(6) says "
-                 "how "
-                 "to work it out).",
-                 0) +
-             "\n\n";
-        for (std::uint16_t k = 0; k < report.stops.size(); ++k) {
-            const ReportStop& s = report.stops[k];
-            const bool last = k == run.stops();
-            t += "Stop " + std::to_string(k) + "  " + name_of(galaxy, run.system(k));
-            t += k == 0 ? ", the start\n" : ": " + leg_words(run, k) + "\n";
-            if (k > 0 && run.legs[k - 1].hidden)
-                t += "  " + wrapped(hidden_words(run, s, k), 2) + "\n";
-            if (k == 0) {
-                t += "  cash            " + cash_text(s.cash.p10) + "\n";
-            } else {
-                t += "  cash once sold  " + mean_text(s.cash.mean) + " on the mean; " +
-                     cash_text(s.cash.p10) + " to " + cash_text(s.cash.p90) +
-                     " from the 10th to the 90th percentile\n";
-            }
-            if (!last) {
-                if (k > 0) {
-                    t += "  the rule buys   " + wrapped(buying_words(s.buying), 18) + "\n";
-                    t += "  likeliest       " + cargo_words(s.bought) + ", in " +
-                         percent(s.buying.likely_share) + " of arrivals\n";
-                } else {
-                    t += "  buys            " + cargo_words(s.bought) + "\n";
-                }
-            }
+        lines_words += "The market at " + std::string(home) +
+                       " is known, so its purchase and the sale after it are the lines to type.";
+    }
+    return t + wrapped(lines_words, 0) + "\n\n";
+}
+
+// A forecast's stops: the cash once sold, what the rule buys, and the lines up to where the
+// player plans again.
+std::string forecast_stops(const RunReport& report) {
+    const PlannedRun& run = report.run;
+    const Galaxy& galaxy = *run.galaxy;
+    std::string t;
+    for (std::uint16_t k = 0; k < report.stops.size(); ++k) {
+        const ReportStop& s = report.stops[k];
+        const bool last = k == run.stops();
+        t += "Stop " + std::to_string(k) + "  " + name_of(galaxy, run.system(k));
+        t += k == 0 ? ", the start\n" : ": " + leg_words(run, k) + "\n";
+        if (k > 0 && run.legs[k - 1].hidden) t += "  " + wrapped(hidden_words(run, s, k), 2) + "\n";
+        if (k == 0) {
+            t += "  cash            " + cash_text(s.cash.p10) + "\n";
+        } else {
+            t += "  cash once sold  " + mean_text(s.cash.mean) + " on the mean; " +
+                 cash_text(s.cash.p10) + " to " + cash_text(s.cash.p90) +
+                 " from the 10th to the 90th percentile\n";
+        }
+        const auto type_lines = [&] {
             for (std::size_t i = 0; i < s.lines.size(); ++i)
                 t += std::string(i == 0 ? "  type            " : "                  ") +
                      s.lines[i] + "\n";
-            t += "\n";
+        };
+        // Where the player plans again, the sale comes first, then what the rule may buy.
+        if (report.plan_again_at == k) {
+            type_lines();
+            t += "  then            plan again here\n";
         }
-        const Forecast& f = report.forecast;
-        t += wrapped("Forecast at the end: " + mean_text(f.end().mean) + " credits on the mean; " +
-                         cash_text(f.end().p10) + " at the 10th percentile and " +
-                         cash_text(f.end().p90) + " at the 90th.",
+        if (!last) {
+            if (k > 0) {
+                t += "  the rule buys   " + wrapped(buying_words(s.buying), 18) + "\n";
+                t += "  likeliest       " + cargo_words(s.bought) + ", in " +
+                     percent(s.buying.likely_share) + " of arrivals\n";
+            } else {
+                t += "  buys            " + cargo_words(s.bought) + "\n";
+            }
+        }
+        if (report.plan_again_at != k) type_lines();
+        t += "\n";
+    }
+    return t;
+}
+
+// What the forecast rests on, and how the run was chosen.
+std::string forecast_foot(const RunReport& report) {
+    const RunRequest& q = report.request;
+    const PlannedRun& run = report.run;
+    const Forecast& f = report.forecast;
+    std::string t =
+        wrapped("Forecast at the end: " + mean_text(f.end().mean) + " credits on the mean; " +
+                    cash_text(f.end().p10) + " at the 10th percentile and " +
+                    cash_text(f.end().p90) + " at the 90th.",
+                0) +
+        "\n";
+    if (f.exact) {
+        std::uint64_t combinations = 1;
+        for (std::uint16_t k = 0; k < q.shape.stops; ++k)
+            combinations *= FLUCTUATIONS;
+        t += wrapped("Exact: over all " + thousands(combinations) +
+                         " combinations of the arrivals' fluctuations.",
                      0) +
              "\n";
-        if (f.exact) {
-            std::uint64_t combinations = 1;
-            for (std::uint16_t k = 0; k < q.shape.stops; ++k)
-                combinations *= FLUCTUATIONS;
-            t += wrapped("Exact: over all " + thousands(combinations) +
-                             " combinations of the arrivals' fluctuations.",
-                         0) +
-                 "\n";
-        } else {
-            t += wrapped(
-                     "From " + thousands(f.samples) +
+    } else {
+        t += wrapped("From " + thousands(f.samples) +
                          " samples of the arrivals' fluctuations: the mean's standard error is " +
                          mean_text(f.standard_error) + ".",
                      0) +
-                 "\n";
-        }
-        t += wrapped(
-                 run.search.every_run
-                     ? "Every run of the shape was forecast exactly and the best kept."
-                     : "The " + std::to_string(run.search.finalists) +
-                           " runs of the highest estimate were compared by the rule " +
-                           (run.search.compared_exactly
-                                ? "exactly"
-                                : "on " + thousands(q.search.trial_samples) + " sampled arrivals") +
-                           ", and the best kept.",
-                 0) +
              "\n";
     }
-    if (report.check) {
-        const PlayedFigures& c = *report.check;
-        t += "\n" +
-             wrapped("Played " + thousands(c.plays) + " times through the game" +
-                         (run.exact ? (q.after ? ", from the game as its lines left it each time"
-                                               : ", a new game each time")
-                                    : " (arrivals from std::mt19937_64, seed " +
-                                          std::to_string(q.check_seed) + ")") +
-                         ": " + mean_text(c.end.mean) + " credits on the mean; " +
-                         cash_text(c.end.p10) + " at the 10th percentile and " +
-                         cash_text(c.end.p90) + " at the 90th.",
-                     0) +
-             "\n";
-        if (c.cut_trades == 0 && c.short_of_fuel == 0 && c.lost_ways == 0) {
-            t += wrapped(
-                     "Every sale, purchase, fuel and hop the run asked for was carried out "
-                     "whole, and the cash always paid the next leg's fuel.",
-                     0) +
-                 "\n";
-        } else {
-            t += "Faults: " + std::to_string(c.cut_trades) + " lines cut short or refused, " +
-                 std::to_string(c.short_of_fuel) + " stops short of the next leg's fuel, " +
-                 std::to_string(c.lost_ways) + " hops that landed elsewhere.\n";
-        }
-    }
+    return t +
+           wrapped(
+               run.search.every_run
+                   ? "Every run of the shape was forecast exactly and the best kept."
+                   : "The " + std::to_string(run.search.finalists) +
+                         " runs of the highest estimate were compared by the rule " +
+                         (run.search.compared_exactly
+                              ? "exactly"
+                              : "on " + thousands(q.search.trial_samples) + " sampled arrivals") +
+                         ", and the best kept.",
+               0) +
+           "\n";
+}
+
+// A check's figures and faults.
+std::string check_words(const RunReport& report) {
+    const RunRequest& q = report.request;
+    const PlayedFigures& c = *report.check;
+    std::string t =
+        "\n" +
+        wrapped("Played " + thousands(c.plays) + " times through the game" +
+                    (report.run.exact ? (q.after ? ", from the game as its lines left it each time"
+                                                 : ", a new game each time")
+                                      : " (arrivals from std::mt19937_64, seed " +
+                                            std::to_string(q.check_seed) + ")") +
+                    ": " + mean_text(c.end.mean) + " credits on the mean; " + cash_text(c.end.p10) +
+                    " at the 10th percentile and " + cash_text(c.end.p90) + " at the 90th.",
+                0) +
+        "\n";
+    if (c.cut_trades == 0 && c.short_of_fuel == 0 && c.lost_ways == 0)
+        return t +
+               wrapped(
+                   "Every sale, purchase, fuel and hop the run asked for was carried out "
+                   "whole, and the cash always paid the next leg's fuel.",
+                   0) +
+               "\n";
+    return t + "Faults: " + std::to_string(c.cut_trades) + " lines cut short or refused, " +
+           std::to_string(c.short_of_fuel) + " stops short of the next leg's fuel, " +
+           std::to_string(c.lost_ways) + " hops that landed elsewhere.\n";
+}
+
+}  // namespace
+
+std::string run_table(const RunReport& report) {
+    if (!report.found()) return nothing_in_reach(report);
+    std::string t = report.run.exact
+                        ? exact_table(report)
+                        : forecast_head(report) + forecast_stops(report) + forecast_foot(report);
+    if (report.check) t += check_words(report);
     return t;
 }

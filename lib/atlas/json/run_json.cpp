@@ -161,6 +161,14 @@ std::string run_json(const RunReport& report) {
             w.key("every_run").value(run.search.every_run);
             w.key("compared_exactly").value(run.search.compared_exactly);
             w.end_object();
+            w.key("lines");
+            lines(w, report.lines);
+            w.key("plan_again_at");
+            if (report.plan_again_at) {
+                write_system_ref(w, galaxy, run.system(*report.plan_again_at));
+            } else {
+                w.null();
+            }
         }
     }
     if (report.check) {

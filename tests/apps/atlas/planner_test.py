@@ -464,7 +464,16 @@ class Forecasts(unittest.TestCase):
                     self.assertIn("buys", stop)
                 if k > 0:
                     self.assertTrue(all(h["by"] == "sneak" for h in stop["leg"]["hops"]))
-                    self.assertEqual(stop["lines"][0][:2], "s ")  # it sells first
+                # Lines as far as the sale at the first stop, whose market is not known: there
+                # the player plans again.
+                if k == 1:
+                    self.assertTrue(stop["lines"])
+                    self.assertTrue(all(line[:2] == "s " for line in stop["lines"]))
+                if k > 1:
+                    self.assertEqual(stop["lines"], [])
+        self.assertEqual(doc["lines"], doc["stops"][0]["lines"] + doc["stops"][1]["lines"])
+        self.assertEqual(doc["plan_again_at"], {"index": doc["stops"][1]["index"],
+                                                "name": doc["stops"][1]["name"]})
         self.assertEqual(doc["stops"][0]["forecast"]["mean"], 100.0)
         self.assertNotIn("check", doc)
         self.assertNotIn("generator", doc)  # only an exact run says which one it replays

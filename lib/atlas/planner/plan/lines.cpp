@@ -77,10 +77,12 @@ std::vector<std::string> stop_lines(const Galaxy& galaxy, const Purchase& aboard
 }
 
 std::vector<std::vector<std::string>> run_stop_lines(const PlannedRun& run,
-                                                     const std::vector<Purchase>& bought) {
-    std::vector<std::vector<std::string>> lines;
+                                                     const std::vector<Purchase>& bought,
+                                                     std::optional<std::uint16_t> through) {
+    std::vector<std::vector<std::string>> lines(run.stops() + 1);
+    std::uint16_t at = 0;
     walk_run(
-        run, bought, [&](std::uint16_t) { lines.emplace_back(); },
-        [&](const Step& step) { lines.back().push_back(step_line(*run.galaxy, step)); });
+        run, bought, through.value_or(run.stops()), [&](std::uint16_t k) { at = k; },
+        [&](const Step& step) { lines[at].push_back(step_line(*run.galaxy, step)); });
     return lines;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ std::vector<std::string> stop_lines(const Galaxy& galaxy, const Purchase& aboard
 
 // The lines at each stop of a run, the start first, for these purchases at the start and at
 // each stop but the last (`bought[k]` at stop k): what is aboard is sold (at the start, the
-// ship's own cargo), then the fuel, the purchase and the hops.
+// ship's own cargo), then the fuel, the purchase and the hops; up to the sales at stop
+// `through` (the whole run by default), after which the stops have none.
 std::vector<std::vector<std::string>> run_stop_lines(const PlannedRun& run,
-                                                     const std::vector<Purchase>& bought);
+                                                     const std::vector<Purchase>& bought,
+                                                     std::optional<std::uint16_t> through = {});

@@ -38,7 +38,12 @@ RunReport plan_report(const RunRequest& request) {
             stop.found_instead = find_system(galaxy, leg.from, galaxy.systems[leg.to].name);
         }
     }
-    const std::vector<std::vector<std::string>> lines = run_stop_lines(run, bought);
+    // A forecast knows the start's market alone: its lines go as far as the sale that the
+    // start's purchase makes at the first stop, since its later purchases are the rule's for
+    // whatever market is found there.
+    if (!run.exact && run.stops() > 1) report.plan_again_at = 1;
+    const std::vector<std::vector<std::string>> lines =
+        run_stop_lines(run, bought, report.plan_again_at);
     if (run.exact && !request.after && request.own_generator) report.lines.push_back("rand");
     for (std::uint16_t k = 0; k <= run.stops(); ++k) {
         report.stops[k].lines = lines[k];

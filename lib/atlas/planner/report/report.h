@@ -43,7 +43,7 @@ struct ReportStop {
     Figures cash;                     // once sold here (one value for an exact run)
     BuyingOutlook buying;             // over the arrivals: nothing at the last stop
     Purchase bought;                  // the likeliest purchase (the one, for an exact run)
-    std::vector<std::string> lines;   // to type here, for that purchase
+    std::vector<std::string> lines;   // to type here: none after a forecast's plan_again_at
 };
 
 struct RunReport {
@@ -51,10 +51,14 @@ struct RunReport {
     PlannedRun run;
     Forecast forecast;
     std::vector<ReportStop> stops;  // the start, then each stop
-    // Every line of the run, one a line: for an exact run, from the game as it stands (`rand`
-    // first from a new game for the own generator); otherwise the lines of the likeliest
-    // purchases.
+    // Every line to type, one a line: for an exact run, the whole run from the game as it
+    // stands (`rand` first from a new game for the own generator); otherwise up to and with
+    // the sales at the first stop whose market is not known, where the player plans again.
     std::vector<std::string> lines;
+    // A forecast's stop where its lines end and a plan is made again, from the market found
+    // there: the first stop after the start, when the run goes on from it. Nothing for an
+    // exact run, whose every market is known, or a run of one stop.
+    std::optional<std::uint16_t> plan_again_at;
     std::optional<PlayedFigures> check;
     bool found() const { return run.found; }
 };

@@ -120,7 +120,7 @@ PlayedOnce play_exact_run(const Game& game, const PlannedRun& run) {
         }
     };
     walk_run(
-        run, run.purchases, [](std::uint16_t) {}, step);
+        run, run.purchases, run.stops(), [](std::uint16_t) {}, step);
     played.cash = g.ship.cash;
     return played;
 }
