@@ -281,7 +281,9 @@ void no_core() {
 
 // Under each umask a new file gets 0666 less the mask, as open(O_CREAT) gives it:
 // 0666 & ~022 = 0644, 0666 & ~077 = 0600, 0666 & ~027 = 0640. An old file keeps its own mode
-// whatever the mask, and a new inode shows it was replaced rather than rewritten.
+// whatever the mask, and a new inode shows it was replaced rather than rewritten; but its
+// set-user and set-group bits (the group may run it) stay only for root, as a write by `>`
+// clears them for anyone else.
 TEST(RegularFiles, AreReplacedAtOnceKeepingTheirModeOrTakingTheUmask) {
     const std::string longest = std::string(251, 'g') + ".csv";  // 255 bytes, NAME_MAX
     const struct {
@@ -296,7 +298,8 @@ TEST(RegularFiles, AreReplacedAtOnceKeepingTheirModeOrTakingTheUmask) {
         {"new file, umask 027", "out.csv", 027, {}, 0640},
         {"file of mode 0640, umask 077", "out.csv", 077, 0640, 0640},
         {"file of mode 0604, umask 022", "out.csv", 022, 0604, 0604},
-        {"set-user and set-group file 06750", "out.csv", 022, 06750, 06750},
+        {"set-user and set-group file 06750", "out.csv", 022, 06750,
+         static_cast<mode_t>(as_root() ? 06750 : 0750)},
         {"new file with a 255-byte name", longest, 022, {}, 0644},
         {"file with a 255-byte name", longest, 022, 0640, 0640},
         {"new file with a one-letter name", "x", 022, {}, 0644},
