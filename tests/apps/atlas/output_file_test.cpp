@@ -1076,8 +1076,11 @@ TEST(AsRoot, WhatTheShellsRedirectionKeepsTheNewFileCarries) {
     for (const Writer& writer : writers())
         for (const bool named : UNNAMED_AND_NAMED)
             runs.push_back({writer, named});
-    for (const auto& [writer, named] : runs)
+    for (const Run& run : runs)
         for (const auto& c : cases) {
+            // Named, for the lambdas below to take them.
+            const Writer& writer = run.writer;
+            const bool named = run.named;
             if (c.root_only && writer.gives_up_root) continue;
             SCOPED_TRACE(std::string(c.what) + ", written by " + writer.name + " through " +
                          kind_of_temporary(named));
