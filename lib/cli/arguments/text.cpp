@@ -142,7 +142,6 @@ std::optional<double> decimal_argument(const char* text) {
 }
 
 bool is_whole_argument(const char* text) {
-    if (*text == '+') ++text;
     if (*text == '\0') return false;
     for (const char* p = text; *p != '\0'; ++p) {
         if (!is_digit(*p)) return false;
@@ -152,7 +151,6 @@ bool is_whole_argument(const char* text) {
 
 std::optional<std::uint64_t> whole_argument(const char* text, std::uint64_t most) {
     if (!is_whole_argument(text)) return std::nullopt;
-    if (*text == '+') ++text;
     std::uint64_t value = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         const auto digit = static_cast<std::uint64_t>(*p - '0');

@@ -24,9 +24,9 @@ std::size_t utf8_character_length(std::string_view text);
 // the game's reading of it (a tiny exponent gives 0, a huge one an infinity).
 std::optional<double> decimal_argument(const char* text);
 
-// True when the whole text has the form of a whole number: digits, a '+' before them allowed.
+// True when the whole text has the form of a whole number: decimal digits alone, no sign.
 bool is_whole_argument(const char* text);
 
-// The whole text as a whole number of decimal digits (a '+' before them allowed), up to
-// `most`; nothing for any other text or a larger number.
+// The whole text as a whole number of decimal digits alone (no sign: '+1' and '-0' are not
+// whole numbers), up to `most`; nothing for any other text or a larger number.
 std::optional<std::uint64_t> whole_argument(const char* text, std::uint64_t most);

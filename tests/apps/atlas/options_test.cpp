@@ -58,12 +58,26 @@ TEST(AtlasOptions, RefusalsSayWhy) {
         {{"--check=0"}, "check '0' is not a number of plays, 1 to 1000000"},
         {{"--check", "1000001"}, "check '1000001' is not a number of plays, 1 to 1000000"},
         {{"--check=1000001"}, "check '1000001' is not a number of plays, 1 to 1000000"},
-        {{"--check", "+1000001"}, "check '+1000001' is not a number of plays, 1 to 1000000"},
         {{"--check", "18446744073709551616"},
          "check '18446744073709551616' is not a number of plays, 1 to 1000000"},
         {{"--seed", "18446744073709551616"},
          "seed '18446744073709551616' is not a whole number below 2^64"},
         {{"--generator", "glibc"}, "generator 'glibc' is not native or own"},
+        // A whole number is decimal digits alone: a sign before them is refused, either sign,
+        // and a signed word after --check is no number of plays but an argument of its own.
+        {{"--galaxy", "+1"}, "galaxy '+1' is not 1 to 8"},
+        {{"--galaxy=+2"}, "galaxy '+2' is not 1 to 8"},
+        {{"--galaxy", "-1"}, "galaxy '-1' is not 1 to 8"},
+        {{"--format", "run", "--hold", "+1"},
+         "hold '+1' is not a whole number of tonnes, 0 to 65535"},
+        {{"--format", "run", "--hold", "-0"},
+         "hold '-0' is not a whole number of tonnes, 0 to 65535"},
+        {{"--format", "run", "--stops", "+3"}, "stops '+3' is not 1 to 8"},
+        {{"--format", "run", "--fluctuation", "-0"}, "fluctuation '-0' is not 0 to 255"},
+        {{"--format", "run", "--check=+5"}, "check '+5' is not a number of plays, 1 to 1000000"},
+        {{"--format", "run", "--check", "+5"}, "unrecognised argument '+5'"},
+        {{"--format", "run", "--seed", "+1"}, "seed '+1' is not a whole number below 2^64"},
+        {{"--format", "run", "--exact", "--detours", "+2"}, "detours '+2' is not 0 to 40"},
         {{"--galaxy", "\x1b[31m"}, "galaxy '\\e[31m' is not 1 to 8"},
         // The first refusal decides, before any answer after it.
         {{"--galaxy", "9", "--help"}, "galaxy '9' is not 1 to 8"},
@@ -117,7 +131,7 @@ TEST(AtlasOptions, ValuesAreTakenInTheirUnits) {
         std::uint64_t number;
     } cases[] = {
         {{"--galaxy", "8"}, "galaxy", 8},
-        {{"--galaxy=+2"}, "galaxy", 2},
+        {{"--galaxy=02"}, "galaxy", 2},  // digits alone, leading zeros among them
         {{"--format", "run-json"}, "format", 6},
         {{"--format=svg"}, "format", 2},
         {{"--range", "6.99"}, "range", 69},
@@ -131,6 +145,9 @@ TEST(AtlasOptions, ValuesAreTakenInTheirUnits) {
         {{"--format", "routes", "--credits", "0"}, "credits", 0},
         {{"--format", "run", "--fuel", "7.0"}, "fuel", 70},
         {{"--format", "run", "--fuel", "+.5e1"}, "fuel", 50},
+        {{"--format", "run", "--fuel", "-0"},
+         "fuel",
+         0},  // a distance or sum is the game's: signed
         {{"--format", "run", "--hold", "65535"}, "hold", 65535},
         {{"--format", "run", "--fluctuation", "0"}, "fluctuation", 0},
         {{"--format", "run", "--stops", "1", "--stops", "8"}, "stops", 8},

@@ -7,23 +7,29 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -275,7 +281,9 @@ void no_core() {
 
 // Under each umask a new file gets 0666 less the mask, as open(O_CREAT) gives it:
 // 0666 & ~022 = 0644, 0666 & ~077 = 0600, 0666 & ~027 = 0640. An old file keeps its own mode
-// whatever the mask, and a new inode shows it was replaced rather than rewritten.
+// whatever the mask, and a new inode shows it was replaced rather than rewritten; but its
+// set-user and set-group bits (the group may run it) stay only for root, as a write by `>`
+// clears them for anyone else.
 TEST(RegularFiles, AreReplacedAtOnceKeepingTheirModeOrTakingTheUmask) {
     const std::string longest = std::string(251, 'g') + ".csv";  // 255 bytes, NAME_MAX
     const struct {
@@ -290,7 +298,8 @@ TEST(RegularFiles, AreReplacedAtOnceKeepingTheirModeOrTakingTheUmask) {
         {"new file, umask 027", "out.csv", 027, {}, 0640},
         {"file of mode 0640, umask 077", "out.csv", 077, 0640, 0640},
         {"file of mode 0604, umask 022", "out.csv", 022, 0604, 0604},
-        {"set-user and set-group file 06750", "out.csv", 022, 06750, 06750},
+        {"set-user and set-group file 06750", "out.csv", 022, 06750,
+         static_cast<mode_t>(as_root() ? 06750 : 0750)},
         {"new file with a 255-byte name", longest, 022, {}, 0644},
         {"file with a 255-byte name", longest, 022, 0640, 0640},
         {"new file with a one-letter name", "x", 022, {}, 0644},
@@ -529,26 +538,60 @@ TEST(Descriptors, AreWrittenAsTheyStand) {
     }
 }
 
-// Standard output by each of its names, in a child whose standard output appends to a file, as
-// `>>` leaves it: appended to, for either writer (the descriptor is open already, whoever
-// writes through it).
+// Standard output by each of its names, and by a link to one, in a child whose standard
+// output appends to a file, as `>>` leaves it: appended to, for either writer (the descriptor
+// is open already, whoever writes through it).
 TEST(Descriptors, StandardOutputByItsNamesIsAppendedTo) {
     for (const Writer& writer : writers())
-        for (const char* name :
-             {"/proc/thread-self/fd/1", "/proc/self/fd/1", "/dev/fd/1", "/dev/stdout"}) {
+        for (const char* name : {"/proc/thread-self/fd/1", "/proc/self/fd/1", "/dev/fd/1",
+                                 "/dev/stdout", "a link to /dev/stdout"}) {
             SCOPED_TRACE(std::string(name) + " written by " + writer.name);
             Scratch dir;
             put(dir / "log.csv", "old\n", 0644);
+            std::set<std::string> names{"log.csv"};
+            std::string path = name;
+            if (path[0] != '/') {
+                give(dir.path(), writer);
+                path = dir / "out.csv";
+                ASSERT_EQ(::symlink("/dev/stdout", path.c_str()), 0);
+                names.insert("out.csv");
+            }
             const std::string answer = in_child([&] {
                 const int log = ::open((dir / "log.csv").c_str(), O_WRONLY | O_APPEND);
                 if (log < 0 || ::dup2(log, STDOUT_FILENO) != STDOUT_FILENO || !become(writer))
                     return std::string("(no appending standard output)");
-                return write_output_file(name, TEXT);
+                return write_output_file(path, TEXT);
             });
             EXPECT_EQ(answer, "");
             EXPECT_EQ(read_file(dir / "log.csv"), "old\n" + std::string(TEXT));
-            EXPECT_EQ(dir.names(), std::set<std::string>{"log.csv"});
+            EXPECT_EQ(dir.names(), names);
         }
+}
+
+// Another process's descriptor, /proc/PID/fd/N, is a link that names an open file, not a
+// path: the system follows it, by that name or through a link to it. Here the test's pipe,
+// written by a child.
+TEST(Descriptors, AnotherProcesssDescriptorIsFollowedByTheSystem) {
+    for (const bool through_a_link : {false, true}) {
+        SCOPED_TRACE(through_a_link ? "through a link" : "by its name");
+        Scratch dir;
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        std::string path = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(ends[1]);
+        if (through_a_link) {
+            ASSERT_EQ(::symlink(path.c_str(), (dir / "out.csv").c_str()), 0);
+            path = dir / "out.csv";
+        }
+        const std::string answer = in_child([&] {
+            ::close(ends[0]);
+            ::close(ends[1]);  // the child writes by the name alone
+            return write_output_file(path, TEXT);
+        });
+        ::close(ends[1]);
+        EXPECT_EQ(answer, "");
+        EXPECT_EQ(read_pipe(ends[0]), TEXT);
+        ::close(ends[0]);
+    }
 }
 
 // And /dev/stderr the standard error: each is the pipe in the child, the other one /dev/null.
@@ -827,6 +870,10 @@ TEST(AsRoot, WhoMayWriteIsDecidedAsForTheShellsRedirection) {
         mode_t mode;
         const char* reason;  // null: written
         bool replaced;       // else in place
+        // The mode after, where a write by the writer changes it: one without root's
+        // privilege loses the set-user bit, and the set-group bit where its group may run it,
+        // as `>` clears them; else `mode`.
+        std::optional<mode_t> after = {};
     } cases[] = {
         {"root, its read-only file", false, 0755, ROOT, 0444, nullptr, true},
         {"root, nobody's read-only file", false, 0755, NOBODY, 0444, nullptr, true},
@@ -852,7 +899,10 @@ TEST(AsRoot, WhoMayWriteIsDecidedAsForTheShellsRedirection) {
         {"nobody, its read-only file, folder closed to nobody", true, 0755, NOBODY, 0444,
          "Permission denied", false},
         {"nobody, its file, folder open to all", true, 0777, NOBODY, 0640, nullptr, true},
-        {"nobody, its set-id file, folder open to all", true, 0777, NOBODY, 06750, nullptr, true},
+        {"nobody, its set-id file, folder open to all", true, 0777, NOBODY, 06750, nullptr, true,
+         0750},
+        {"nobody, its set-group file its group may not run, folder open to all", true, 0777, NOBODY,
+         02740, nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -872,10 +922,16 @@ TEST(AsRoot, WhoMayWriteIsDecidedAsForTheShellsRedirection) {
             EXPECT_EQ(::chmod(dir.path().c_str(), c.folder), 0);
             return target;
         };
+        const mode_t mode_after = c.after.value_or(c.mode);
         {
             Scratch shell_dir;
-            EXPECT_EQ(shell_writes(set_up(shell_dir), writer), c.reason == nullptr)
+            const std::string shell_target = set_up(shell_dir);
+            EXPECT_EQ(shell_writes(shell_target, writer), c.reason == nullptr)
                 << "the shell's > decides otherwise";
+            if (c.owner != NONE) {
+                EXPECT_EQ(octal(status(shell_target).st_mode & 07777), octal(mode_after))
+                    << "the shell's > leaves another mode";
+            }
         }
         Scratch dir;
         const std::string target = set_up(dir);
@@ -898,7 +954,7 @@ TEST(AsRoot, WhoMayWriteIsDecidedAsForTheShellsRedirection) {
         EXPECT_EQ(read_file(target), c.reason ? OLD : TEXT);
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(after.st_gid, before.st_gid);
-        EXPECT_EQ(octal(after.st_mode & 07777), octal(c.mode));
+        EXPECT_EQ(octal(after.st_mode & 07777), octal(mode_after));
         if (c.replaced)
             EXPECT_NE(after.st_ino, before.st_ino);
         else
@@ -906,11 +962,253 @@ TEST(AsRoot, WhoMayWriteIsDecidedAsForTheShellsRedirection) {
     }
 }
 
-// In a sticky folder that anyone may write, as /tmp, a link is followed and a file opened
-// only where the kernel's protection of such folders (fs.protected_symlinks and
-// fs.protected_regular) allows it: by the link's or the file's owner, or where the folder's
-// owner owns it. So a link that another user planted there cannot make root write a file of
-// root's elsewhere, whatever the machine's settings. User 12345 stands for another user.
+// A file's extended attributes by name, links not followed: its ACL among them.
+std::map<std::string, std::string> attributes(const std::string& path) {
+    std::map<std::string, std::string> out;
+    char names[4096];
+    const ssize_t size = ::llistxattr(path.c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+        char value[4096];
+        const ssize_t got = ::lgetxattr(path.c_str(), names + at, value, sizeof value);
+        out[names + at] =
+            got < 0 ? "(unreadable)" : std::string(value, static_cast<std::size_t>(got));
+    }
+    return out;
+}
+
+// An ACL as the kernel keeps it in system.posix_acl_access and system.posix_acl_default:
+// version 2, then each entry's tag, permissions (r 4, w 2, x 1) and id, little-endian, in
+// the order of their tags.
+struct AclEntry {
+    std::uint16_t tag;
+    std::uint16_t permissions;
+    std::uint32_t id;
+};
+constexpr std::uint16_t ACL_OWNER = 0x01, ACL_USER = 0x02, ACL_GROUP = 0x04, ACL_MASK = 0x10,
+                        ACL_OTHERS = 0x20;
+constexpr std::uint32_t NO_ID = 0xffffffff;
+std::string acl(std::initializer_list<AclEntry> entries) {
+    std::string bytes;
+    auto little = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    little(2, 4);
+    for (const AclEntry& e : entries) {
+        little(e.tag, 2);
+        little(e.permissions, 2);
+        little(e.id, 4);
+    }
+    return bytes;
+}
+
+// The file capabilities of a program that may bind low ports (CAP_NET_BIND_SERVICE, 10):
+// version 2, its permitted set, nothing inheritable.
+std::string bind_capability() {
+    std::string bytes;
+    for (const std::uint32_t word : {0x02000000u, 1u << 10, 0u, 0u, 0u})
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>((word >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+// The writer's own file, of mode 0640 in a folder of its own, carrying an ACL or extended
+// attributes: the shell's `>` writes that very file and keeps all it carries but the file
+// capabilities, which the kernel removes on any write; the atlas's new file carries the same,
+// with the same mode. The ACL grants user 12345 more than the file's group has, so the
+// file's group bits show the ACL's mask, rw-: 0660 before as after, the group's own entry
+// staying r--. A folder's default ACL, which the new file would inherit, is not carried onto
+// a file that had none. Each is replaced, not written in place: the new file carries it.
+TEST(AsRoot, WhatTheShellsRedirectionKeepsTheNewFileCarries) {
+    if (!as_root()) GTEST_SKIP() << "becoming nobody and setting trusted attributes need root";
+    using Attributes = std::map<std::string, std::string>;
+    constexpr std::uint32_t OTHER = 12345;
+    const std::string grant = acl({{ACL_OWNER, 6, NO_ID},
+                                   {ACL_USER, 6, OTHER},
+                                   {ACL_GROUP, 4, NO_ID},
+                                   {ACL_MASK, 6, NO_ID},
+                                   {ACL_OTHERS, 0, NO_ID}});
+    const std::string folder_grant = acl({{ACL_OWNER, 7, NO_ID},
+                                          {ACL_USER, 7, OTHER},
+                                          {ACL_GROUP, 5, NO_ID},
+                                          {ACL_MASK, 7, NO_ID},
+                                          {ACL_OTHERS, 5, NO_ID}});
+    const struct {
+        const char* what;
+        Attributes file;    // put on the file
+        Attributes folder;  // put on its folder
+        bool root_only;     // only root sees them
+        mode_t after;
+        Attributes kept;
+    } cases[] = {
+        {"an ACL granting another user more than the group",
+         {{"system.posix_acl_access", grant}},
+         {},
+         false,
+         0660,
+         {{"system.posix_acl_access", grant}}},
+        {"a user attribute", {{"user.galaxy", "1"}}, {}, false, 0640, {{"user.galaxy", "1"}}},
+        {"an ACL and a user attribute",
+         {{"system.posix_acl_access", grant}, {"user.galaxy", "1"}},
+         {},
+         false,
+         0660,
+         {{"system.posix_acl_access", grant}, {"user.galaxy", "1"}}},
+        {"a trusted attribute",
+         {{"trusted.chart", "lave"}},
+         {},
+         true,
+         0640,
+         {{"trusted.chart", "lave"}}},
+        {"file capabilities", {{"security.capability", bind_capability()}}, {}, false, 0640, {}},
+        {"a folder's default ACL, and none on the file",
+         {},
+         {{"system.posix_acl_default", folder_grant}},
+         false,
+         0640,
+         {}},
+    };
+    struct Run {
+        Writer writer;
+        bool named;
+    };
+    std::vector<Run> runs;
+    for (const Writer& writer : writers())
+        for (const bool named : UNNAMED_AND_NAMED)
+            runs.push_back({writer, named});
+    for (const Run& run : runs)
+        for (const auto& c : cases) {
+            // Named, for the lambdas below to take them.
+            const Writer& writer = run.writer;
+            const bool named = run.named;
+            if (c.root_only && writer.gives_up_root) continue;
+            SCOPED_TRACE(std::string(c.what) + ", written by " + writer.name + " through " +
+                         kind_of_temporary(named));
+            auto set_up = [&](const Scratch& dir) {
+                const std::string target = writers_target(dir, writer, true);
+                EXPECT_EQ(::chmod(target.c_str(), 0640), 0);
+                for (const auto& [name, value] : c.file)
+                    EXPECT_EQ(
+                        ::setxattr(target.c_str(), name.c_str(), value.data(), value.size(), 0), 0)
+                        << name << ": " << std::strerror(errno);
+                for (const auto& [name, value] : c.folder)
+                    EXPECT_EQ(
+                        ::setxattr(dir.path().c_str(), name.c_str(), value.data(), value.size(), 0),
+                        0)
+                        << name << ": " << std::strerror(errno);
+                return target;
+            };
+            {
+                Scratch shell_dir;
+                const std::string target = set_up(shell_dir);
+                EXPECT_TRUE(shell_writes(target, writer));
+                EXPECT_EQ(read_file(target), "text");
+                EXPECT_EQ(attributes(target), c.kept) << "the shell's > keeps otherwise";
+                EXPECT_EQ(octal(status(target).st_mode & 07777), octal(c.after));
+            }
+            Scratch dir;
+            const std::string target = set_up(dir);
+            const struct stat before = status(target);
+
+            EXPECT_EQ(in_child([&] {
+                          set_output_file_unnamed_temporaries(!named);
+                          return become(writer) ? write_output_file(target, TEXT)
+                                                : "(could not become it)";
+                      }),
+                      "");
+
+            const struct stat after = status(target);
+            EXPECT_EQ(read_file(target), TEXT);
+            EXPECT_NE(after.st_ino, before.st_ino) << "written in place, not replaced";
+            EXPECT_EQ(attributes(target), c.kept);
+            EXPECT_EQ(octal(after.st_mode & 07777), octal(c.after));
+            EXPECT_EQ(after.st_uid, writer.uid);
+            EXPECT_EQ(after.st_gid, before.st_gid);
+            EXPECT_EQ(dir.names(), std::set<std::string>{"out.csv"});
+        }
+}
+
+// Mounts `source` on `target` (mount --bind) while it lives.
+class BindMount {
+  public:
+    BindMount(const std::string& source, const std::string& target) : target_(target) {
+        if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            error_ = std::strerror(errno);
+    }
+    ~BindMount() {
+        if (error_.empty()) ::umount2(target_.c_str(), MNT_DETACH);
+    }
+    BindMount(const BindMount&) = delete;
+    BindMount& operator=(const BindMount&) = delete;
+    const std::string& error() const { return error_; }
+
+  private:
+    std::string target_;
+    std::string error_;
+};
+
+// A file mounted on the name (mount --bind) cannot be renamed over (EBUSY): the shell's `>`
+// writes the mounted file, and so does the atlas, in place, leaving the mount as it was, the
+// file under it untouched and no temporary behind. The mounts are made in a mount namespace
+// of the test's own, so that no other process sees them.
+TEST(AsRoot, AFileMountedOnTheNameIsWrittenInPlace) {
+    if (!as_root()) GTEST_SKIP() << "mounting needs root";
+    if (::unshare(CLONE_NEWNS) != 0)
+        GTEST_SKIP() << "no mount namespace of the test's own: " << std::strerror(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "mounts would be seen outside the test: " << std::strerror(errno);
+    for (const Writer& writer : writers()) {
+        SCOPED_TRACE("written by " + writer.name);
+        for (const bool shell : {true, false}) {
+            SCOPED_TRACE(shell ? "the shell's >" : "the atlas");
+            Scratch dir;
+            Scratch elsewhere;
+            const std::string target = writers_target(dir, writer, true);
+            const std::string mounted = elsewhere / "mounted.csv";
+            put(mounted, OLD, 0644);
+            give(mounted, writer);
+            const ino_t inode = status(mounted).st_ino;
+            {
+                const BindMount mount(mounted, target);
+                if (!mount.error().empty()) GTEST_SKIP() << "mount --bind: " << mount.error();
+                ASSERT_EQ(status(target).st_ino, inode);
+                if (shell) {
+                    EXPECT_TRUE(shell_writes(target, writer));
+                } else {
+                    EXPECT_EQ(in_child([&] {
+                                  return become(writer) ? write_output_file(target, TEXT)
+                                                        : "(could not become it)";
+                              }),
+                              "");
+                }
+                EXPECT_EQ(status(target).st_ino, inode) << "the mount is gone";
+                EXPECT_EQ(read_file(mounted), shell ? "text" : std::string(TEXT));
+                EXPECT_EQ(dir.names(), std::set<std::string>{"out.csv"});
+            }
+            EXPECT_EQ(read_file(target), OLD) << "the file under the mount was written";
+            EXPECT_EQ(status(mounted).st_ino, inode);
+        }
+    }
+}
+
+// What the kernel's setting fs.protected_NAME says on this machine: 0 (off), 1 or 2; -1 where
+// it cannot be read.
+int kernel_setting(const char* name) {
+    std::ifstream file(std::string("/proc/sys/fs/protected_") + name);
+    int level = -1;
+    file >> level;
+    return file ? level : -1;
+}
+
+// In a sticky folder that anyone may write, as /tmp, a link is followed and a file or FIFO
+// opened only where the kernel's protection of such folders (fs.protected_symlinks,
+// fs.protected_regular and fs.protected_fifos) allows it: by the link's or the file's owner,
+// or where the folder's owner owns it. So a link that another user planted there cannot make
+// root write a file of root's elsewhere, whatever the machine's settings: not as the last name
+// of the path, not as a folder in the middle of it, nor reached through a link of the
+// writer's own. User 12345 stands for another user. The shell's `>` tries each row too, in a
+// folder set up the same way: where the kernel's setting is on it refuses what the atlas
+// refuses, and where it is off it writes, the atlas refusing all the same.
 TEST(AsRoot, ASharedStickyFolderIsGuardedAsTheKernelGuardsIt) {
     if (!as_root()) GTEST_SKIP() << "files of other users need root";
     const passwd* nobody = ::getpwnam("nobody");
@@ -919,69 +1217,151 @@ TEST(AsRoot, ASharedStickyFolderIsGuardedAsTheKernelGuardsIt) {
     const Writer as_nobody{"nobody", nobody->pw_uid, nobody->pw_gid, true};
     constexpr uid_t OTHER = 12345;
     enum Who { ROOT, NOBODY, OTHER_USER };
+    // What shared/out.csv is, and the path written.
+    enum Thing {
+        LINK,          // a link to ../safe/data.csv; shared/out.csv written
+        FILE,          // a file; shared/out.csv written
+        FIFO,          // a FIFO, with a reader; shared/out.csv written
+        FOLDER_LINK,   // a link to ../safe; shared/out.csv/data.csv written
+        THROUGH_LINK,  // a link to ../safe; written through mine.csv, the writer's own link
+                       // beside shared/, to shared/out.csv/data.csv
+    };
     const struct {
         const char* what;
         Who writer;
         mode_t folder;
         Who folder_owner;
-        bool link;  // shared/out.csv is a link to safe/data.csv; else a file
-        Who owner;  // of the link or the file
+        Thing thing;
+        Who owner;  // of the link, the file or the FIFO
         bool refused;
     } cases[] = {
-        {"root, another user's link", ROOT, 01777, ROOT, true, OTHER_USER, true},
-        {"root, its own link", ROOT, 01777, ROOT, true, ROOT, false},
-        {"root, a link of the folder's owner", ROOT, 01777, OTHER_USER, true, OTHER_USER, false},
+        {"root, another user's link", ROOT, 01777, ROOT, LINK, OTHER_USER, true},
+        {"root, its own link", ROOT, 01777, ROOT, LINK, ROOT, false},
+        {"root, a link of the folder's owner", ROOT, 01777, OTHER_USER, LINK, OTHER_USER, false},
         {"root, another user's link, the folder sticky but not open to all", ROOT, 01755, ROOT,
-         true, OTHER_USER, false},
-        {"root, another user's link, the folder open to all but not sticky", ROOT, 0777, ROOT, true,
+         LINK, OTHER_USER, false},
+        {"root, another user's link, the folder open to all but not sticky", ROOT, 0777, ROOT, LINK,
          OTHER_USER, false},
-        {"nobody, another user's link", NOBODY, 01777, ROOT, true, OTHER_USER, true},
-        {"nobody, its own link", NOBODY, 01777, ROOT, true, NOBODY, false},
-        {"root, another user's file", ROOT, 01777, ROOT, false, OTHER_USER, true},
-        {"root, its own file", ROOT, 01777, ROOT, false, ROOT, false},
-        {"root, a file of the folder's owner", ROOT, 01777, OTHER_USER, false, OTHER_USER, false},
-        {"root, another user's file, the folder not sticky", ROOT, 0777, ROOT, false, OTHER_USER,
+        {"nobody, another user's link", NOBODY, 01777, ROOT, LINK, OTHER_USER, true},
+        {"nobody, its own link", NOBODY, 01777, ROOT, LINK, NOBODY, false},
+        {"root, another user's file", ROOT, 01777, ROOT, FILE, OTHER_USER, true},
+        {"root, its own file", ROOT, 01777, ROOT, FILE, ROOT, false},
+        {"root, a file of the folder's owner", ROOT, 01777, OTHER_USER, FILE, OTHER_USER, false},
+        {"root, another user's file, the folder not sticky", ROOT, 0777, ROOT, FILE, OTHER_USER,
          false},
-        {"nobody, another user's file", NOBODY, 01777, ROOT, false, OTHER_USER, true},
-        {"nobody, its own file", NOBODY, 01777, ROOT, false, NOBODY, false},
+        {"nobody, another user's file", NOBODY, 01777, ROOT, FILE, OTHER_USER, true},
+        {"nobody, its own file", NOBODY, 01777, ROOT, FILE, NOBODY, false},
+        {"root, another user's FIFO", ROOT, 01777, ROOT, FIFO, OTHER_USER, true},
+        {"root, its own FIFO", ROOT, 01777, ROOT, FIFO, ROOT, false},
+        {"root, a FIFO of the folder's owner", ROOT, 01777, OTHER_USER, FIFO, OTHER_USER, false},
+        {"root, another user's FIFO, the folder not sticky", ROOT, 0777, ROOT, FIFO, OTHER_USER,
+         false},
+        {"nobody, another user's FIFO", NOBODY, 01777, ROOT, FIFO, OTHER_USER, true},
+        {"nobody, its own FIFO", NOBODY, 01777, ROOT, FIFO, NOBODY, false},
+        {"root, another user's link as a folder in the path", ROOT, 01777, ROOT, FOLDER_LINK,
+         OTHER_USER, true},
+        {"root, its own link as a folder in the path", ROOT, 01777, ROOT, FOLDER_LINK, ROOT, false},
+        {"root, a link of the folder's owner as a folder in the path", ROOT, 01777, OTHER_USER,
+         FOLDER_LINK, OTHER_USER, false},
+        {"root, another user's link as a folder, the folder not sticky", ROOT, 0777, ROOT,
+         FOLDER_LINK, OTHER_USER, false},
+        {"nobody, another user's link as a folder in the path", NOBODY, 01777, ROOT, FOLDER_LINK,
+         OTHER_USER, true},
+        {"nobody, its own link as a folder in the path", NOBODY, 01777, ROOT, FOLDER_LINK, NOBODY,
+         false},
+        {"root, another user's link reached through its own", ROOT, 01777, ROOT, THROUGH_LINK,
+         OTHER_USER, true},
+        {"root, its own link reached through its own", ROOT, 01777, ROOT, THROUGH_LINK, ROOT,
+         false},
+        {"nobody, another user's link reached through its own", NOBODY, 01777, ROOT, THROUGH_LINK,
+         OTHER_USER, true},
     };
     auto uid_of = [&](Who who) { return who == ROOT ? 0 : who == NOBODY ? nobody->pw_uid : OTHER; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Writer& writer = c.writer == ROOT ? root : as_nobody;
+        // The same folder twice: one for the shell, one for the atlas. The writer's file is
+        // safe/data.csv in safe/, a folder closed to all but the writer, where the links lead.
+        struct SetUp {
+            std::string target;   // the path written
+            std::string written;  // the file the text goes to, unless refused
+            int reader = -1;      // the FIFO's
+        };
+        auto set_up = [&](const Scratch& dir) {
+            SetUp s;
+            EXPECT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+            const std::string shared = dir / "shared";
+            const std::string safe = dir / "safe";
+            EXPECT_EQ(::mkdir(shared.c_str(), 0700), 0);
+            EXPECT_EQ(::mkdir(safe.c_str(), 0700), 0);
+            put(safe + "/data.csv", OLD, 0666);
+            give(safe, writer);
+            give(safe + "/data.csv", writer);
+            const std::string thing = shared + "/out.csv";
+            s.target = thing;
+            s.written = safe + "/data.csv";
+            switch (c.thing) {
+                case LINK:
+                    EXPECT_EQ(::symlink("../safe/data.csv", thing.c_str()), 0);
+                    break;
+                case FILE:
+                    put(thing, OLD, 0666);
+                    s.written = thing;
+                    break;
+                case FIFO:
+                    EXPECT_EQ(::mkfifo(thing.c_str(), 0666), 0);
+                    EXPECT_EQ(::chmod(thing.c_str(), 0666), 0);
+                    s.reader = ::open(thing.c_str(), O_RDONLY | O_NONBLOCK);
+                    EXPECT_GE(s.reader, 0);
+                    s.written = "";
+                    break;
+                case FOLDER_LINK:
+                case THROUGH_LINK:
+                    EXPECT_EQ(::symlink("../safe", thing.c_str()), 0);
+                    s.target = thing + "/data.csv";
+                    if (c.thing == THROUGH_LINK) {
+                        s.target = dir / "mine.csv";
+                        EXPECT_EQ(::symlink("shared/out.csv/data.csv", s.target.c_str()), 0);
+                        give(s.target, writer);
+                    }
+                    break;
+            }
+            EXPECT_EQ(::lchown(thing.c_str(), uid_of(c.owner), 0), 0);
+            EXPECT_EQ(::chown(shared.c_str(), uid_of(c.folder_owner), 0), 0);
+            EXPECT_EQ(::chmod(shared.c_str(), c.folder), 0);
+            return s;
+        };
+        // The text a FIFO's reader got, or the file's.
+        auto landed = [&](const SetUp& s) {
+            return s.reader >= 0 ? read_all(s.reader) : read_file(s.written);
+        };
+        const char* setting = c.thing == FILE ? "regular" : c.thing == FIFO ? "fifos" : "symlinks";
+        const int level = kernel_setting(setting);
+        {
+            Scratch shell_dir;
+            const SetUp s = set_up(shell_dir);
+            const bool kernel_refuses = c.refused && level >= 1;
+            EXPECT_EQ(shell_writes(s.target, writer), !kernel_refuses)
+                << "fs.protected_" << setting << " is " << level << " here";
+            EXPECT_EQ(landed(s), kernel_refuses ? std::string(s.reader >= 0 ? "" : OLD) : "text");
+            if (s.reader >= 0) ::close(s.reader);
+        }
         Scratch dir;
-        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-        const std::string shared = dir / "shared";
-        const std::string safe = dir / "safe";  // the writer's, where the link leads
-        ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
-        ASSERT_EQ(::mkdir(safe.c_str(), 0755), 0);
-        put(safe + "/data.csv", OLD, 0666);
-        give(safe, writer);
-        give(safe + "/data.csv", writer);
-        const std::string target = shared + "/out.csv";
-        if (c.link)
-            ASSERT_EQ(::symlink("../safe/data.csv", target.c_str()), 0);
-        else
-            put(target, OLD, 0666);
-        ASSERT_EQ(::lchown(target.c_str(), uid_of(c.owner), 0), 0);
-        ASSERT_EQ(::chown(shared.c_str(), uid_of(c.folder_owner), 0), 0);
-        ASSERT_EQ(::chmod(shared.c_str(), c.folder), 0);
+        const SetUp s = set_up(dir);
+        const std::set<std::string> before = dir.names();
 
         const std::string message = in_child([&] {
-            return become(writer) ? write_output_file(target, TEXT) : "(could not become it)";
+            return become(writer) ? write_output_file(s.target, TEXT) : "(could not become it)";
         });
 
-        EXPECT_EQ(message, c.refused ? cannot(target, "Permission denied") : "");
-        const std::string written = c.refused ? std::string(OLD) : std::string(TEXT);
-        if (c.link) {
-            EXPECT_EQ(link_text(target), "../safe/data.csv");
-            EXPECT_EQ(read_file(safe + "/data.csv"), written);
-        } else {
-            EXPECT_EQ(read_file(target), written);
-            EXPECT_EQ(read_file(safe + "/data.csv"), OLD);
+        EXPECT_EQ(message, c.refused ? cannot(s.target, "Permission denied") : "");
+        const std::string_view nothing = s.reader >= 0 ? "" : OLD;
+        EXPECT_EQ(landed(s), c.refused ? nothing : TEXT);
+        if (s.reader >= 0) ::close(s.reader);
+        if (s.written != dir / "safe/data.csv") {
+            EXPECT_EQ(read_file(dir / "safe/data.csv"), OLD);
         }
-        EXPECT_EQ(dir.names(),
-                  (std::set<std::string>{"safe", "safe/data.csv", "shared", "shared/out.csv"}));
+        EXPECT_EQ(dir.names(), before);
     }
 }
 
@@ -1095,6 +1475,45 @@ TEST(Signals, DuringAWriteTakeTheTemporaryWithThem) {
         if (c.exists) {
             EXPECT_EQ(read_file(target), OLD);
         }
+    }
+}
+
+// SIGKILL, which nothing can catch, leaves a named temporary where it is, as the manual says:
+// one name more in the folder, a dot and six characters for out.csv; an unnamed one leaves
+// nothing. The old file is whole either way.
+TEST(Signals, SigkillLeavesANamedTemporaryOnly) {
+    for (const bool named : UNNAMED_AND_NAMED) {
+        SCOPED_TRACE(kind_of_temporary(named));
+        Scratch dir;
+        const std::string target = dir / "out.csv";
+        put(target, OLD, 0644);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(report[0]);
+            g_midway_report = report[1];
+            set_output_file_midway_hook(report_and_wait);
+            set_output_file_unnamed_temporaries(!named);
+            write_output_file(target, TEXT);
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        const char word = midway(report[0]);
+        ::close(report[0]);
+        ::kill(child, SIGKILL);
+        EXPECT_EQ(ending(wait_for(child)), std::string("signal ") + strsignal(SIGKILL));
+        ASSERT_EQ(word, named ? 'n' : 'u');
+        std::set<std::string> left = dir.names();
+        left.erase("out.csv");
+        if (named) {
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(left.begin()->size(), 7u);
+            EXPECT_EQ(left.begin()->front(), '.');
+        } else {
+            EXPECT_EQ(left, std::set<std::string>{});
+        }
+        EXPECT_EQ(read_file(target), OLD);
     }
 }
 

@@ -127,7 +127,8 @@ TEST(WholeArgument, DigitsWithinTheirLimit) {
         {"0", 255, 0},
         {"255", 255, 255},
         {"256", 255, std::nullopt},
-        {"+20", 65535, 20},
+        {"+20", 65535, std::nullopt},  // digits alone: no sign, as the atlas's manual says
+        {"-0", 65535, std::nullopt},
         {"007", 8, 7},
         {"9", 8, std::nullopt},
         {"1000000", 1000000, 1000000},
@@ -145,9 +146,9 @@ TEST(WholeArgument, DigitsWithinTheirLimit) {
     for (const auto& c : cases)
         EXPECT_EQ(whole_argument(c.text, c.most), c.value) << c.text << " up to " << c.most;
     // The form alone, whatever the size: what may follow an option as its number.
-    for (const char* text : {"1", "+5", "007", "99999999999999999999999"})
+    for (const char* text : {"1", "007", "99999999999999999999999"})
         EXPECT_TRUE(is_whole_argument(text)) << text;
-    for (const char* text : {"", "+", "-5", "5a", " 5", "0x5", "stray"})
+    for (const char* text : {"", "+", "+5", "-0", "-5", "5a", " 5", "0x5", "stray"})
         EXPECT_FALSE(is_whole_argument(text)) << text;
 }
 
