@@ -59,8 +59,8 @@ std::optional<int> document_settings(int argc, char** argv, Settings& s) {
     }
     s = std::move(line.settings);
     Shape shape;
-    shape.stops = static_cast<std::uint16_t>(
-        std::min<std::uint64_t>(s.number_or(opt("stops"), shape.stops), UINT16_MAX));
+    shape.stops =
+        static_cast<std::uint16_t>(std::min<std::uint64_t>(s.number(opt("stops")), UINT16_MAX));
     shape.loop = s.given(opt("loop"));
     if (const std::string why = shape_refusal(shape); !why.empty()) return refuse(why);
     return std::nullopt;
@@ -93,12 +93,11 @@ class CheckProgress {
 // status of a refusal.
 std::optional<int> run_request(const Settings& s, std::uint16_t home, const AtlasLimits& limits,
                                const std::optional<Game>& after, RunRequest& q) {
-    const auto galaxy = static_cast<std::uint16_t>(s.number_or(opt("galaxy"), NEW_GAME_GALAXY));
-    const auto cash = static_cast<std::int32_t>(s.number_or(opt("credits"), NEW_GAME_CASH));
-    const auto hold = static_cast<std::uint16_t>(s.number_or(opt("hold"), NEW_GAME_HOLD));
-    const auto fuel = static_cast<std::uint16_t>(s.number_or(opt("fuel"), NEW_GAME_FUEL));
-    const auto fluctuation =
-        static_cast<std::uint8_t>(s.number_or(opt("fluctuation"), NEW_GAME_FLUCTUATION));
+    const auto galaxy = static_cast<std::uint16_t>(s.number(opt("galaxy")));
+    const auto cash = static_cast<std::int32_t>(s.number(opt("credits")));
+    const auto hold = static_cast<std::uint16_t>(s.number(opt("hold")));
+    const auto fuel = static_cast<std::uint16_t>(s.number(opt("fuel")));
+    const auto fluctuation = static_cast<std::uint8_t>(s.number(opt("fluctuation")));
     const bool exact = s.given(opt("exact"));
     if (exact && !after) {
         // Without a game's lines, only a new game's arrivals are known in advance.
@@ -125,14 +124,14 @@ std::optional<int> run_request(const Settings& s, std::uint16_t home, const Atla
         q.fluctuation = fluctuation;
     }
     q.shape.stops = static_cast<std::uint16_t>(
-        std::min<std::uint64_t>(s.number_or(opt("stops"), Shape{}.stops), limits.most_stops));
+        std::min<std::uint64_t>(s.number(opt("stops")), limits.most_stops));
     q.shape.loop = s.given(opt("loop"));
     q.shape.sneak = s.given(opt("sneak"));
     q.shape.detours = static_cast<std::uint16_t>(std::min<std::uint64_t>(
         s.number_or(opt("detours"), DEFAULT_DETOURS[q.shape.stops]), limits.most_detours));
     q.exact = exact;
     q.check_plays = std::min(s.number_or(opt("check"), 0), limits.most_check_plays);
-    q.check_seed = s.number_or(opt("seed"), DEFAULT_CHECK_SEED);
+    q.check_seed = s.number(opt("seed"));
     return std::nullopt;
 }
 
@@ -153,9 +152,8 @@ int atlas_main(int argc, char** argv, const AtlasLimits& limits) {
         }
         after = played.game;
     }
-    const auto galaxy_number =
-        after ? static_cast<std::uint16_t>(after->galaxy_number)
-              : static_cast<std::uint16_t>(s.number_or(opt("galaxy"), NEW_GAME_GALAXY));
+    const auto galaxy_number = after ? static_cast<std::uint16_t>(after->galaxy_number)
+                                     : static_cast<std::uint16_t>(s.number(opt("galaxy")));
     const Galaxy& galaxy = generate_galaxy(galaxy_number);
     const std::optional<std::string> from = s.text(opt("from"));
     std::uint16_t home = after ? after->dock.current_system : NEW_GAME_SYSTEM;
@@ -167,7 +165,7 @@ int atlas_main(int argc, char** argv, const AtlasLimits& limits) {
         home = static_cast<std::uint16_t>(found);
     }
 
-    const auto range = static_cast<std::uint16_t>(s.number_or(opt("range"), TANK_SIZE));
+    const auto range = static_cast<std::uint16_t>(s.number(opt("range")));
     const Format format = s.format();
     std::string text;
     if (format == SVG) {
@@ -186,12 +184,11 @@ int atlas_main(int argc, char** argv, const AtlasLimits& limits) {
             options.tank = after->ship.fuel;
             options.here = after->dock.current_market;
         } else {
-            options.cash = static_cast<std::int32_t>(s.number_or(opt("credits"), NEW_GAME_CASH));
-            options.hold = static_cast<std::uint16_t>(s.number_or(opt("hold"), NEW_GAME_HOLD));
-            options.tank = static_cast<std::uint16_t>(s.number_or(opt("fuel"), NEW_GAME_FUEL));
+            options.cash = static_cast<std::int32_t>(s.number(opt("credits")));
+            options.hold = static_cast<std::uint16_t>(s.number(opt("hold")));
+            options.tank = static_cast<std::uint16_t>(s.number(opt("fuel")));
             if (s.given(opt("fluctuation"))) {
-                const auto fluctuation =
-                    static_cast<std::uint8_t>(s.number_or(opt("fluctuation"), 0));
+                const auto fluctuation = static_cast<std::uint8_t>(s.number(opt("fluctuation")));
                 options.here = start_at(galaxy_number, home, 0, 0, 0, fluctuation).market;
             }
         }

@@ -71,14 +71,42 @@ std::string listed(const std::vector<std::string_view>& words, const char* last_
     return text;
 }
 
+// A number of the row's kind as its texts write it: tenths with one decimal, but nothing as 0.
+std::string number_text(const OptionRow& row, std::uint64_t n) {
+    if (row.kind != Kind::Tenths || n == 0) return std::to_string(n);
+    return std::to_string(n / 10) + "." + std::to_string(n % 10);
+}
+
+}  // namespace
+
+std::string row_text(const OptionRow& row, const char* text) {
+    std::string out = text;
+    const auto put = [&out](std::string_view name, const std::string& value) {
+        for (std::size_t at; (at = out.find(name)) != std::string::npos;)
+            out.replace(at, name.size(), value);
+    };
+    put("{low}", number_text(row, row.low));
+    put("{high}", number_text(row, row.high));
+    put("{default}", number_text(row, row.fallback));
+    put("{alone}", number_text(row, row.alone));
+    for (const LimitWord& limit : LIMIT_WORDS) {
+        put(limit.name,
+            limit.tenths ? std::to_string(limit.value / 10) + "." + std::to_string(limit.value % 10)
+                         : std::to_string(limit.value));
+    }
+    return out;
+}
+
+namespace {
+
 // The line refusing `value` for `row`; `above` where it is a number beyond the range.
 std::string value_refused(const OptionRow& row, const char* value, bool above) {
     const std::string quoted = "'" + shown(value) + "'";
     if (row.said[0] != '\0') {
         return std::string(row.said) + " " + quoted +
-               (row.wanted[0] != '\0' ? std::string(" is not ") + row.wanted : "");
+               (row.wanted[0] != '\0' ? " is not " + row_text(row, row.wanted) : "");
     }
-    std::string wanted = above && row.beyond[0] != '\0' ? row.beyond : row.wanted;
+    std::string wanted = row_text(row, above && row.beyond[0] != '\0' ? row.beyond : row.wanted);
     if (wanted.empty() && row.kind == Kind::Choice)
         wanted = listed(words_of(row.choices, '|'), " or ");
     return std::string(row.name) + " " + quoted + " is not " + wanted;
@@ -286,7 +314,8 @@ std::string option_list() {
         const std::string name = option_name(row, ", ") + value_name(row, false);
         text += "  " + name + std::string(column - 2 - name.size(), ' ');
         std::vector<std::string> words;
-        for (std::string_view word : words_of(row.help, ' '))
+        const std::string help = row_text(row, row.help);
+        for (std::string_view word : words_of(help, ' '))
             words.emplace_back(word);
         wrap_onto(text, column, column, words);
     }

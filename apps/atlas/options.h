@@ -12,8 +12,14 @@
 #include <string_view>
 #include <utility>
 
+#include "galaxy/galaxy.h"
+#include "market/commodities.h"
+#include "navigation/travel.h"
 #include "planner/report/report.h"
 #include "planner/run/run.h"
+#include "shell/new_game.h"
+#include "ship/ship.h"
+#include "trade/trading.h"
 
 // The formats, one bit each in the order of their names.
 enum Format : unsigned {
@@ -48,6 +54,7 @@ struct OptionRow {
     const char* choices = "";  // Choice: its words, '|' between them
     std::uint64_t low = 0;     // Whole and Tenths: the range, Tenths in tenths
     std::uint64_t high = 0;
+    std::uint64_t fallback = 0;   // Whole and Tenths: the value where the option is not given
     bool cut = false;             // Tenths: a value beyond `high` is `high`, not refused
     bool value_optional = false;  // alone it means `alone`; a number may follow as a word
     std::uint64_t alone = 0;
@@ -56,7 +63,9 @@ struct OptionRow {
     const char* contradicts = "";   // options refused beside it, a space between names
     const char* why = "";           // ... and why
     // A refusal of a value: "NAME 'VALUE' is not WANTED" (a Choice's words by default), or
-    // "SAID 'VALUE'" where the row says it so.
+    // "SAID 'VALUE'" where the row says it so. In these texts and the help, {low}, {high} and
+    // {default} stand for the row's numbers as the option's kind writes them, and the names of
+    // LIMIT_WORDS for the limits they name, so that no number is typed twice.
     const char* said = "";
     const char* wanted = "";
     const char* beyond = "";        // what a value above the range is not, if not WANTED
@@ -64,14 +73,29 @@ struct OptionRow {
     const char* help = "";          // what --help says of it
 };
 
+// The limits that option texts name beside their own numbers.
+struct LimitWord {
+    const char* name;
+    std::uint64_t value;
+    bool tenths;  // written with one decimal
+};
+inline constexpr LimitWord LIMIT_WORDS[] = {
+    {"{loop_stops}", LEAST_LOOP_STOPS, false},
+    {"{most_stops}", MOST_STOPS, false},
+    {"{sneak_reach}", SNEAK_FUEL, true},
+    {"{markets}", FLUCTUATIONS, false},
+    {"{detours_of_one_stop}", DEFAULT_DETOURS[1], false},
+};
+
 inline constexpr OptionRow OPTIONS[] = {
     {.name = "galaxy",
      .kind = Kind::Whole,
      .value = "N",
      .low = 1,
-     .high = 8,
-     .wanted = "1 to 8",
-     .help = "the galaxy, 1 to 8 (default 1)"},
+     .high = GALAXY_COUNT,
+     .fallback = NEW_GAME_GALAXY,
+     .wanted = "{low} to {high}",
+     .help = "the galaxy, {low} to {high} (default {default})"},
     {.name = "format",
      .kind = Kind::Choice,
      .value = "F",
@@ -90,54 +114,63 @@ inline constexpr OptionRow OPTIONS[] = {
     {.name = "range",
      .kind = Kind::Tenths,
      .value = "LY",
-     .high = 65535,  // the game's distances go no further
+     .high = UINT16_MAX,  // the game's distances go no further
+     .fallback = TANK_SIZE,
      .cut = true,
      .formats = CSV | JSON | SVG | ROUTES | ROUTES_JSON,
-     .wanted = "a distance of 0 or more",
+     .wanted = "a distance of {low} or more",
      .formats_said = "the other formats: a run goes as far as its jumps or sneaks",
-     .help = "how far routes and the chart reach, 0 or more (default 7.0, a full tank)"},
+     .help = "how far routes and the chart reach, {low} or more (default {default}, a full "
+             "tank)"},
     {.name = "credits",
      .kind = Kind::Tenths,
      .value = "CR",
-     .high = std::numeric_limits<std::int32_t>::max(),
+     .high = CASH_MAX,
+     .fallback = NEW_GAME_CASH,
      .formats = SHIP_FORMATS,
-     .wanted = "a sum of 0 or more",
-     .beyond = "within the game's 214748364.7",
-     .help = "the ship's cash, for routes and runs, 0 to 214748364.7 (default 100.0)"},
+     .wanted = "a sum of {low} or more",
+     .beyond = "within the game's {high}",
+     .help = "the ship's cash, for routes and runs, {low} to {high} (default {default})"},
     {.name = "hold",
      .kind = Kind::Whole,
      .value = "T",
-     .high = 65535,
+     .high = UINT16_MAX,
+     .fallback = NEW_GAME_HOLD,
      .formats = SHIP_FORMATS,
-     .wanted = "a whole number of tonnes, 0 to 65535",
-     .help = "its free hold in tonnes, 0 to 65535 (default 20)"},
+     .wanted = "a whole number of tonnes, {low} to {high}",
+     .help = "its free hold in tonnes, {low} to {high} (default {default})"},
     {.name = "fuel",
      .kind = Kind::Tenths,
      .value = "LY",
      .high = TANK_SIZE,
+     .fallback = NEW_GAME_FUEL,
      .formats = SHIP_FORMATS,
-     .wanted = "0 to 7.0 light years",
-     .help = "the fuel in its tank, 0 to 7.0 (default 7.0)"},
+     .wanted = "{low} to {high} light years",
+     .help = "the fuel in its tank, {low} to {high} (default {default})"},
     {.name = "fluctuation",
      .kind = Kind::Whole,
      .value = "F",
-     .high = 255,
+     .high = FLUCTUATIONS - 1,
+     .fallback = NEW_GAME_FLUCTUATION,
      .formats = SHIP_FORMATS,
-     .wanted = "0 to 255",
-     .help = "the market found at the --from system, 0 to 255 (default: for routes, any of "
-             "the 256; for runs, 0, a new game's)"},
+     .wanted = "{low} to {high}",
+     .help = "the market found at the --from system, {low} to {high} (default: for routes, any "
+             "of the {markets}; for runs, {default}, a new game's)"},
     {.name = "stops",
      .kind = Kind::Whole,
      .value = "N",
-     .low = 1,
+     .low = LEAST_STOPS,
      .high = MOST_STOPS,
+     .fallback = DEFAULT_STOPS,
      .formats = RUN_FORMATS,
-     .wanted = "1 to 8",
-     .help = "a run's trading stops after the start, 1 to 8 (default 3)"},
+     .wanted = "{low} to {high}",
+     .help = "a run's trading stops after the start, {low} to {high} (default {default})"},
     {.name = "loop",
      .formats = RUN_FORMATS,
-     .help = "the run ends where it started (2 to 8 stops)"},
-    {.name = "sneak", .formats = RUN_FORMATS, .help = "every hop a sneak: free, up to 66.6 LY"},
+     .help = "the run ends where it started ({loop_stops} to {most_stops} stops)"},
+    {.name = "sneak",
+     .formats = RUN_FORMATS,
+     .help = "every hop a sneak: free, up to {sneak_reach} LY"},
     {.name = "check",
      .kind = Kind::Whole,
      .value = "K",
@@ -146,15 +179,16 @@ inline constexpr OptionRow OPTIONS[] = {
      .value_optional = true,
      .alone = DEFAULT_CHECK_PLAYS,
      .formats = RUN_FORMATS,
-     .wanted = "a number of plays, 1 to 1000000",
-     .help = "play the run K times through the game, 1 to 1000000 (default 1000)"},
+     .wanted = "a number of plays, {low} to {high}",
+     .help = "play the run K times through the game, {low} to {high} (default {alone})"},
     {.name = "seed",
      .kind = Kind::Whole,
      .value = "S",
      .high = std::numeric_limits<std::uint64_t>::max(),
+     .fallback = DEFAULT_CHECK_SEED,
      .formats = RUN_FORMATS,
      .wanted = "a whole number below 2^64",
-     .help = "the seed of the check's arrivals, a whole number below 2^64 (default 1)"},
+     .help = "the seed of the check's arrivals, a whole number below 2^64 (default {default})"},
     {.name = "exact",
      .formats = RUN_FORMATS,
      .contradicts = "seed",
@@ -174,9 +208,10 @@ inline constexpr OptionRow OPTIONS[] = {
      .high = MOST_DETOURS,
      .formats = RUN_FORMATS,
      .needs = "exact",
-     .wanted = "0 to 40",
-     .help = "with --exact: each leg by its fewest hops or up to N more, 0 to 40 (default: "
-             "40 for 1 or 2 stops, fewer for more; see the manual)"},
+     .wanted = "{low} to {high}",
+     .help = "with --exact: each leg by its fewest hops or up to N more, {low} to {high} "
+             "(default: {detours_of_one_stop} for 1 or 2 stops, fewer for more; see the "
+             "manual)"},
     {.name = "after",
      .kind = Kind::Text,
      .value = "FILE",
@@ -211,6 +246,8 @@ class Settings {
     std::uint64_t number_or(std::size_t row, std::uint64_t otherwise) const {
         return given(row) ? values_[row].number : otherwise;
     }
+    // A number's value, given or the row's fallback.
+    std::uint64_t number(std::size_t row) const { return number_or(row, OPTIONS[row].fallback); }
     std::optional<std::string> text(std::size_t row) const {
         if (!given(row)) return std::nullopt;
         return values_[row].text;
@@ -243,6 +280,9 @@ struct CommandLine {
 // refused decides; then an argument left over, an option for another format, one without the
 // option it needs and one beside an option it contradicts are refused, in the table's order.
 CommandLine read_command_line(int argc, char** argv);
+
+// One of a row's texts with its numbers put in (see OptionRow).
+std::string row_text(const OptionRow& row, const char* text);
 
 // The usage, the table's options in brackets; and --help's list of them, one paragraph each.
 std::string usage_text();

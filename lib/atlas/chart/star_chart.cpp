@@ -53,7 +53,7 @@ constexpr const char* REACH = "#ffb347";
 constexpr const char* HOME = "#ffffff";
 
 // Rich Ind to Mainly Ind in blues and violets, Mainly Agri to Poor Agri in greens and yellows.
-constexpr std::array<const char*, 8> ECONOMY_COLOURS = {
+constexpr std::array<const char*, ECONOMY_COUNT> ECONOMY_COLOURS = {
     "#4fc3f7", "#5c7cff", "#9a7bff", "#d083ff", "#3fd6a0", "#7fdc4a", "#c9e04c", "#ffd75e",
 };
 
@@ -328,122 +328,153 @@ void append_name(std::string& svg, const Entry& e, const Label& l, bool in_reach
     svg += "</text>\n";
 }
 
-std::string legend(const Chart& atlas, const ChartOptions& options, std::size_t reached) {
-    std::string svg = "<g class=\"legend\" font-family=\"sans-serif\">\n";
-    const int left = LEGEND_LEFT * 10;
-    int y = (PLOT_TOP + 14) * 10;
-    svg += text_element(left, y, 13, TEXT, "Economy", attr("font-weight", "bold"));
-    y += 220;
-    for (std::uint16_t e = 0; e < ECONOMY_COLOURS.size(); ++e) {
-        svg +=
-            circle(left + 60, y - 40, 50, attr("class", "key") + attr("fill", economy_colour(e)));
-        svg += text_element(left + 180, y, 11, TEXT, economy_name(e));
-        y += 200;
+// The legend's layout, in tenths of a pixel: a row under the one before, a heading a little
+// further above its first row, each key's mark centred a little above its words' baseline.
+constexpr int LEGEND_ROW = 200;
+constexpr int LEGEND_HEADING_ROW = 220;
+constexpr int LEGEND_GAP = 200;   // between two groups, beside their rows
+constexpr int KEY_CENTRE = 60;    // from the legend's left edge
+constexpr int KEY_RAISE = 40;     // above the baseline
+constexpr int KEY_LINE = 120;     // a key that is a line: its length
+constexpr int KEY_WORDS = 180;    // from the legend's left edge
+constexpr int HEADING_SIZE = 13;  // pixels
+constexpr int KEY_SIZE = 11;      // pixels
+constexpr int NOTE_SIZE = 10;     // pixels
+constexpr int NOTE_ROW = 150;
+constexpr int SCALE_LENGTH = 50;  // tenths of a light year, a whole number of them
+constexpr int SCALE_TICK = 50;    // how far the bar's ends reach above and below it
+constexpr int SCALE_ABOVE = 360;  // between the scale's heading and the row above it
+constexpr std::uint16_t TECH_KEYS[] = {1, 5, 10, 15};  // shown tech levels, lowest to highest
+
+// The legend's rows, top down from `y`: a heading and its keys, each a mark and words.
+class LegendRows {
+  public:
+    explicit LegendRows(int y) : y_(y) {}
+    std::string svg;
+
+    void heading(const std::string& words) {
+        svg += text_element(LEFT, y_, HEADING_SIZE, TEXT, words, attr("font-weight", "bold"));
+        y_ += LEGEND_HEADING_ROW;
     }
-    y += 200;
-    svg += text_element(left, y, 13, TEXT, "Tech level", attr("font-weight", "bold"));
-    y += 220;
-    for (std::uint16_t shown : {1, 5, 10, 15}) {
-        svg += circle(left + 60, y - 40, dot_radius(shown - 1),
-                      attr("class", "key") + attr("fill", TEXT));
-        svg += text_element(left + 180, y, 11, TEXT, std::to_string(shown));
-        y += 200;
+    // A row whose mark `mark` draws, given the centre of the mark's row.
+    template <typename Mark>
+    void key(const std::string& words, Mark&& mark) {
+        svg += mark(y_ - KEY_RAISE);
+        svg += text_element(LEFT + KEY_WORDS, y_, KEY_SIZE, TEXT, words);
+        y_ += LEGEND_ROW;
+    }
+    void gap(int tenths = LEGEND_GAP) { y_ += tenths; }
+    void note(const std::string& words) {
+        svg += text_element(LEFT, y_, NOTE_SIZE, DIM_TEXT, words);
+        y_ += NOTE_ROW;
+    }
+    int y() const { return y_; }
+
+    static constexpr int LEFT = LEGEND_LEFT * 10;
+
+  private:
+    int y_;
+};
+
+std::string legend(const Chart& atlas, const ChartOptions& options, std::size_t reached) {
+    constexpr int left = LegendRows::LEFT;
+    LegendRows rows((PLOT_TOP + 14) * 10);
+    rows.heading("Economy");
+    for (std::uint16_t e = 0; e < ECONOMY_COLOURS.size(); ++e) {
+        rows.key(economy_name(e), [&](int y) {
+            return circle(left + KEY_CENTRE, y, 50,
+                          attr("class", "key") + attr("fill", economy_colour(e)));
+        });
+    }
+    rows.gap();
+    rows.heading("Tech level");
+    for (const std::uint16_t shown : TECH_KEYS) {
+        rows.key(std::to_string(shown), [&](int y) {
+            return circle(left + KEY_CENTRE, y, dot_radius(shown - 1),
+                          attr("class", "key") + attr("fill", TEXT));
+        });
     }
     if (options.mark_home) {
-        y += 200;
-        svg += text_element(left, y, 13, TEXT, "Reach", attr("font-weight", "bold"));
-        y += 220;
-        svg += circle(left + 60, y - 40, 70,
-                      attr("fill", "none") + attr("stroke", HOME) + attr("stroke-width", 15));
-        svg += text_element(left + 180, y, 11, TEXT, "Home: " + name_of(atlas.systems[atlas.home]));
-        y += 200;
-        svg += line(
-            left, y - 40, left + 120, y - 40,
-            attr("stroke", REACH) + attr("stroke-width", 15) + attr("stroke-dasharray", "6 4"));
-        svg += text_element(left + 180, y, 11, TEXT,
-                            "Range: " + tenths_text(options.range) + " light years");
-        y += 200;
-        svg += line(left, y - 40, left + 120, y - 40,
-                    attr("stroke", REACH) + attr("stroke-width", 12));
-        svg += text_element(left + 180, y, 11, TEXT, "In reach: " + std::to_string(reached));
+        rows.gap();
+        rows.heading("Reach");
+        rows.key("Home: " + name_of(atlas.systems[atlas.home]), [&](int y) {
+            return circle(left + KEY_CENTRE, y, 70,
+                          attr("fill", "none") + attr("stroke", HOME) + attr("stroke-width", 15));
+        });
+        rows.key("Range: " + tenths_text(options.range) + " light years", [&](int y) {
+            return line(
+                left, y, left + KEY_LINE, y,
+                attr("stroke", REACH) + attr("stroke-width", 15) + attr("stroke-dasharray", "6 4"));
+        });
+        rows.key("In reach: " + std::to_string(reached), [&](int y) {
+            return line(left, y, left + KEY_LINE, y,
+                        attr("stroke", REACH) + attr("stroke-width", 12));
+        });
+        rows.gap(-LEGEND_ROW);  // the scale keeps its distance from the last key's words
     }
     // A bar of five light years: the chart keeps distances true in every direction.
-    y += 360;
-    svg += text_element(left, y, 13, TEXT, "Scale", attr("font-weight", "bold"));
-    y += 220;
-    const int bar = 50 * SCALE * 10 / 4;  // 50 tenths of a light year
-    svg += line(left, y - 40, left + bar, y - 40, attr("stroke", TEXT) + attr("stroke-width", 12));
-    svg += line(left, y - 90, left, y + 10, attr("stroke", TEXT) + attr("stroke-width", 12));
-    svg += line(left + bar, y - 90, left + bar, y + 10,
+    rows.gap(SCALE_ABOVE);
+    std::string svg = "<g class=\"legend\" font-family=\"sans-serif\">\n" + rows.svg;
+    int y = rows.y();
+    svg += text_element(left, y, HEADING_SIZE, TEXT, "Scale", attr("font-weight", "bold"));
+    y += LEGEND_HEADING_ROW;
+    const int bar = SCALE_LENGTH * SCALE * 10 / 4;  // four tenths of a light year a chart unit
+    svg += line(left, y - KEY_RAISE, left + bar, y - KEY_RAISE,
                 attr("stroke", TEXT) + attr("stroke-width", 12));
-    svg += text_element(left + bar + 60, y, 11, TEXT, "5 light years");
-    y += 200;
-    svg += text_element(left, y, 10, DIM_TEXT, "Up and down drawn at half scale,");
-    y += 150;
-    svg += text_element(left, y, 10, DIM_TEXT, "as the game counts them.");
-    return svg + "</g>\n";
+    svg += line(left, y - KEY_RAISE - SCALE_TICK, left, y - KEY_RAISE + SCALE_TICK,
+                attr("stroke", TEXT) + attr("stroke-width", 12));
+    svg += line(left + bar, y - KEY_RAISE - SCALE_TICK, left + bar, y - KEY_RAISE + SCALE_TICK,
+                attr("stroke", TEXT) + attr("stroke-width", 12));
+    svg += text_element(left + bar + KEY_CENTRE, y, KEY_SIZE, TEXT,
+                        std::to_string(SCALE_LENGTH / 10) + " light years");
+    LegendRows notes(y + LEGEND_ROW);
+    notes.note("Up and down drawn at half scale,");
+    notes.note("as the game counts them.");
+    return svg + notes.svg + "</g>\n";
 }
 
-}  // namespace
-
-std::string star_chart_svg(const Galaxy& galaxy, std::uint16_t galaxy_number,
-                           const ChartOptions& options) {
-    Chart atlas{galaxy_number, options.home, {}};
-    atlas.systems.reserve(SYSTEM_COUNT);
-    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
-        atlas.systems.push_back({i, galaxy.systems[i],
-                                 system_distance(galaxy.systems[options.home], galaxy.systems[i])});
-    }
-    std::vector<bool> in_reach(atlas.systems.size(), false);
-    std::vector<std::uint16_t> reach;
-    if (options.mark_home) {
-        for (std::uint16_t i : systems_in_reach(galaxy, options.home, options.range)) {
-            if (i == atlas.home) continue;
-            in_reach[i] = true;
-            reach.push_back(i);
-        }
-    }
-    const std::string title = title_text(atlas, options, reach.size());
-
-    std::string svg;
-    svg.reserve(65536);
-    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+// The document's head: its size, title, background and the plot's frame.
+std::string chart_head(const std::string& title) {
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"" + attr("width", WIDTH * 10) +
            attr("height", HEIGHT * 10) +
            attr("viewBox", "0 0 " + std::to_string(WIDTH) + " " + std::to_string(HEIGHT)) + ">\n";
     svg += "<title>" + escaped(title) + "</title>\n";
-    const int plot_left = PLOT_LEFT * 10;
-    const int plot_top = PLOT_TOP * 10;
-    const int plot_width = (PLOT_WIDTH + 2 * PAD) * 10;
-    const int plot_height = (PLOT_HEIGHT + 2 * PAD) * 10;
-    const std::string plot_box = attr("x", plot_left) + attr("y", plot_top) +
-                                 attr("width", plot_width) + attr("height", plot_height);
+    const std::string plot_box = attr("x", PLOT_LEFT * 10) + attr("y", PLOT_TOP * 10) +
+                                 attr("width", (PLOT_WIDTH + 2 * PAD) * 10) +
+                                 attr("height", (PLOT_HEIGHT + 2 * PAD) * 10);
     svg += "<defs><clipPath id=\"plot\"><rect" + plot_box + "/></clipPath></defs>\n";
     svg += "<rect" + attr("width", WIDTH * 10) + attr("height", HEIGHT * 10) +
            attr("fill", BACKGROUND) + "/>\n";
     svg += "<rect" + plot_box + attr("fill", "none") + attr("stroke", FRAME) + "/>\n";
     svg += text_element(MARGIN * 10, 290, 18, TEXT, title,
                         attr("font-family", "sans-serif") + attr("font-weight", "bold"));
+    return svg;
+}
 
-    if (options.mark_home) {
-        const StarSystem& home = atlas.systems[atlas.home].system;
-        // range / 4 chart units: four tenths of a light year a unit
-        const int radius = (options.range * SCALE * 10 + 2) / 4;
-        svg += "<g clip-path=\"url(#plot)\">\n";
-        svg += circle(dot_x(home), dot_y(home), radius,
-                      attr("class", "range") + attr("fill", REACH) + attr("fill-opacity", "0.06") +
-                          attr("stroke", REACH) + attr("stroke-width", 15) +
-                          attr("stroke-dasharray", "6 4"));
-        svg += "</g>\n";
-        svg += "<g" + attr("stroke", REACH) + attr("stroke-width", 12) + ">\n";
-        for (std::uint16_t i : reach) {
-            const StarSystem& there = atlas.systems[i].system;
-            svg += line(dot_x(home), dot_y(home), dot_x(there), dot_y(there),
-                        attr("class", "reach") + attr("data-to", std::to_string(i)));
-        }
-        svg += "</g>\n";
+// The circle of the range round the home system, and a line to each system in reach.
+std::string reach_marks(const Chart& atlas, const ChartOptions& options,
+                        const std::vector<std::uint16_t>& reach) {
+    const StarSystem& home = atlas.systems[atlas.home].system;
+    // range / 4 chart units: four tenths of a light year a unit
+    const int radius = (options.range * SCALE * 10 + 2) / 4;
+    std::string svg = "<g clip-path=\"url(#plot)\">\n";
+    svg += circle(dot_x(home), dot_y(home), radius,
+                  attr("class", "range") + attr("fill", REACH) + attr("fill-opacity", "0.06") +
+                      attr("stroke", REACH) + attr("stroke-width", 15) +
+                      attr("stroke-dasharray", "6 4"));
+    svg += "</g>\n";
+    svg += "<g" + attr("stroke", REACH) + attr("stroke-width", 12) + ">\n";
+    for (std::uint16_t i : reach) {
+        const StarSystem& there = atlas.systems[i].system;
+        svg += line(dot_x(home), dot_y(home), dot_x(there), dot_y(there),
+                    attr("class", "reach") + attr("data-to", std::to_string(i)));
     }
+    return svg + "</g>\n";
+}
 
+// A dot for each system, coloured by its economy and sized by its tech level, with its title.
+void append_dots(std::string& svg, const Chart& atlas, const ChartOptions& options) {
     svg += "<g class=\"systems\">\n";
     for (const Entry& e : atlas.systems) {
         svg += "<circle class=\"system\" data-index=\"";
@@ -470,20 +501,14 @@ std::string star_chart_svg(const Galaxy& galaxy, std::uint16_t galaxy_number,
         svg += "</title></circle>\n";
     }
     svg += "</g>\n";
+}
 
-    if (options.mark_home) {
-        const Entry& home = atlas.systems[atlas.home];
-        svg += circle(dot_x(home.system), dot_y(home.system),
-                      dot_radius(home.system.tech_level) + RING_GAP,
-                      attr("class", "home") + attr("fill", "none") + attr("stroke", HOME) +
-                          attr("stroke-width", 15));
-    }
-
+// The names, each over a dark outline that keeps it readable where a line of reach runs by.
+void append_names(std::string& svg, const Chart& atlas, const std::vector<bool>& in_reach,
+                  int home) {
     svg += "<g class=\"names\" font-family=\"sans-serif\"" + attr("font-size", NAME_SIZE * 10) +
            attr("fill", TEXT) + ">\n";
-    const int home = options.mark_home ? atlas.home : -1;
     const std::vector<Label> labels = place_names(atlas, home);
-    // A dark outline under every name keeps it readable where a line of reach runs by.
     svg += "<g" + attr("stroke", BACKGROUND) + attr("stroke-width", 30) +
            attr("stroke-linejoin", "round") + attr("fill", BACKGROUND) + ">\n";
     for (const Entry& e : atlas.systems)
@@ -492,7 +517,41 @@ std::string star_chart_svg(const Galaxy& galaxy, std::uint16_t galaxy_number,
     for (const Entry& e : atlas.systems)
         append_name(svg, e, labels[e.index], in_reach[e.index] || e.index == home, false);
     svg += "</g>\n";
+}
 
+}  // namespace
+
+std::string star_chart_svg(const Galaxy& galaxy, std::uint16_t galaxy_number,
+                           const ChartOptions& options) {
+    Chart atlas{galaxy_number, options.home, {}};
+    atlas.systems.reserve(SYSTEM_COUNT);
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
+        atlas.systems.push_back({i, galaxy.systems[i],
+                                 system_distance(galaxy.systems[options.home], galaxy.systems[i])});
+    }
+    std::vector<bool> in_reach(atlas.systems.size(), false);
+    std::vector<std::uint16_t> reach;
+    if (options.mark_home) {
+        for (std::uint16_t i : systems_in_reach(galaxy, options.home, options.range)) {
+            if (i == atlas.home) continue;
+            in_reach[i] = true;
+            reach.push_back(i);
+        }
+    }
+
+    std::string svg;
+    svg.reserve(65536);
+    svg += chart_head(title_text(atlas, options, reach.size()));
+    if (options.mark_home) svg += reach_marks(atlas, options, reach);
+    append_dots(svg, atlas, options);
+    if (options.mark_home) {
+        const Entry& home = atlas.systems[atlas.home];
+        svg += circle(dot_x(home.system), dot_y(home.system),
+                      dot_radius(home.system.tech_level) + RING_GAP,
+                      attr("class", "home") + attr("fill", "none") + attr("stroke", HOME) +
+                          attr("stroke-width", 15));
+    }
+    append_names(svg, atlas, in_reach, options.mark_home ? atlas.home : -1);
     svg += legend(atlas, options, reach.size());
     return svg + "</svg>\n";
 }

@@ -11,6 +11,7 @@
 #include "market/commodities.h"
 #include "market/market_generation.h"
 #include "rows/goods_ranges.h"
+#include "shell/new_game.h"
 
 struct AtlasEntry {
     std::uint16_t index = 0;  // in the galaxy's table
@@ -22,9 +23,9 @@ struct AtlasEntry {
 };
 
 struct Atlas {
-    std::uint16_t galaxy = 1;         // 1 to 8
-    std::uint16_t home = 7;           // the system distances are measured from
-    std::vector<AtlasEntry> systems;  // in table order
+    std::uint16_t galaxy = 1;              // 1 to 8
+    std::uint16_t home = NEW_GAME_SYSTEM;  // the system distances are measured from
+    std::vector<AtlasEntry> systems;       // in table order
 };
 
 // The galaxy `galaxy` (1 to 8), with distances from system `home`.

@@ -352,6 +352,22 @@ TEST(AtlasOptions, UsageNamesTheTable) {
     }
 }
 
+// The texts' numbers are the table's and the planner's, put in where the texts name them.
+TEST(AtlasOptions, TheTextsTakeTheirNumbersFromTheTable) {
+    EXPECT_EQ(row_text(OPTIONS[opt("galaxy")], OPTIONS[opt("galaxy")].help),
+              "the galaxy, 1 to 8 (default 1)");
+    EXPECT_EQ(row_text(OPTIONS[opt("credits")], OPTIONS[opt("credits")].help),
+              "the ship's cash, for routes and runs, 0 to 214748364.7 (default 100.0)");
+    EXPECT_EQ(row_text(OPTIONS[opt("loop")], OPTIONS[opt("loop")].help),
+              "the run ends where it started (2 to 8 stops)");
+    EXPECT_EQ(row_text(OPTIONS[opt("sneak")], OPTIONS[opt("sneak")].help),
+              "every hop a sneak: free, up to 66.6 LY");
+    for (const OptionRow& row : OPTIONS) {
+        for (const char* text : {row.help, row.wanted, row.beyond, row.why, row.formats_said})
+            EXPECT_EQ(row_text(row, text).find('{'), std::string::npos) << row.name << ": " << text;
+    }
+}
+
 // Each number's range is stated where a user reads of it: its words in --help, its refusal,
 // and its paragraph in the manual, which has one for every option of the table and none other.
 TEST(AtlasOptions, RangesAreStatedInTheHelpTheRefusalsAndTheManual) {
@@ -360,9 +376,10 @@ TEST(AtlasOptions, RangesAreStatedInTheHelpTheRefusalsAndTheManual) {
         SCOPED_TRACE(row.name);
         const auto paragraph = manual.find(row.name);
         ASSERT_NE(paragraph, manual.end()) << "no paragraph in the manual's OPTIONS";
-        const std::string refusal = std::string(row.wanted) + " " + row.beyond;
+        const std::string refusal = row_text(row, row.wanted) + " " + row_text(row, row.beyond);
+        const std::string help = row_text(row, row.help);
         for (const std::string& end : range_said(row)) {
-            EXPECT_EQ(numbers_in(row.help).count(end), 1u) << end << " in --help: " << row.help;
+            EXPECT_EQ(numbers_in(help).count(end), 1u) << end << " in --help: " << help;
             EXPECT_EQ(numbers_in(refusal).count(end), 1u) << end << " in the refusal: " << refusal;
             EXPECT_EQ(numbers_in(paragraph->second).count(end), 1u)
                 << end << " in the manual: " << paragraph->second;

@@ -8,6 +8,8 @@
 
 #include "market/market.h"
 #include "planner/travel/travel_map.h"
+#include "shell/new_game.h"
+#include "ship/ship.h"
 
 struct ShipRoute {
     std::uint16_t to = 0;
@@ -31,11 +33,11 @@ struct ShipRoute {
 };
 
 struct ShipRouteOptions {
-    std::uint16_t range = 70;    // tenths of a light year: the systems listed
-    std::int32_t cash = 1000;    // tenths of a credit
-    std::uint16_t hold = 20;     // free tonnes
-    std::uint16_t tank = 70;     // tenths of a light year
-    std::optional<Market> here;  // the market found at home; unknown (all 256) when empty
+    std::uint16_t range = TANK_SIZE;     // tenths of a light year: the systems listed
+    std::int32_t cash = NEW_GAME_CASH;   // tenths of a credit
+    std::uint16_t hold = NEW_GAME_HOLD;  // free tonnes
+    std::uint16_t tank = NEW_GAME_FUEL;  // tenths of a light year
+    std::optional<Market> here;          // the market found at home; unknown (all 256) when empty
 };
 
 // Every good on offer at `home` whose mean price is higher at a system within the range:

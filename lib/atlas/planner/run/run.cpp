@@ -10,8 +10,7 @@
 #include "trade/trading.h"
 
 std::string shape_refusal(const Shape& shape) {
-    // A loop's last leg comes back to the start, so one stop more is needed to go anywhere.
-    const std::uint16_t least = shape.loop ? 2 : 1;
+    const std::uint16_t least = shape.loop ? LEAST_LOOP_STOPS : LEAST_STOPS;
     if (shape.stops < least || shape.stops > MOST_STOPS)
         return std::string(shape.loop ? "a loop" : "a run") + " needs " + std::to_string(least) +
                " to " + std::to_string(MOST_STOPS) + " stops";

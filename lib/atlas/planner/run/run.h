@@ -14,9 +14,15 @@
 #include "planner/rule/rule.h"
 #include "planner/travel/travel_map.h"
 #include "random/generators.h"
+#include "shell/new_game.h"
 #include "ship/ship.h"
 
+// A run's trading stops after the start: at least one, at least two for a loop (whose last
+// leg comes back), at most eight; three unless asked.
+inline constexpr std::uint16_t LEAST_STOPS = 1;
+inline constexpr std::uint16_t LEAST_LOOP_STOPS = 2;
 inline constexpr std::uint16_t MOST_STOPS = 8;
+inline constexpr std::uint16_t DEFAULT_STOPS = 3;
 // An exact run's legs may each take up to this many hops more than their fewest.
 inline constexpr std::uint16_t MOST_DETOURS = 40;
 // Unless asked, as many as keep the search of a run of this many stops within about a second
@@ -25,10 +31,10 @@ inline constexpr std::uint16_t DEFAULT_DETOURS[MOST_STOPS + 1] = {0, 40, 40, 20,
 
 // The runs the planner chooses among.
 struct Shape {
-    std::uint16_t stops = 3;    // trading stops after the start: 1 to 8 (2 to 8 for a loop)
-    bool loop = false;          // the last stop is the start
-    bool sneak = false;         // every hop a sneak; else every hop a jump
-    std::uint16_t detours = 0;  // an exact run's hops beyond a leg's fewest
+    std::uint16_t stops = DEFAULT_STOPS;  // trading stops after the start
+    bool loop = false;                    // the last stop is the start
+    bool sneak = false;                   // every hop a sneak; else every hop a jump
+    std::uint16_t detours = 0;            // an exact run's hops beyond a leg's fewest
 };
 
 // Why the planner plans no run of this shape, in a player's words ("a loop needs 2 to 8
@@ -39,8 +45,8 @@ std::string shape_refusal(const Shape& shape);
 // found there (with what it has bought and sold since), the ship, and the generators that
 // draw every later arrival's market.
 struct Start {
-    std::uint16_t galaxy_number = 1;
-    std::uint16_t system = 7;
+    std::uint16_t galaxy_number = NEW_GAME_GALAXY;
+    std::uint16_t system = NEW_GAME_SYSTEM;
     Market market{};
     Ship ship{};
     Generators generators{};
