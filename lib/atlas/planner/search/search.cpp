@@ -68,28 +68,31 @@ struct Partial {
     std::uint16_t before_entry;  // its place among the partial runs kept there
 };
 
-}  // namespace
+// kept[k][s]: the partial runs of k stops that end at s, best first.
+using Kept = std::vector<std::vector<std::vector<Partial>>>;
 
-PlannedRun plan_run(const TravelMap& map, const Start& start, const Shape& shape,
-                    const SearchOptions& options) {
+// The partial runs of every stop, estimated stop by stop from the start's sale: for each stop
+// and system the `beam` of the most estimated cash (at the last stop of a loop, as many as
+// there are finalists, since it ends at one system).
+Kept estimated_runs(const TravelMap& map, const Start& start, const Shape& shape,
+                    const SearchOptions& options, const Sold& sold) {
     const Galaxy& galaxy = map.galaxy();
-    PlannedRun none;
-    none.galaxy = &galaxy;
-    none.start = start;
-    none.shape = shape;
     const std::uint16_t n = shape.stops;
-    const Sold sold = sell_at_start(start);
     LegEstimates estimates(sold.hold);
-
-    // kept[k][s]: the partial runs of k stops that end at s, best first.
-    std::vector<std::vector<std::vector<Partial>>> kept(
-        n + 1, std::vector<std::vector<Partial>>(SYSTEM_COUNT));
+    Kept kept(n + 1, std::vector<std::vector<Partial>>(SYSTEM_COUNT));
     kept[0][start.system].push_back(
         {static_cast<double>(sold.cash), static_cast<double>(sold.cash), 0, start.ship.fuel, 0, 0});
     // What the start's known market earns for each system's economy and fuel.
     std::map<std::pair<std::uint16_t, std::int64_t>, double> first_gain;
+    const auto gain_of_first_leg = [&](std::uint16_t to, std::int64_t fuel) {
+        auto [at, fresh] = first_gain.try_emplace({to, fuel}, 0.0);
+        if (fresh)
+            at->second = static_cast<double>(
+                             choose_cargo(rule_input(sold, mean_sale_values(to), fuel, 0)).gain) /
+                         FLUCTUATIONS;
+        return at->second;
+    };
     for (std::uint16_t k = 1; k <= n; ++k) {
-        // At the last stop of a loop, as many as there are finalists: it ends at one system.
         const std::size_t keep =
             k == n && shape.loop ? std::max(options.beam, options.finalists) : options.beam;
         for (std::uint16_t s = 0; s < SYSTEM_COUNT; ++s) {
@@ -102,20 +105,10 @@ PlannedRun plan_run(const TravelMap& map, const Start& start, const Shape& shape
                     const std::int64_t fuel = fuel_cost(fuel_lacking(p.tank, d));
                     if (p.fuel_paid + fuel > sold.cash) continue;  // the start's cash pays it all
                     const double budget = p.cash - static_cast<double>(fuel);
-                    double gain;
                     const std::uint16_t to = galaxy.systems[t].economy;
-                    if (k == 1) {
-                        auto [at, fresh] = first_gain.try_emplace({to, fuel}, 0.0);
-                        if (fresh)
-                            at->second =
-                                static_cast<double>(
-                                    choose_cargo(rule_input(sold, mean_sale_values(to), fuel, 0))
-                                        .gain) /
-                                FLUCTUATIONS;
-                        gain = at->second;
-                    } else {
-                        gain = estimates.gain(galaxy.systems[s].economy, to, budget);
-                    }
+                    const double gain = k == 1
+                                            ? gain_of_first_leg(to, fuel)
+                                            : estimates.gain(galaxy.systems[s].economy, to, budget);
                     Partial next;
                     next.cash = budget + gain;
                     next.tank = tank_after(p.tank, d);
@@ -134,52 +127,83 @@ PlannedRun plan_run(const TravelMap& map, const Start& start, const Shape& shape
             }
         }
     }
+    return kept;
+}
 
-    // The finalists: the partial runs at the last stop of the highest estimate.
-    struct Finalist {
-        double estimate;
-        std::uint16_t system, entry;
-    };
+// A partial run at the last stop: its estimate and where it is kept.
+struct Finalist {
+    double estimate;
+    std::uint16_t system, entry;
+};
+
+// The partial runs at the last stop of the highest estimate, the highest first (in table
+// order where they tie); all of them for one stop.
+std::vector<Finalist> finalists_of(const Kept& kept, std::uint16_t n,
+                                   const SearchOptions& options) {
     std::vector<Finalist> finalists;
     for (std::uint16_t t = 0; t < SYSTEM_COUNT; ++t) {
         for (std::uint16_t e = 0; e < kept[n][t].size(); ++e)
             finalists.push_back({kept[n][t][e].cash, t, e});
     }
-    if (finalists.empty()) return none;
     std::stable_sort(finalists.begin(), finalists.end(),
                      [](const Finalist& a, const Finalist& b) { return a.estimate > b.estimate; });
-    const std::size_t compared =
-        n == 1 ? finalists.size() : std::min<std::size_t>(finalists.size(), options.finalists);
-    finalists.resize(compared);
+    if (n > 1) finalists.resize(std::min<std::size_t>(finalists.size(), options.finalists));
+    return finalists;
+}
 
-    // The arrivals they are all compared on.
-    std::vector<Arrivals> arrivals;
-    const bool exactly = n <= 2;
-    if (!exactly) {
-        // The first arrival goes through its markets in turn, a share of the spread the
-        // samples need not carry.
-        std::mt19937_64 engine(options.trial_seed);
-        arrivals.resize(options.trial_samples);
-        for (std::size_t i = 0; i < arrivals.size(); ++i) {
-            const std::uint64_t bits = engine();
-            for (std::size_t k = 0; k < MOST_STOPS; ++k)
-                arrivals[i][k] = static_cast<std::uint8_t>(bits >> (8 * k));
-            arrivals[i][0] = static_cast<std::uint8_t>(i % MARKET_CLASSES);
-        }
+// The legs of a finalist, followed back through the stops it came by.
+std::vector<Leg> legs_of(const TravelMap& map, const Kept& kept, std::uint16_t n,
+                         const Finalist& f) {
+    std::vector<Leg> legs(n);
+    std::uint16_t t = f.system, e = f.entry;
+    for (std::uint16_t k = n; k >= 1; --k) {
+        const Partial& p = kept[k][t][e];
+        legs[k - 1] = map.leg(p.before, t);
+        t = p.before;
+        e = p.before_entry;
     }
+    return legs;
+}
+
+// The arrivals every finalist is compared on beyond two stops (none up to two: exactly). The
+// first arrival goes through its markets in turn, a share of the spread the samples need not
+// carry.
+std::vector<Arrivals> trial_arrivals(const SearchOptions& options) {
+    std::mt19937_64 engine(options.trial_seed);
+    std::vector<Arrivals> arrivals(options.trial_samples);
+    for (std::size_t i = 0; i < arrivals.size(); ++i) {
+        const std::uint64_t bits = engine();
+        for (std::size_t k = 0; k < MOST_STOPS; ++k)
+            arrivals[i][k] = static_cast<std::uint8_t>(bits >> (8 * k));
+        arrivals[i][0] = static_cast<std::uint8_t>(i % MARKET_CLASSES);
+    }
+    return arrivals;
+}
+
+}  // namespace
+
+PlannedRun plan_run(const TravelMap& map, const Start& start, const Shape& shape,
+                    const SearchOptions& options) {
+    const Galaxy& galaxy = map.galaxy();
+    PlannedRun none;
+    none.galaxy = &galaxy;
+    none.start = start;
+    none.shape = shape;
+    const std::uint16_t n = shape.stops;
+    const Kept kept = estimated_runs(map, start, shape, options, sell_at_start(start));
+    const std::vector<Finalist> finalists = finalists_of(kept, n, options);
+    if (finalists.empty()) return none;
+
+    // The finalists compared by the rule, on the same arrivals; the first of the best mean
+    // kept.
+    const bool exactly = n <= 2;
+    const std::vector<Arrivals> arrivals =
+        exactly ? std::vector<Arrivals>{} : trial_arrivals(options);
     double best = -1e300;
     PlannedRun chosen = none;
     RuleMemo memo;
     for (const Finalist& f : finalists) {
-        std::vector<Leg> legs(n);
-        std::uint16_t t = f.system, e = f.entry;
-        for (std::uint16_t k = n; k >= 1; --k) {
-            const Partial& p = kept[k][t][e];
-            legs[k - 1] = map.leg(p.before, t);
-            t = p.before;
-            e = p.before_entry;
-        }
-        PlannedRun run = plan_of_legs(galaxy, start, shape, std::move(legs));
+        PlannedRun run = plan_of_legs(galaxy, start, shape, legs_of(map, kept, n, f));
         if (!run.found) continue;
         const double mean = mean_end_cash(run, arrivals, memo);
         if (mean > best) {
@@ -188,6 +212,6 @@ PlannedRun plan_run(const TravelMap& map, const Start& start, const Shape& shape
         }
     }
     if (!chosen.found) return none;
-    chosen.search = {compared, n == 1, exactly};
+    chosen.search = {finalists.size(), n == 1, exactly};
     return chosen;
 }
