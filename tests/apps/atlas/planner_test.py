@@ -478,6 +478,26 @@ class Forecasts(unittest.TestCase):
         self.assertNotIn("check", doc)
         self.assertNotIn("generator", doc)  # only an exact run says which one it replays
 
+    def test_the_table_states_the_forecasts_figures(self):
+        # Each stop's cash once sold and the end's, as the table words them, are the figures
+        # run-json gives: the mean, then the 10th and the 90th percentile, in that order.
+        import re
+        for args in (["--stops", "2"], ["--stops", "4", "--sneak"], ["--stops", "3", "--loop"]):
+            with self.subTest(args=args):
+                table = atlas("--format", "run", *args).stdout.decode()
+                doc = atlas_json("--format", "run-json", *args)
+                stops = re.findall(r"cash once sold  ([0-9.]+) on the mean; ([0-9.]+) to "
+                                   r"([0-9.]+) from the 10th to the 90th percentile", table)
+                want = [(f"{s['forecast']['mean']:.1f}", f"{s['forecast']['p10']:.1f}",
+                         f"{s['forecast']['p90']:.1f}") for s in doc["stops"][1:]]
+                self.assertEqual(stops, want)
+                end = re.search(r"Forecast at the end: ([0-9.]+) credits on the mean; ([0-9.]+) "
+                                r"at the 10th percentile and ([0-9.]+) at\s+the 90th",
+                                table)
+                f = doc["forecast"]
+                self.assertEqual(end.groups(), (f"{f['mean']:.1f}", f"{f['p10']:.1f}",
+                                                f"{f['p90']:.1f}"))
+
     def test_nothing_in_reach(self):
         # ORESRATI, system 162 of galaxy 8, has no system within a tank.
         r = atlas("--galaxy", "8", "--from", "ORESRATI", "--format", "run")

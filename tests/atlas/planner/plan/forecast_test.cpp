@@ -282,6 +282,31 @@ TEST(Forecast, SamplesAgreeWithTheExactForecast) {
                     0.01 * exact.stops[k].cash.mean);
 }
 
+// Two runs that only the names of their systems tell apart (by sneaks, which burn nothing,
+// through systems of the same economies) are sampled apart: drawn alike their forecasts would
+// be the same figure for figure. Each is the same when made again.
+TEST(Forecast, TwoRunsAreSampledApart) {
+    const TravelMap sneaks(generate_galaxy(1), true);
+    const Start start = start_at(1, 7, 1000, 20, 70, 0);
+    // BIARGE and TIRAOR are Rich Ind, SOTIQU and ORGETIBE Poor Agri, TIBEDIED and RETILA
+    // Poor Ind. Three stops: with two, every sample block goes through every market of the
+    // first stop and the last counts exactly, so any draws give the exact mean.
+    const PlannedRun one = run_through(sneaks, start, {"BIARGE", "SOTIQU", "TIBEDIED"});
+    const PlannedRun other = run_through(sneaks, start, {"TIRAOR", "ORGETIBE", "RETILA"});
+    for (std::uint16_t k = 1; k <= 3; ++k)
+        ASSERT_EQ(one.economy(k), other.economy(k)) << k;
+    ForecastOptions sampled;
+    sampled.exact = false;
+    const Forecast a = forecast_run(one, sampled), b = forecast_run(other, sampled);
+    EXPECT_NE(a.end().mean, b.end().mean);
+    EXPECT_EQ(forecast_run(one, sampled).end().mean, a.end().mean);
+    // Drawn apart, both are near the one exact forecast they share.
+    const Forecast exact = forecast_run(one);
+    EXPECT_EQ(exact.end().mean, forecast_run(other).end().mean);
+    EXPECT_NEAR(a.end().mean, exact.end().mean, 4 * a.standard_error);
+    EXPECT_NEAR(b.end().mean, exact.end().mean, 4 * b.standard_error);
+}
+
 TEST(Forecast, SampledForecastsAgreeWithTheExactOnAverage) {
     // Eighteen runs of three stops, forecast exactly and from samples. Each sampled mean
     // errs a little, but over the runs the errors must not lean one way: with the same draws

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "planner/plan/forecast.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -138,6 +142,73 @@ TEST(Search, RunsKeepToTheirShape) {
         EXPECT_EQ(plan.search.finalists, SearchOptions{}.finalists);
         EXPECT_EQ(plan.search.compared_exactly, c.stops <= 2);
         EXPECT_GT(forecast.end().mean, start.ship.cash);
+    }
+}
+
+// The start's cash pays the fuel of every leg together: a run whose legs' fuel the cash pays
+// one at a time but not in all is not among the runs compared. From Lave with 15.0 credits
+// and an empty tank, every tenth of a light year is bought at 0.2 credits, so a run of two
+// legs can fly 75 tenths at most; the runs compared are some of those, worked out here.
+TEST(Search, TheStartsCashPaysTheFuelOfAllTheLegs) {
+    const TravelMap map(generate_galaxy(1), false);
+    const Start start = start_at(1, 7, 150, 20, 0, 0);
+    std::uint64_t within_the_cash = 0;
+    for (const std::uint16_t first : map.reachable(7)) {
+        for (const std::uint16_t second : map.reachable(first)) {
+            const int tenths = map.jump_distance(7, first) + map.jump_distance(first, second);
+            if (2 * tenths <= 150) ++within_the_cash;
+        }
+    }
+    ASSERT_GT(within_the_cash, 0u);
+    const PlannedRun run = plan_run(map, start, shape_of(2, false, false));
+    ASSERT_TRUE(run.found);
+    EXPECT_LE(run.fuel.total_cost, 150);
+    EXPECT_LE(run.search.finalists, within_the_cash);
+}
+
+// With room for every run of two stops, the search compares them all and keeps the one whose
+// mean at the end, worked out exactly, is the most: the best of every run, each scored here.
+TEST(Search, OfEveryRunComparedTheRichestIsKept) {
+    SearchOptions everything;
+    everything.beam = SYSTEM_COUNT;
+    everything.finalists = 65535;
+    // Two small clusters of systems, all of whose runs are few: five systems of galaxy 3 about
+    // BIRERA, and twenty-seven of galaxy 7; from three of them (with 30.0 or 100.0 credits) the
+    // run of the highest estimate is not the richest.
+    const struct {
+        std::uint16_t galaxy, system;
+        std::int32_t cash;
+    } starts[] = {{3, 36, 1000}, {7, 27, 300}, {7, 137, 1000}, {7, 229, 1000}};
+    for (const auto& [galaxy, home, cash] : starts) {
+        SCOPED_TRACE("galaxy " + std::to_string(galaxy) + ", system " + std::to_string(home));
+        const TravelMap map(generate_galaxy(galaxy), false);
+        const Start start = start_at(galaxy, home, cash, 20, 70, 0);
+        RuleMemo memo;
+        double best = -1;
+        int at_best = 0;
+        std::vector<Leg> best_legs;
+        for (const std::uint16_t first : map.reachable(home)) {
+            for (const std::uint16_t second : map.reachable(first)) {
+                const PlannedRun run =
+                    run_of(map, start, {map.leg(home, first), map.leg(first, second)});
+                if (!run.found) continue;
+                const double mean = mean_end_cash(run, {}, memo);
+                if (mean > best + 1e-9) {
+                    best = mean;
+                    at_best = 0;
+                    best_legs = run.legs;
+                }
+                if (std::abs(mean - best) <= 1e-9) ++at_best;
+            }
+        }
+        ASSERT_GT(best, 0);
+        const PlannedRun kept = plan_run(map, start, shape_of(2, false, false), everything);
+        ASSERT_TRUE(kept.found);
+        EXPECT_NEAR(mean_end_cash(kept, {}, memo), best, 1e-9);
+        if (at_best == 1) {
+            EXPECT_EQ(kept.legs[0].to, best_legs[0].to);
+            EXPECT_EQ(kept.legs[1].to, best_legs[1].to);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "galaxy/distance.h"
@@ -129,8 +130,10 @@ TEST(TravelMap, EveryLegIsFlownHopByHop) {
 }
 
 TEST(TravelMap, ATwoHopWayBurnsTheLeastFuelAndTiesGoToTheLowerIndex) {
-    // Every system two hops from every fifth one, against every system between: jumps by the
-    // least fuel burnt, sneaks (which burn none) by the lowest index.
+    // Every system two hops from every fifth one, against every system between: by the least
+    // fuel burnt; of ways that burn as much, the one whose waypoint the first hop reaches on
+    // the least fuel, then the waypoint of the lowest index (for sneaks, which burn none, the
+    // lowest index).
     for (const bool sneak : {false, true}) {
         SCOPED_TRACE(sneak ? "sneaks" : "jumps");
         const TravelMap map(generate_galaxy(1), sneak);
@@ -144,24 +147,24 @@ TEST(TravelMap, ATwoHopWayBurnsTheLeastFuelAndTiesGoToTheLowerIndex) {
         for (std::uint16_t from = 0; from < SYSTEM_COUNT; from += 5) {
             for (const std::uint16_t to : map.reachable(from)) {
                 if (map.hop_count(from, to) != 2) continue;
-                std::uint32_t least = UINT32_MAX;
+                std::uint32_t least = UINT32_MAX, least_first = UINT32_MAX;
                 std::uint16_t by = 0;
                 for (std::uint16_t a = 0; a < SYSTEM_COUNT; ++a) {
                     if (a == from || a == to || !hop(from, a) || !hop(a, to)) continue;
+                    const std::uint32_t first =
+                        sneak ? 0 : system_distance(galaxy.systems[from], galaxy.systems[a]);
                     const std::uint32_t burnt =
-                        sneak ? 0
-                              : system_distance(galaxy.systems[from], galaxy.systems[a]) +
-                                    system_distance(galaxy.systems[a], galaxy.systems[to]);
-                    if (burnt < least) {
+                        first +
+                        (sneak ? 0 : system_distance(galaxy.systems[a], galaxy.systems[to]));
+                    if (burnt < least || (burnt == least && first < least_first)) {
                         least = burnt;
+                        least_first = first;
                         by = a;
                     }
                 }
                 const Leg leg = map.leg(from, to);
                 ASSERT_EQ(leg.jump_distance, least) << from << " to " << to;
-                if (sneak) {
-                    ASSERT_EQ(leg.hops[0].to, by) << from << " to " << to;
-                }
+                ASSERT_EQ(leg.hops[0].to, by) << from << " to " << to;
                 ++ways;
             }
         }
@@ -171,6 +174,57 @@ TEST(TravelMap, ATwoHopWayBurnsTheLeastFuelAndTiesGoToTheLowerIndex) {
     const TravelMap jumps(generate_galaxy(1), false);
     const int qutiri = system_index(jumps.galaxy(), "QUTIRI");
     EXPECT_EQ(jumps.jump_distance(7, static_cast<std::uint16_t>(qutiri)), 104);
+}
+
+// A way round of exactly three hops, against every such way: the least fuel burnt; of ways
+// that burn as much, the one whose last hop leaves the system of the lowest index, and so back
+// along the way to it.
+TEST(TravelMap, AWayRoundBurnsTheLeastFuelAndTiesGoToTheLowerIndexLast) {
+    const TravelMap map(generate_galaxy(1), false);
+    const Galaxy& galaxy = map.galaxy();
+    auto d = [&](std::uint16_t a, std::uint16_t b) {
+        return system_distance(galaxy.systems[a], galaxy.systems[b]);
+    };
+    auto hop = [&](std::uint16_t a, std::uint16_t b) {
+        return a != b && map.named_from(a, b) && d(a, b) <= TANK_SIZE;
+    };
+    int ways = 0;
+    for (std::uint16_t from = 0; from < SYSTEM_COUNT; from += 17) {
+        for (const std::uint16_t to : map.reachable(from)) {
+            // The best two-hop way to each system, by the same rule: least fuel, then the
+            // waypoint of the lowest index.
+            std::array<std::uint32_t, SYSTEM_COUNT> two;
+            std::array<std::uint16_t, SYSTEM_COUNT> two_by{};
+            two.fill(UINT32_MAX);
+            for (std::uint16_t a = 0; a < SYSTEM_COUNT; ++a) {
+                if (!hop(from, a)) continue;
+                for (std::uint16_t b = 0; b < SYSTEM_COUNT; ++b) {
+                    if (!hop(a, b)) continue;
+                    if (d(from, a) + d(a, b) < two[b]) {
+                        two[b] = d(from, a) + d(a, b);
+                        two_by[b] = a;
+                    }
+                }
+            }
+            std::uint32_t least = UINT32_MAX;
+            std::uint16_t last = 0;
+            for (std::uint16_t b = 0; b < SYSTEM_COUNT; ++b) {
+                if (two[b] == UINT32_MAX || !hop(b, to)) continue;
+                if (two[b] + d(b, to) < least) {
+                    least = two[b] + d(b, to);
+                    last = b;
+                }
+            }
+            if (least == UINT32_MAX) continue;
+            ASSERT_EQ(map.walk_distance(from, to, 3), least) << from << " to " << to;
+            const Leg leg = map.walk(from, to, 3);
+            ASSERT_EQ(leg.hops.size(), 3u);
+            ASSERT_EQ(leg.hops[1].to, last) << from << " to " << to;
+            ASSERT_EQ(leg.hops[0].to, two_by[last]) << from << " to " << to;
+            ++ways;
+        }
+    }
+    EXPECT_GT(ways, 100);
 }
 
 TEST(TravelMap, WhatAFullTankReachesFromLave) {
