@@ -13,6 +13,9 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import random_script  # noqa: E402
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from first_difference import described  # noqa: E402
+
 
 def play(binary, data):
     run = subprocess.run([binary], input=data, capture_output=True, check=False)
@@ -23,11 +26,8 @@ def compare(old, new, name, data):
     a, b = play(old, data), play(new, data)
     if a == b:
         return True
-    at = next((i for i, (x, y) in enumerate(zip(a[1], b[1])) if x != y),
-              min(len(a[1]), len(b[1])))
-    print(f"{name}: differs at byte {at} (status {a[0]} against {b[0]})")
-    print("  old:", a[1][max(0, at - 80):at + 80])
-    print("  new:", b[1][max(0, at - 80):at + 80])
+    print(described(f"{name} (status {a[0]} against {b[0]})", a[1], b[1])
+          or f"{name}: status {a[0]} against {b[0]}")
     return False
 
 

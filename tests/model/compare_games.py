@@ -9,6 +9,9 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
 import random_script  # noqa: E402
+
+sys.path.insert(0, str(HERE.parent / "support"))
+from first_difference import described  # noqa: E402
 import reference_game  # noqa: E402
 
 
@@ -21,11 +24,8 @@ def main():
         got = subprocess.run([binary], input=data, capture_output=True, check=False)
         if got.returncode != 0 or got.stdout != expected:
             failures += 1
-            at = next((i for i, (a, b) in enumerate(zip(got.stdout, expected)) if a != b),
-                      min(len(got.stdout), len(expected)))
-            print(f"seed {seed}: differs at byte {at} (status {got.returncode})")
-            print("  game:  ", got.stdout[max(0, at - 80):at + 80])
-            print("  model: ", expected[max(0, at - 80):at + 80])
+            print(described(f"seed {seed} (status {got.returncode})", got.stdout, expected,
+                            "game", "model") or f"seed {seed}: status {got.returncode}")
     print(f"{count - failures} passed, {failures} failed")
     return 1 if failures else 0
 

@@ -29,6 +29,7 @@ sys.path.insert(0, str(HERE.parent.parent / "support"))
 
 import python_tests  # noqa: E402
 import random_script  # noqa: E402
+from first_difference import described  # noqa: E402
 
 LINE_MOST = 19  # the longest line the game plays; a longer one is refused whole
 NOISE_SHARE = 0.05
@@ -113,12 +114,7 @@ def compare(engine, game, scratch, seed, data):
         return f"{name}: the engine failed: {web.stderr.decode(errors='replace')}"
     if native.returncode != 0:
         return f"{name}: the native game exited {native.returncode}"
-    if native.stdout != web.stdout:
-        a, b = native.stdout, web.stdout
-        at = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
-        return (f"{name}: differs at byte {at}\n  native: {a[max(0, at - 80):at + 80]!r}\n"
-                f"  web:    {b[max(0, at - 80):at + 80]!r}")
-    return None
+    return described(name, native.stdout, web.stdout, "native", "web")
 
 
 OPTIONS = None  # the command line's options, read by main()
