@@ -70,15 +70,11 @@ RunEnd run_game(Game& game, LineSource& in, Output& out, LineKeeper* keeper) {
             end = RunEnd::ReadFailed;
             break;
         }
-        if (keeper == nullptr) {
-            answer_line(game, out, status, line);
-            continue;
-        }
-        // Taken before the answer, whose dispatcher cuts the line into its words.
+        // Taken as read, before the dispatcher, which is handed the line to cut up as it likes.
         char kept[KEPT_LINE_MOST];
-        const std::string_view bytes(kept, kept_line(status, line, kept));
+        const std::size_t kept_size = keeper != nullptr ? kept_line(status, line, kept) : 0;
         answer_line(game, out, status, line);
-        if (!game_ended(game) && !keeper->keep(bytes)) {
+        if (keeper != nullptr && !game_ended(game) && !keeper->keep({kept, kept_size})) {
             end = RunEnd::KeepFailed;
             break;
         }

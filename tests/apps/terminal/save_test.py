@@ -38,11 +38,12 @@ DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "dat
 # Lines of each kind the game reads, and the file that keeps them, worked by hand from the
 # line rule: an empty line is a line (a bad command); a line over 19 bytes is refused and kept
 # as a stand-in refused the same way; a NUL ends what the game reads; one carriage return
-# before the feed is dropped, and a text that still ends in one keeps it by a second.
+# before the feed is dropped, and a text that still ends in one keeps it by a second (so the
+# jump to "lees\r", which finds no system, is not kept as the jump to Leesti).
 MIXED = (b"b fo 5\n" + b"\n" + b"x" * 25 + b"\n" + b"hold 10\0junk\n" + b"b te 2\r\n" +
-         b"xyz\r\r\n" + b"rand\n" + b"j zaonce\n" + b"s fo 5\n")
-MIXED_KEPT = (b"b fo 5\n\n(a line too long...)\nhold 10\nb te 2\nxyz\r\r\nrand\nj zaonce\n"
-              b"s fo 5\n")
+         b"j lees\r\r\n" + b"rand\n" + b"j zaonce\n" + b"s fo 5\n")
+MIXED_KEPT = (b"b fo 5\n\n(a line too long...)\nhold 10\nb te 2\nj lees\r\r\nrand\n"
+              b"j zaonce\ns fo 5\n")
 # Played on after MIXED: the market, the cargo and the cash all show.
 ON = b"b fo 3\nmkt\nj lave\nmkt\n"
 
@@ -284,11 +285,11 @@ class Refusals(Scratch):
     nothing: the file's own faults with status 2 and the usage, the system's with its reason
     and status 1."""
 
+    FILES = {"quits.txt": b"b fo 1\nquit\nj lave\n", "unended.txt": b"b fo 1\nj zao",
+             "held.txt": b"b fo 1\n", "empty.txt": b""}
+
     def test_the_refusals(self):
-        quits = self.path("quits.txt", b"b fo 1\nquit\nj lave\n")
-        unended = self.path("unended.txt", b"b fo 1\nj zao")
-        held = self.path("held.txt", b"b fo 1\n")
-        empty = self.path("empty.txt", b"")
+        quits, unended, held, empty = (self.path(name) for name in self.FILES)
         folder = self.path("folder")
         os.mkdir(folder)
         missing = self.path("missing.txt")
@@ -313,6 +314,8 @@ class Refusals(Scratch):
                 (["--record"], 2, b"'--record' needs a file"),
                 (["--resume"], 2, b"'--resume' needs a file")):
             with self.subTest(" ".join(os.path.basename(a) for a in args)):
+                for name, holding in self.FILES.items():
+                    self.path(name, holding)
                 r = game(*args, stdin=b"b fo 1\n")
                 self.assertEqual((r.returncode, r.stdout), (status, b""))
                 first = r.stderr.split(b"\n")[0]
@@ -320,9 +323,8 @@ class Refusals(Scratch):
                 self.assertIn(said, first)
                 self.assertEqual(r.stderr.split(b"\n")[1].startswith(usage), status == 2)
                 # Nothing changed.
-                for path, holding in ((quits, b"b fo 1\nquit\nj lave\n"), (held, b"b fo 1\n"),
-                                      (empty, b"")):
-                    self.assertEqual(self.read(path), holding)
+                for name, holding in self.FILES.items():
+                    self.assertEqual(self.read(self.path(name)), holding, name)
                 self.assertFalse(os.path.exists(missing))
 
     def test_a_file_that_cannot_be_written_on_ends_the_game(self):
