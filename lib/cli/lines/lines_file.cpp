@@ -6,21 +6,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "arguments/text.h"
+#include "io/discard_sink.h"
 #include "io/line_reader.h"
 #include "io/output.h"
 #include "shell/new_game.h"
 #include "shell/prompt_loop.h"
 
 namespace {
-
-// Output that goes nowhere: the answers to lines the player has seen before.
-class Discard final : public Sink {
-  public:
-    bool write(const char*, std::size_t) override { return true; }
-};
 
 // A source that remembers the last byte it gave: whether the last line ended with a feed.
 class Watched final : public Source {
@@ -52,18 +48,20 @@ LinesFile::~LinesFile() {
 
 LinesPlayed LinesFile::play(Game& game, Output* start_shown, LineKeeper* keeper) {
     if (fd_ < 0) return LinesPlayed::Unreadable;
-    Discard sink;
-    Output unshown(sink);
-    start_new_game(game, start_shown != nullptr ? *start_shown : unshown);
+    // The answers to lines the player has seen before are not shown again. The output's and
+    // the reader's buffers are large for a stack.
+    DiscardSink sink;
+    const auto unshown = std::make_unique<Output>(sink);
+    start_new_game(game, start_shown != nullptr ? *start_shown : *unshown);
     FdSource file(fd_);
     Watched source(file);
-    LineReader reader(source, unshown);
-    switch (run_game(game, reader, unshown, keeper)) {
+    const auto reader = std::make_unique<LineReader>(source, *unshown);
+    switch (run_game(game, *reader, *unshown, keeper)) {
         case RunEnd::Played:
         case RunEnd::WriteFailed:  // nothing is written
             break;
         case RunEnd::ReadFailed:
-            error_ = reader.error();
+            error_ = reader->error();
             return LinesPlayed::Unreadable;
         case RunEnd::KeepFailed:
             return LinesPlayed::NotKept;
