@@ -31,7 +31,8 @@ class LinesFile {
 
     // Starts a new game in `game` (zeroed), its welcome written to `start_shown` where one is
     // given and thrown away otherwise, then plays the file's lines in it, their answers
-    // thrown away, handing each line to `keeper` where one is given. Once only.
+    // thrown away, handing each line to `keeper` where one is given. Once only; a file that
+    // could not be opened is Unreadable, with nothing started.
     LinesPlayed play(Game& game, Output* start_shown = nullptr, LineKeeper* keeper = nullptr);
 
     // Why the file was refused, as a message says it after the program's name: "cannot read
