@@ -27,12 +27,14 @@ if [[ ! -f $(1)/CMakeCache.txt || ! -f $$stamp || "$$(<$$stamp)" != "$$line" \
     $($(2)) $(QUIET) && printf '%s\n' "$$line" >$$stamp; \
 fi
 endef
-# Their builds say only what they compile and link: CMake's "Built target" lines go (and
-# Ninja's "no work to do", for a CMAKE_GENERATOR=Ninja), and so do the directory lines its make
-# prints when it finds itself under another make (hence no MAKELEVEL, and no MAKEFLAGS to ask
-# for a jobserver it cannot reach). The compiler's messages are on stderr, untouched, and a
-# failed build stops the target.
-BUILD_QUIETLY = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
+# Every build runs CMake's make as if from the shell: under another make it would print a
+# line for each directory it enters and leaves (hence no MAKELEVEL, and no MAKEFLAGS to ask
+# for a jobserver it cannot reach; each build is given its -j).
+CMAKE_BUILD = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
+# The front doors' builds say only what they compile and link: CMake's "Built target" lines
+# go too (and Ninja's "no work to do", for a CMAKE_GENERATOR=Ninja). The compiler's messages
+# are on stderr, untouched, and a failed build stops the target.
+BUILD_QUIETLY = $(CMAKE_BUILD)
 BUILT = | { grep --line-buffered -v -e '^\[ *[0-9]*%\] Built target ' -e '^-- ' -e '^$$' \
     -e '^Consolidate compiler generated dependencies of target ' -e '^ninja: no work to do' \
     || true; }
@@ -51,7 +53,7 @@ game:
 
 build:
 	$(CONFIGURE) default $(QUIET)
-	cmake --build --preset default -j $(JOBS)
+	$(CMAKE_BUILD) --preset default -j $(JOBS)
 
 # The whole suite: first what the tests use and this machine lacks (tools/install-test-tools
 # says what it installs, or the command that would), then the game, the atlas and, where
@@ -66,25 +68,25 @@ test-tools:
 
 sanitize:
 	$(CONFIGURE) sanitize $(QUIET)
-	cmake --build --preset sanitize -j $(JOBS)
+	$(CMAKE_BUILD) --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
 # FUZZ_SECONDS bounds the run; findings are written to build/fuzz/findings.
 FUZZ_SECONDS ?= 60
 fuzz:
 	$(CONFIGURE) fuzz $(QUIET)
-	cmake --build --preset fuzz -j $(JOBS) --target fuzz_targets
+	$(CMAKE_BUILD) --preset fuzz -j $(JOBS) --target fuzz_targets
 	./fuzz/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
 # The line and branch coverage of the sources that the fuzz corpora reach (Clang).
 fuzz-coverage:
 	$(CONFIGURE) coverage $(QUIET)
-	cmake --build --preset coverage -j $(JOBS)
+	$(CMAKE_BUILD) --preset coverage -j $(JOBS)
 	tools/fuzz-coverage build/coverage
 
 bench-build:
 	$(CONFIGURE) bench $(QUIET)
-	cmake --build --preset bench -j $(JOBS)
+	$(CMAKE_BUILD) --preset bench -j $(JOBS)
 
 # Micro-benchmarks of the game's parts.
 bench: bench-build
@@ -143,7 +145,7 @@ serve-web: web
 docs: build bench-build
 	@if command -v emcc >/dev/null 2>&1; then $(MAKE) --no-print-directory web; fi
 	@if command -v clang++ >/dev/null 2>&1 && command -v llvm-cov >/dev/null 2>&1; then \
-	    $(CONFIGURE) coverage $(QUIET) && cmake --build --preset coverage -j $(JOBS); fi
+	    $(CONFIGURE) coverage $(QUIET) && $(CMAKE_BUILD) --preset coverage -j $(JOBS); fi
 	tools/docs
 
 format:

@@ -19,8 +19,8 @@
 #include "chart/star_chart.h"
 #include "formats/formats.h"
 #include "galaxy/galaxy.h"
-#include "game_lines.h"
 #include "io/output.h"
+#include "lines/lines_file.h"
 #include "options.h"
 #include "output_file.h"
 #include "planner/report/report.h"
@@ -144,13 +144,13 @@ int atlas_main(int argc, char** argv, const AtlasLimits& limits) {
     // With --after, the game its lines leave: its galaxy, its system, its ship.
     std::optional<Game> after;
     if (const std::optional<std::string> file = s.text(opt("after"))) {
-        GameFromLines played = play_lines_of(*file);
-        if (!played.game) {
-            if (!played.read_failed) return refuse(played.refusal);
-            std::fprintf(stderr, "quorvantix-atlas: %s\n", played.refusal.c_str());
+        LinesFile lines(*file);
+        const LinesPlayed played = lines.play(after.emplace());
+        if (played == LinesPlayed::Unreadable) {
+            std::fprintf(stderr, "quorvantix-atlas: %s\n", lines.refusal(played).c_str());
             return 1;
         }
-        after = played.game;
+        if (played != LinesPlayed::Playing) return refuse(lines.refusal(played));
     }
     const auto galaxy_number = after ? static_cast<std::uint16_t>(after->galaxy_number)
                                      : static_cast<std::uint16_t>(s.number(opt("galaxy")));

@@ -24,8 +24,10 @@ Kinds:
 A line `...` (indented or not) in an expected output stands for any number of lines, and the rest is compared
 around it, byte for byte; the line feed at the very end of an output is not compared, since a
 block cannot show whether there is one. Commands run under bash in a scratch
-directory shared by the examples of a document, where the programs are ./build/game/NAME, as
-the README's set-up leaves them, and must exit with 0 and write nothing on standard error.
+directory shared by the examples of a document, where the programs are as the README's two
+set-up commands leave them (the game ./build/game/quorvantix from `make play`, the atlas
+./build/release/quorvantix-atlas from `make test`), and must exit with 0 and write nothing on
+standard error.
 A README's commands run as a reader types them, with PATH as a fresh login shell has it
 (less any folder holding an installed quorvantix or quorvantix-atlas): a program of the
 project that the shell cannot find (status 127, which the shell says on standard error) fails
@@ -68,6 +70,9 @@ CONTINUED = re.compile(r"(\||\\)\s*$")
 # Programs an example may use beyond the game, the atlas and the shell's own.
 OPTIONAL_TOOLS = ("jq", "rsvg-convert")
 PROGRAMS = ("quorvantix", "quorvantix-atlas")
+# Where the README's set-up leaves each program: `make play` builds the game alone, `make test`
+# the release build with the atlas.
+BUILT_AT = {"quorvantix": "build/game", "quorvantix-atlas": "build/release"}
 # What bash says of a command it cannot find, or of a path that is not there.
 NOT_FOUND = re.compile(r"^bash: line \d+: (\S+): (?:command not found|No such file or directory)$",
                        re.M)
@@ -357,12 +362,14 @@ def not_found(stderr):
 class Player:
     def __init__(self, game, atlas, scratch):
         self.scratch = scratch
-        self.bin_dir = os.path.join(scratch, "build", "game")
-        os.makedirs(self.bin_dir)
+        self.bin_dir = os.path.join(scratch, "bin")  # the installed names, for the manuals
         os.makedirs(os.path.join(scratch, "docs"))
-        os.symlink(os.path.abspath(game), os.path.join(self.bin_dir, "quorvantix"))
-        if atlas:
-            os.symlink(os.path.abspath(atlas), os.path.join(self.bin_dir, "quorvantix-atlas"))
+        for name, program in (("quorvantix", game), ("quorvantix-atlas", atlas)):
+            if not program:
+                continue
+            for folder in (self.bin_dir, os.path.join(scratch, BUILT_AT[name])):
+                os.makedirs(folder, exist_ok=True)
+                os.symlink(os.path.abspath(program), os.path.join(folder, name))
         self.path = fresh_path()
         self.env = dict(os.environ, LC_ALL="C")
         self.env.pop("CDPATH", None)
@@ -400,7 +407,8 @@ def check_run(where, command, result, expected=None):
     for name in not_found(stderr):
         if os.path.basename(name) in PROGRAMS:
             faults.append(f"{where}: `{command}`: a reader's shell finds no {name} (status "
-                          f"{result.returncode}): call it as ./build/game/{os.path.basename(name)}")
+                          f"{result.returncode}): call it as ./{BUILT_AT[os.path.basename(name)]}/"
+                          f"{os.path.basename(name)}")
     if result.returncode != 0:
         faults.append(f"{where}: `{command}` exited with {result.returncode}")
     if stderr:
@@ -532,6 +540,12 @@ class ExampleReading(unittest.TestCase):
                                              b"bash: line 1: quorvantix: command not found\n")
         faults = check_run("a.md:1", "quorvantix -V", result)
         self.assertTrue(any("call it as ./build/game/quorvantix" in f for f in faults), faults)
+        # The atlas is where `make test` builds it: `make play` builds the game alone.
+        result = subprocess.CompletedProcess(
+            [], 127, b"", b"bash: line 1: ./build/game/quorvantix-atlas: No such file or directory\n")
+        faults = check_run("a.md:1", "./build/game/quorvantix-atlas -V", result)
+        self.assertTrue(any("call it as ./build/release/quorvantix-atlas" in f for f in faults),
+                        faults)
 
     def test_search_path(self):
         """A folder that holds a program of the project is not a fresh reader's, an outside

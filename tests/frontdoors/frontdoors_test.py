@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that make play and make serve-web configure once and build quietly, in a fresh clone.
+"""Checks that make play and make serve-web configure once and build quietly, in a fresh clone,
+and that the developers' builds print no directory lines.
 Usage: frontdoors_test.py --source DIR [--makefile FILE] [--scratch DIR] [--keep] [TEST...]
 
 The project at --source (a git work tree) is cloned into a scratch directory and its Makefile
@@ -19,6 +20,9 @@ Each test is one clone, and each of its steps a subtest:
         build configures, the second neither configures nor prints; a changed page file
         reaches build/web; serve-web serves the page without configuring; CMAKE_ARGS reach a
         configure, once.
+  FrontDoors.test_the_developers_builds_print_no_directory_lines  make build, bench-build and
+        sanitize in a scratch directory, with a cmake whose build is a make: no directory
+        lines (no clone, nothing built).
 
 Exits 0 when the tests pass, 1 when one fails, 77 (skipped) when git or make, or for the web
 Emscripten or node, is missing, or --source is no git work tree."""
@@ -393,6 +397,34 @@ class FrontDoors(unittest.TestCase):
         if any(shutil.which(tool) is None for tool in ("emcc", "emcmake", "node")):
             self.skipTest("no Emscripten or node: make web and make serve-web are not checked")
         self.steps("web", web_steps())
+
+    def test_the_developers_builds_print_no_directory_lines(self):
+        """make build (which make test runs), make bench-build and make sanitize run CMake's
+        build as the shell would: a cmake whose build is a make of its own, which prints
+        its directory lines when it finds itself under another make, shows none."""
+        with tempfile.TemporaryDirectory(prefix="qv-frontdoors-") as scratch:
+            shims = os.path.join(scratch, "bin")
+            os.mkdir(shims)
+            with open(os.path.join(scratch, "inner.mk"), "w", encoding="utf-8") as inner:
+                inner.write("all:\n\t@echo built\n")
+            for name, script in (
+                    ("cmake", f'[ "$1" = --build ] && exec make -f {scratch}/inner.mk\nexit 0\n'),
+                    ("ctest", "exit 0\n")):
+                with open(os.path.join(shims, name), "w", encoding="utf-8") as shim:
+                    shim.write("#!/bin/sh\n" + script)
+                os.chmod(os.path.join(shims, name), 0o755)
+            env = {key: value for key, value in os.environ.items()
+                   if key not in ("MAKEFLAGS", "MFLAGS", "GNUMAKEFLAGS", "MAKELEVEL",
+                                  "MAKEOVERRIDES", "CMAKE_ARGS")}
+            env["PATH"] = shims + os.pathsep + env.get("PATH", "")
+            for target in ("build", "bench-build", "sanitize"):
+                with self.subTest(target):
+                    done = subprocess.run(["make", "-f", MAKEFILE, "-j", "2", target],
+                                          cwd=scratch, env=env, stdin=subprocess.DEVNULL,
+                                          capture_output=True, text=True, timeout=60)
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    self.assertIn("built", done.stdout)
+                    self.assertNotIn("directory", done.stdout + done.stderr)
 
 
 def main():

@@ -162,6 +162,20 @@ std::string share_words(double share) {
     return share > 0 && share < 0.005 ? "under 1%" : percent(share);
 }
 
+std::string thousands(std::uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// A count and what it counts, "1 line", "2 lines", "1,000 times".
+std::string counted(std::uint64_t n, const char* one, const char* many) {
+    return thousands(n) + " " + (n == 1 ? one : many);
+}
+
 // The goods the rule buys at a stop, the most often bought first, five at most.
 std::string buying_words(const BuyingOutlook& b) {
     std::vector<std::uint16_t> goods;
@@ -180,7 +194,7 @@ std::string buying_words(const BuyingOutlook& b) {
                  TIED + unit_name(g) + ")";
     }
     if (goods.size() > 5)
-        words += "; " + std::to_string(goods.size() - 5) + " more goods less often";
+        words += "; " + counted(goods.size() - 5, "other good", "other goods") + ", less often";
     if (b.nothing_share > 0)
         words +=
             std::string(words.empty() ? "" : "; ") + "nothing in " + share_words(b.nothing_share);
@@ -205,15 +219,6 @@ std::string wrapped(const std::string& text, std::size_t indent, std::size_t wid
     }
     out += line;
     std::replace(out.begin(), out.end(), TIED, ' ');
-    return out;
-}
-
-std::string thousands(std::uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
     return out;
 }
 
@@ -273,10 +278,11 @@ std::string exact_table(const RunReport& report) {
                     "it states.",
                 0) +
         "\n\n" +
-        (q.after ? "Type these " + std::to_string(report.lines.size()) +
-                       " lines into the game as its lines left it, one a line:\n\n"
-                 : "Type these " + std::to_string(report.lines.size()) +
-                       " lines into a new game, one a line:\n\n");
+        (report.lines.size() == 1
+             ? std::string("Type this line into ")
+             : "Type these " + std::to_string(report.lines.size()) + " lines into ") +
+        (q.after ? "the game as its lines left it" : "a new game") +
+        (report.lines.size() == 1 ? ":\n\n" : ", one a line:\n\n");
     for (const std::string& line : report.lines)
         t += "    " + line + "\n";
     t += "\nThe game then shows Cash :" + cash_text(run.end_cash()) + ">.\n\n";
@@ -408,12 +414,14 @@ std::string forecast_foot(const RunReport& report) {
            wrapped(
                run.search.every_run
                    ? "Every run of the shape was forecast exactly and the best kept."
-                   : "The " + std::to_string(run.search.finalists) +
-                         " runs of the highest estimate were compared by the rule " +
+                   : (run.search.finalists == 1
+                          ? std::string("The run of the highest estimate was forecast by the rule ")
+                          : "The " + std::to_string(run.search.finalists) +
+                                " runs of the highest estimate were compared by the rule ") +
                          (run.search.compared_exactly
                               ? "exactly"
                               : "on " + thousands(q.search.trial_samples) + " sampled arrivals") +
-                         ", and the best kept.",
+                         (run.search.finalists == 1 ? ", and kept." : ", and the best kept."),
                0) +
            "\n";
 }
@@ -424,7 +432,7 @@ std::string check_words(const RunReport& report) {
     const PlayedFigures& c = *report.check;
     std::string t =
         "\n" +
-        wrapped("Played " + thousands(c.plays) + " times through the game" +
+        wrapped("Played " + counted(c.plays, "time", "times") + " through the game" +
                     (report.run.exact ? (q.after ? ", from the game as its lines left it each time"
                                                  : ", a new game each time")
                                       : " (arrivals from std::mt19937_64, seed " +
@@ -440,9 +448,12 @@ std::string check_words(const RunReport& report) {
                    "whole, and the cash always paid the next leg's fuel.",
                    0) +
                "\n";
-    return t + "Faults: " + std::to_string(c.cut_trades) + " lines cut short or refused, " +
-           std::to_string(c.short_of_fuel) + " stops short of the next leg's fuel, " +
-           std::to_string(c.lost_ways) + " hops that landed elsewhere.\n";
+    return t + "Faults: " +
+           counted(c.cut_trades, "line cut short or refused", "lines cut short or refused") + ", " +
+           counted(c.short_of_fuel, "stop short of the next leg's fuel",
+                   "stops short of the next leg's fuel") +
+           ", " + counted(c.lost_ways, "hop that landed elsewhere", "hops that landed elsewhere") +
+           ".\n";
 }
 
 }  // namespace

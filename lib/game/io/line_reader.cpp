@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,6 +20,21 @@ LineStatus finish_line(char (&line)[WORD_LEN], std::size_t length, bool ended_by
     }
     line[length] = '\0';
     return LineStatus::Line;
+}
+
+std::size_t kept_line(LineStatus status, const char (&line)[WORD_LEN],
+                      char (&kept)[KEPT_LINE_MOST]) {
+    std::size_t length = 0;
+    if (status == LineStatus::TooLong) {
+        length = sizeof REFUSED_LINE - 1;
+        std::memcpy(kept, REFUSED_LINE, length);
+    } else {
+        length = static_cast<std::size_t>(std::find(line, line + WORD_LEN - 1, '\0') - line);
+        std::memcpy(kept, line, length);
+        if (length > 0 && kept[length - 1] == '\r') kept[length++] = '\r';
+    }
+    kept[length++] = '\n';
+    return length;
 }
 
 long FdSource::read(char* buffer, std::size_t size) {

@@ -22,6 +22,19 @@ enum class LineStatus {
 // reads it up to its first NUL.
 LineStatus finish_line(char (&line)[WORD_LEN], std::size_t length, bool ended_by_feed);
 
+// The most bytes of a kept line: the longest text, a carriage return and the line feed.
+inline constexpr std::size_t KEPT_LINE_MOST = WORD_LEN + 1;
+
+// A line as the rule's inverse writes it, for a game kept as its lines: bytes that the rule
+// reads back as the same line, line feed and all. A line read is what the dispatcher reads of
+// it (up to its first NUL), with one carriage return more where that ends in one, since the
+// rule takes one off; a line refused as too long is REFUSED_LINE, too long by one byte.
+// Returns the length written to `kept`.
+inline constexpr char REFUSED_LINE[] = "(a line too long...)";
+static_assert(sizeof REFUSED_LINE - 1 == WORD_LEN);
+std::size_t kept_line(LineStatus status, const char (&line)[WORD_LEN],
+                      char (&kept)[KEPT_LINE_MOST]);
+
 // Where the game's lines come from: the reader of a descriptor, or a line editor.
 class LineSource {
   public:

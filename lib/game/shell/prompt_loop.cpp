@@ -58,8 +58,8 @@ bool answer_line(Game& game, Output& out, LineStatus status, char (&line)[WORD_L
 
 }  // namespace
 
-RunEnd run_game(Game& game, LineSource& in, Output& out) {
-    bool read_failed = false;
+RunEnd run_game(Game& game, LineSource& in, Output& out, LineKeeper* keeper) {
+    RunEnd end = RunEnd::Played;
     while (!game_ended(game)) {
         out.write(PROMPT_BREAK);
         char text[CASH_PROMPT_MOST];
@@ -67,13 +67,20 @@ RunEnd run_game(Game& game, LineSource& in, Output& out) {
         const LineStatus status = in.next_line(cash_prompt(game, text), line);
         if (status == LineStatus::End) break;
         if (status == LineStatus::Failed) {
-            read_failed = true;
+            end = RunEnd::ReadFailed;
             break;
         }
+        // Taken as read, before the dispatcher, which is handed the line to cut up as it likes.
+        char kept[KEPT_LINE_MOST];
+        const std::size_t kept_size = keeper != nullptr ? kept_line(status, line, kept) : 0;
         answer_line(game, out, status, line);
+        if (keeper != nullptr && !game_ended(game) && !keeper->keep({kept, kept_size})) {
+            end = RunEnd::KeepFailed;
+            break;
+        }
     }
     if (!out.flush()) return RunEnd::WriteFailed;
-    return read_failed ? RunEnd::ReadFailed : RunEnd::Played;
+    return end;
 }
 
 void write_prompt(const Game& game, Output& out) {

@@ -18,10 +18,23 @@ enum class RunEnd {
     Played,
     WriteFailed,  // the output's sink refused a write
     ReadFailed,   // the line source's read failed: its error() says why
+    KeepFailed,   // the line keeper could not keep a line: it knows why
 };
 
-// Runs a started game on the lines of `in` until quit, the end of input or a failure.
-RunEnd run_game(Game& game, LineSource& in, Output& out);
+// Where a front end keeps a game as its lines (they are all a game is): it is handed each
+// line the game has carried out, after its answer and before the next prompt, unless the
+// line ended the game. Where the lines go is the front end's.
+class LineKeeper {
+  public:
+    virtual ~LineKeeper() = default;
+    // `kept` is the line as kept_line() writes it, its line feed included. False when it
+    // could not be kept: the game then ends, since what follows would not be kept either.
+    virtual bool keep(std::string_view kept) = 0;
+};
+
+// Runs a started game on the lines of `in` until quit, the end of input or a failure,
+// handing each line carried out to `keeper` where there is one.
+RunEnd run_game(Game& game, LineSource& in, Output& out, LineKeeper* keeper = nullptr);
 
 // For a front end that is handed one line at a time instead of reading them (the browser's):
 // the first prompt after the set-up, and each line's answer with the next prompt, which does

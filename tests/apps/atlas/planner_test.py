@@ -570,6 +570,39 @@ class ShareWords(unittest.TestCase):
                                       text)
 
 
+class CountWords(unittest.TestCase):
+    """The run table's counts read as English: one of a thing, or more of them."""
+
+    def test_goods_beyond_the_five_named(self):
+        # Where the rule buys six goods and where it buys seven, as run-json counts them.
+        for args, name in ((("--from", "#0", "--credits", "1000"), "CEMAVE"),
+                           (("--from", "#18"), "TIANVE")):
+            with self.subTest(start=args[1]):
+                doc = atlas_json("--format", "run-json", "--stops", "2", *args)
+                stop = next(s for s in doc["stops"][1:-1] if s["name"] == name)
+                more = len([b for b in stop["buys"] if b["share"] > 0]) - 5
+                self.assertGreater(more, 0)
+                table = atlas("--format", "run", "--stops", "2", *args).stdout.decode()
+                words = " ".join(ShareWords.section(table, stop["stop"], name).split())
+                self.assertIn("; 1 other good, less often" if more == 1
+                              else "; %d other goods, less often" % more, words)
+                self.assertNotIn("more goods", words)
+
+    def test_one_play_and_one_line(self):
+        self.assertIn("Played 1 time through the game",
+                      atlas("--format", "run", "--stops", "1", "--check", "1").stdout.decode())
+        self.assertIn("Played 2 times through the game",
+                      atlas("--format", "run", "--stops", "1", "--check", "2").stdout.decode())
+        # With no cash, the best run of one stop is a jump alone.
+        path = with_file("c -100\n")
+        try:
+            table = atlas("--format", "run", "--exact", "--stops", "1", "--after", path)
+        finally:
+            os.unlink(path)
+        self.assertIn("\nType this line into the game as its lines left it:\n\n    j ",
+                      table.stdout.decode())
+
+
 class Options(unittest.TestCase):
     """Option values in the game's decimal syntax, whole and within range, else exit 2."""
 

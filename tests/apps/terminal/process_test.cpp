@@ -42,7 +42,8 @@ TEST(WholeGame, QuitAndTheEndOfInputBothEndWithZero) {
 }
 
 // The usage and help as the game words them.
-const std::string USAGE = "Usage: quorvantix [-h|--help] [-V|--version]\n";
+const std::string USAGE =
+    "Usage: quorvantix [-h|--help] [-V|--version] [--resume FILE] [--record FILE]\n";
 const std::string HELP =
     USAGE +
     "Quorvantix, a space-trading game for the console: trade 17 goods between the star\n"
@@ -52,8 +53,13 @@ const std::string HELP =
     "command word will do ('b fo 5' buys five tonnes of food). Commands can also come\n"
     "from a file or a pipe, one a line: quorvantix < script.txt\n"
     "\n"
-    "  -h, --help     show this text and exit\n"
-    "  -V, --version  show the version and exit\n"
+    "A game is all its lines: kept in a file, they are a saved game.\n"
+    "\n"
+    "  -h, --help       show this text and exit\n"
+    "  -V, --version    show the version and exit\n"
+    "  --record FILE    add each line played to FILE as it is played (FILE new or\n"
+    "                   empty, or the one resumed, whose game then goes on in it)\n"
+    "  --resume FILE    play the lines in FILE unseen, then go on where they leave off\n"
     "\n"
     "The manual: man 6 quorvantix\n";
 const std::string VERSION = "quorvantix 1.5.0\n";

@@ -75,6 +75,42 @@ TEST(FinishLine, TheRuleEveryFrontEndShares) {
     }
 }
 
+// The rule's inverse, for a game kept as its lines: what a line is kept as, worked by hand,
+// and the rule reading it back as the same line.
+TEST(KeptLine, ReadsBackAsTheSameLine) {
+    using namespace std::string_literals;
+    const std::string nineteen(19, 'a');
+    const struct {
+        LineStatus status;
+        std::string text;  // the line as finish_line() leaves it
+        std::string kept;
+    } cases[] = {
+        {LineStatus::Line, "mkt", "mkt\n"},
+        {LineStatus::Line, "", "\n"},  // an empty line is a bad command, and a line
+        {LineStatus::Line, nineteen, nineteen + "\n"},
+        {LineStatus::Line, "mkt\0xyz"s, "mkt\n"},  // the game reads up to the NUL
+        {LineStatus::Line, "\0xyz"s, "\n"},
+        {LineStatus::Line, "mkt\r", "mkt\r\r\n"},  // one return for the rule to take
+        {LineStatus::Line, "\r", "\r\r\n"},
+        {LineStatus::Line, std::string(18, 'a') + "\r", std::string(18, 'a') + "\r\r\n"},
+        {LineStatus::Line, "m\rk", "m\rk\n"},
+        {LineStatus::TooLong, "", "(a line too long...)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        char line[WORD_LEN];
+        std::memset(line, '#', sizeof line);
+        std::memcpy(line, c.text.data(), c.text.size());
+        line[c.text.size()] = '\0';
+        char kept[KEPT_LINE_MOST];
+        const std::string bytes(kept, kept_line(c.status, line, kept));
+        EXPECT_EQ(bytes, c.kept);
+        const std::vector<std::string> read = read_all(bytes);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0], c.status == LineStatus::TooLong ? "<too long>" : c.text.c_str());
+    }
+}
+
 TEST(LineReader, SplitsAtLineFeeds) {
     EXPECT_EQ(read_all(""), Lines{});
     EXPECT_EQ(read_all("\n"), Lines{""});

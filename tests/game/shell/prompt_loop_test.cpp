@@ -220,4 +220,43 @@ TEST_F(PromptLoopScreen, AFailedReadEndsTheLoopAsAFailure) {
     EXPECT_EQ(screen.text.substr(screen.text.size() - 14), "\n\nCash :101.0>");
 }
 
+// Keeps what it is handed, and refuses from the `refuse_at`-th line on.
+class KeptLines final : public LineKeeper {
+  public:
+    bool keep(std::string_view kept) override {
+        if (++count == refuse_at) return false;
+        lines += kept;
+        return true;
+    }
+    std::string lines;
+    int count = 0;
+    int refuse_at = 0;
+};
+
+// Each line carried out is handed over after its answer, as it would be read again; the
+// line that quits, and what it leaves unread, are not.
+TEST_F(PromptLoopScreen, EachLineCarriedOutIsKeptAfterItsAnswer) {
+    using namespace std::string_literals;
+    const std::string script = "cash 1\n\n" + std::string(25, 'x') + "\nb fo 1\0x\nquit\ncash 1\n"s;
+    StringSource source(script);
+    LineReader reader(source, out);
+    KeptLines keeper;
+    EXPECT_EQ(run_game(game, reader, out, &keeper), RunEnd::Played);
+    EXPECT_EQ(keeper.lines, "cash 1\n\n(a line too long...)\nb fo 1\n");
+    EXPECT_EQ(game.ship.cash, 1010 - 36);
+}
+
+// A line that cannot be kept ends the game after its answer, before the next prompt: what
+// followed would be lost.
+TEST_F(PromptLoopScreen, ALineThatCannotBeKeptEndsTheGame) {
+    StringSource source("cash 1\ncash 1\ncash 1\n");
+    LineReader reader(source, out);
+    KeptLines keeper;
+    keeper.refuse_at = 2;
+    EXPECT_EQ(run_game(game, reader, out, &keeper), RunEnd::KeepFailed);
+    EXPECT_EQ(keeper.lines, "cash 1\n");
+    EXPECT_EQ(game.ship.cash, 1020);
+    EXPECT_EQ(screen.text.substr(screen.text.size() - 14), "\n\nCash :101.0>");
+}
+
 }  // namespace
