@@ -33,7 +33,7 @@
 
   let api = null; // the engine, once loaded
   let galaxy = null; // the engine's galaxy: names and systems
-  let moment = null; // the engine's chart: home, range, distances
+  let moment = null; // the engine's chart: home, range, distances, reach
   let state = null; // the engine's ship and dock, after the last line
   let shownState = ''; // what the ship panel shows, to change only what changed
   let chunk = null; // the block of the transcript that lines are added to
@@ -256,7 +256,7 @@
     }
   }
 
-  // The systems the fuel reaches, nearest first, each a button that puts the jump on the line.
+  // The systems one jump reaches, nearest first, each a button that puts the jump on the line.
   function showReach() {
     const reach = $('ship-reach');
     reach.textContent = '';
@@ -278,14 +278,14 @@
   // ---- From a chosen system to the line that reaches it. ----
 
   // The line for a click on system `to`, from the engine: a jump where the fuel reaches, a
-  // sneak beyond, with the shortest start of the name that the game takes for that very
-  // system from here; where there is none, the steps that get there, and why.
+  // sneak beyond, or the report of the ship's own system; where no line gets there, the steps
+  // that do, and why.
   function planTo(to) {
     const here = state.system;
     const name = galaxy.systems[to][5];
     const way = api.route(here, to);
-    if (way.why === 'direct') return { line: way.steps[0].line };
-    const why = way.why === 'hidden' ?
+    if (['here', 'jump', 'sneak'].includes(way.reach)) return { line: way.steps[0].line };
+    const why = way.reach === 'hidden' ?
       `From here every start of ${name} names ${galaxy.systems[way.named][5]}, nearer and ` +
           'named the same way.' :
       `${name} is ${tenths(moment.distance[to])} light years away, beyond the ` +
@@ -570,15 +570,20 @@
     const [, , economy, government, tech, name] = galaxy.systems[i];
     const lines = [name, `${galaxy.economies[economy]}, ${galaxy.governments[government]}`,
       `Tech level ${tech}`];
-    if (i === moment.home) {
+    // How it is reached is the engine's answer, the same as a click's route.
+    const reach = moment.reach[i];
+    if (reach === 'here') {
       lines.push('The ship is here');
       return lines;
     }
-    const d = moment.distance[i];
-    lines.push(`${tenths(d)} light years away`);
-    if (d <= moment.range) lines.push(`The fuel (${tenths(moment.range)}) reaches it: a jump`);
-    else if (d <= galaxy.sneak) lines.push(`Beyond the fuel (${tenths(moment.range)}): a sneak`);
-    else lines.push(`Beyond a sneak's ${tenths(galaxy.sneak)}: in steps`);
+    lines.push(`${tenths(moment.distance[i])} light years away`);
+    lines.push({
+      jump: `The fuel (${tenths(moment.range)}) reaches it: a jump`,
+      sneak: `Beyond the fuel (${tenths(moment.range)}): a sneak`,
+      hidden: 'Its name finds another system from here: in steps',
+      beyond_sneak: `Beyond a sneak's ${tenths(galaxy.sneak)}: in steps`,
+      nowhere: 'No steps reach it from here',
+    }[reach]);
     return lines;
   }
 

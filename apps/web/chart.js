@@ -93,7 +93,7 @@
       // 'fit': the whole galaxy; 'free': where the player zoomed or panned to.
       this.mode = 'follow';
       this.galaxy = null;
-      this.moment = null; // the engine's chart: home, range and distances
+      this.moment = null; // the engine's chart: home, range, distances, reach
       this.focused = -1; // the system shown by the keyboard or the pointer
       this.pending = 0;
       this.layouts = 0;
@@ -160,13 +160,14 @@
       this.closeChoice();
     }
 
-    // The engine's chart of this moment: the ship's system, its range and every distance.
+    // The engine's chart of this moment: the ship's system, its range, every distance and how
+    // each system is reached; a reach line goes to each that one jump reaches.
     setMoment(moment) {
       const first = this.moment === null;
       this.moment = moment;
       const inReach = [];
-      moment.distance.forEach((d, i) => {
-        if (i !== moment.home && d <= moment.range) inReach.push(i);
+      moment.reach.forEach((reach, i) => {
+        if (reach === 'jump') inReach.push(i);
       });
       this.inReach = inReach;
       this.reachLayer.textContent = '';

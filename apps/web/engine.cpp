@@ -1,10 +1,8 @@
-// The page's engine: the game's library behind the calls of engine.h that the page makes.
+// The page's engine: the game's library behind the calls of engine_calls.h that the page makes.
 // Lines go in as bytes and the game's output comes back as bytes, exactly as the native game
 // reads and writes them; the page decodes them for display. Besides the game, the engine
 // answers what the page shows next to it (the ship, the galaxy, distances, the way to a
 // system), so that the page never reads the transcript nor repeats a rule of the game.
-#include "engine.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include <string_view>
 
 #include "describe/system_report.h"
+#include "engine_calls.h"
 #include "engine_common.h"
 #include "galaxy/distance.h"
 #include "galaxy/galaxy.h"
@@ -21,6 +20,7 @@
 #include "io/words.h"
 #include "market/commodities.h"
 #include "navigation/travel.h"
+#include "planner/plan/lines.h"
 #include "planner/travel/travel_map.h"
 #include "shell/commands.h"
 #include "shell/completion.h"
@@ -117,8 +117,6 @@ std::string_view good_name(const Commodity& good) {
 
 // ---- The way to a system. ----
 
-constexpr std::string_view VERB_WORDS[] = {"jump", "sneak", "info"};
-
 const TravelMap& travel_map(const Game& g, bool sneak) {
     if (maps.galaxy_number != g.galaxy_number) {
         maps.jumps.reset();
@@ -130,41 +128,40 @@ const TravelMap& travel_map(const Game& g, bool sneak) {
     return *map;
 }
 
-// Adds the step to `to` from `at` by `verb`, with the shortest start of `to`'s name that the
-// game's lookup at `at` takes for `to`; false when no start of it does.
-bool add_step(const Galaxy& galaxy, std::uint16_t at, std::uint16_t to, Verb verb) {
-    RouteStep& step = route.steps[route.count];
-    const std::string_view word = VERB_WORDS[static_cast<int>(verb)];
-    const char* name = galaxy.systems[to].name;
-    std::memset(step.line, 0, WORD_LEN);
-    std::memcpy(step.line, word.data(), word.size());
-    step.line[word.size()] = ' ';
-    char* start = step.line + word.size() + 1;
-    for (std::size_t n = 0; name[n] != '\0'; ++n) {
-        start[n] = static_cast<char>(name[n] - 'A' + 'a');  // names are capitals
-        if (find_system(galaxy, at, start) == to) {
-            step.to = to;
-            step.verb = verb;
-            ++route.count;
-            return true;
-        }
-    }
-    return false;
+// How `to` is reached from `from` with the ship's fuel: the one rule of the chart's reach and
+// of the routes. One line where the whole name typed at `from` finds `to` by the game's own
+// lookup and a sneak's range takes the ship there, a jump where the fuel does; steps where
+// sneaks reach it in no more than a route holds; else nowhere.
+Reach reach_of(const Game& g, std::uint16_t from, std::uint16_t to) {
+    if (from == to) return Reach::Here;
+    const Galaxy& galaxy = *g.galaxy;
+    const std::uint16_t d = system_distance(galaxy.systems[from], galaxy.systems[to]);
+    if (d <= SNEAK_FUEL && find_system(galaxy, from, galaxy.systems[to].name) == to)
+        return d <= g.ship.fuel ? Reach::Jump : Reach::Sneak;
+    const TravelMap& sneaks = travel_map(g, true);
+    if (!sneaks.reaches(from, to) || sneaks.hop_count(from, to) > ROUTE_MOST) return Reach::Nowhere;
+    return d > SNEAK_FUEL ? Reach::BeyondSneak : Reach::Hidden;
 }
 
-// The hops of a leg as steps: a jump where the fuel left reaches, a sneak otherwise.
-void add_leg(const Galaxy& galaxy, const Leg& leg, std::int32_t fuel) {
-    std::uint16_t at = leg.from;
+void add_step(std::uint16_t to, const std::string& line) {
+    RouteStep& step = route.steps[route.count++];
+    step.to = to;
+    std::memset(step.line, 0, WORD_LEN);
+    std::memcpy(step.line, line.data(), line.size());  // 11 bytes at most: "sn " and a name
+}
+
+// The steps where no line reaches `to`: jumps all the way where the fuel in the tank takes
+// the ship there, sneaks otherwise, each flown as a jump where the fuel left reaches.
+void add_steps(const Game& g, std::uint16_t from, std::uint16_t to) {
+    const TravelMap& jumps = travel_map(g, false);
+    const bool by_jumps = jumps.reaches(from, to) && jumps.jump_distance(from, to) <= g.ship.fuel &&
+                          jumps.hop_count(from, to) <= ROUTE_MOST;
+    const Leg leg = (by_jumps ? jumps : travel_map(g, true)).leg(from, to);
+    std::uint16_t fuel = g.ship.fuel;
     for (const Hop& hop : leg.hops) {
         const bool jump = hop.distance <= fuel;
-        if (jump) fuel -= hop.distance;
-        if (route.count == ROUTE_MOST ||
-            !add_step(galaxy, at, hop.to, jump ? Verb::Jump : Verb::Sneak)) {
-            route.count = 0;
-            route.why = RouteWhy::Nowhere;
-            return;
-        }
-        at = hop.to;
+        if (jump) fuel = static_cast<std::uint16_t>(fuel - hop.distance);
+        add_step(hop.to, hop_line(*g.galaxy, {hop.to, hop.distance, !jump}));
     }
 }
 
@@ -209,6 +206,8 @@ const ChartView* qv_chart() {
     chart.home = g.dock.current_system;
     chart.range = g.ship.fuel;
     fill_distances(chart.distance, *g.galaxy, g.dock.current_system);
+    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i)
+        chart.reach[i] = reach_of(g, g.dock.current_system, i);
     ++state.chart_draws;
     state.chart_changed = 0;
     return &chart;
@@ -218,50 +217,44 @@ int qv_destination(int from, std::size_t length) {
     if (!web || from < 0 || from >= SYSTEM_COUNT) return -1;
     char line[WORD_LEN];
     if (typed_line(line, length) != LineStatus::Line) return -1;
-    char word[WORD_LEN];
-    const char* rest = split_word(line, word);
-    const std::uint16_t row = match_word(word, command_table, COMMAND_COUNT);
-    if (row == 0 || command_table[row - 1].argument != Argument::SystemName) return -1;
-    return find_system(*web->game.galaxy, static_cast<std::uint16_t>(from), rest);
+    const ParsedLine parsed = parse_line(line);  // as the dispatcher reads it
+    if (parsed.row == 0 || command_table[parsed.row - 1].argument != Argument::SystemName)
+        return -1;
+    return find_system(*web->game.galaxy, static_cast<std::uint16_t>(from), parsed.rest);
 }
 
 const Route* qv_route(int from, int to) {
     route = Route{};
     route.from = from;
     route.to = to;
-    route.why = RouteWhy::Nowhere;
+    route.reach = Reach::Nowhere;
     route.named = -1;
     if (!web || from < 0 || from >= SYSTEM_COUNT || to < 0 || to >= SYSTEM_COUNT) return &route;
     const Game& g = web->game;
     const Galaxy& galaxy = *g.galaxy;
     const auto a = static_cast<std::uint16_t>(from);
     const auto b = static_cast<std::uint16_t>(to);
-    if (a == b) {
-        route.why = RouteWhy::Direct;
-        add_step(galaxy, a, b, Verb::Info);
-        return &route;
+    route.reach = reach_of(g, a, b);
+    switch (route.reach) {
+        case Reach::Here:
+            add_step(b, system_line(Command::Info, galaxy, b));
+            break;
+        case Reach::Jump:
+        case Reach::Sneak: {
+            const std::uint16_t d = system_distance(galaxy.systems[a], galaxy.systems[b]);
+            add_step(b, hop_line(galaxy, {b, d, route.reach == Reach::Sneak}));
+            break;
+        }
+        case Reach::Hidden:
+            route.named = find_system(galaxy, a, galaxy.systems[b].name);
+            add_steps(g, a, b);
+            break;
+        case Reach::BeyondSneak:
+            add_steps(g, a, b);
+            break;
+        case Reach::Nowhere:
+            break;
     }
-    const std::uint16_t d = system_distance(galaxy.systems[a], galaxy.systems[b]);
-    if (d <= SNEAK_FUEL && add_step(galaxy, a, b, d <= g.ship.fuel ? Verb::Jump : Verb::Sneak)) {
-        route.why = RouteWhy::Direct;
-        return &route;
-    }
-    if (d > SNEAK_FUEL) {
-        route.why = RouteWhy::BeyondSneak;
-    } else {
-        route.why = RouteWhy::Hidden;
-        route.named = find_system(galaxy, a, galaxy.systems[b].name);
-    }
-    // Jumps all the way where the fuel in the tank takes the ship there; sneaks otherwise,
-    // each flown as a jump where the fuel left reaches.
-    const TravelMap& jumps = travel_map(g, false);
-    if (jumps.reaches(a, b) && jumps.jump_distance(a, b) <= g.ship.fuel) {
-        add_leg(galaxy, jumps.leg(a, b), g.ship.fuel);
-    } else {
-        const TravelMap& sneaks = travel_map(g, true);
-        if (sneaks.reaches(a, b)) add_leg(galaxy, sneaks.leg(a, b), g.ship.fuel);
-    }
-    if (route.count == 0) route.why = RouteWhy::Nowhere;
     return &route;
 }
 

@@ -2,9 +2,9 @@
 // tests and the benchmark under node. The build appends this file to each engine's glue
 // (quorvantix.js and quorvantix-planner.js), after the factory createQuorvantix that it defines,
 // so that createQuorvantix.connect(module) gives the calls of the module it makes. Every field
-// of what an engine fills is read at the offset the engine itself gives (qv_layout, from
-// engine.h's structs); a line goes into the engine's line buffer, the first bytes of it with its
-// whole length beside them, and a reply is read where it lies. A line is one call.
+// of what an engine fills is read at the offset the engine itself gives (qv_layout, from the
+// structs of engine_calls.h); a line goes into the engine's line buffer, the first bytes of it
+// with its whole length beside them, and a reply is read where it lies. A line is one call.
 /* global createQuorvantix */
 (function () {
   'use strict';
@@ -104,18 +104,22 @@
           price: ints(stateAt + L.price, goods),
         };
       },
+      // The chart from the ship: each system's distance, and how it is reached (the kinds
+      // named in layout.reach: here, jump, sneak, hidden, beyond_sneak, nowhere).
       chart() {
         const at = engine._qv_chart();
         views();
         const from = (at + C.distance) >> 1;
+        const reach = at + C.reach;
         return {
           galaxy: int(at + C.galaxy_number),
           home: int(at + C.home),
           range: int(at + C.range),
           distance: halves.slice(from, from + layout.systems),
+          reach: Array.from(bytes.subarray(reach, reach + layout.systems), (r) => layout.reach[r]),
         };
       },
-      // The lines that fly from system `from` to system `to`, and why there are several.
+      // The lines that fly from system `from` to system `to`, and how it is reached.
       route(from, to) {
         const at = engine._qv_route(from, to);
         views();
@@ -123,13 +127,9 @@
         for (let k = 0; k < int(at + R.count); k++) {
           const step = at + R.steps + k * S.size;
           const line = step + S.line;
-          steps.push({
-            to: int(step + S.to),
-            verb: layout.verbs[int(step + S.verb)],
-            line: text(line, bytes.indexOf(0, line) - line),
-          });
+          steps.push({ to: int(step + S.to), line: text(line, bytes.indexOf(0, line) - line) });
         }
-        return { why: layout.why[int(at + R.why)], named: int(at + R.named), steps };
+        return { reach: layout.reach[bytes[at + R.reach]], named: int(at + R.named), steps };
       },
       destination: (from, line) => engine._qv_destination(from, put(line)),
       galaxy: () => JSON.parse(data(engine._qv_galaxy())),

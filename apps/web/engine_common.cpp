@@ -1,4 +1,4 @@
-// What both engines share: the data buffer, the layouts of engine.h, and the stack.
+// What both engines share: the data buffer, the layouts of engine_calls.h, and the stack.
 #include "engine_common.h"
 
 #include <emscripten/stack.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine.h"
+#include "engine_calls.h"
 #include "io/format.h"
 
 namespace engines {
@@ -99,29 +99,26 @@ constexpr LayoutText write_layout() {
              {{"galaxy_number", offsetof(ChartView, galaxy_number)},
               {"home", offsetof(ChartView, home)},
               {"range", offsetof(ChartView, range)},
-              {"distance", offsetof(ChartView, distance)}});
+              {"distance", offsetof(ChartView, distance)},
+              {"reach", offsetof(ChartView, reach)}});
     t.layout("PlanInput", sizeof(PlanInput), {});
     t.layout("Route", sizeof(Route),
              {{"from", offsetof(Route, from)},
               {"to", offsetof(Route, to)},
-              {"why", offsetof(Route, why)},
+              {"reach", offsetof(Route, reach)},
               {"named", offsetof(Route, named)},
               {"count", offsetof(Route, count)},
               {"steps", offsetof(Route, steps)}});
     t.layout("RouteStep", sizeof(RouteStep),
-             {{"to", offsetof(RouteStep, to)},
-              {"verb", offsetof(RouteStep, verb)},
-              {"line", offsetof(RouteStep, line)}});
-    // The sizes the page hands over or reads, and the numbers of Verb and RouteWhy by name.
+             {{"to", offsetof(RouteStep, to)}, {"line", offsetof(RouteStep, line)}});
+    // The sizes the page hands over or reads, and the numbers of Reach by name.
     for (const Field& f : {Field{"line_bytes", WORD_LEN}, Field{"goods", GOODS_COUNT},
                            Field{"systems", SYSTEM_COUNT}, Field{"route_most", ROUTE_MOST}}) {
         t.key(f.name);
         t.put(f.value);
     }
-    t.key("verbs");
-    t.put("[\"jump\",\"sneak\",\"info\"]");
-    t.key("why");
-    t.put("[\"direct\",\"beyond_sneak\",\"hidden\",\"nowhere\"]}");
+    t.key("reach");
+    t.put("[\"here\",\"jump\",\"sneak\",\"hidden\",\"beyond_sneak\",\"nowhere\"]}");
     return t;
 }
 constexpr LayoutText LAYOUT = write_layout();

@@ -1,4 +1,4 @@
-// What both of the browser edition's engines (the page's and the planner's, see engine.h)
+// What both of the browser edition's engines (the page's and the planner's, see engine_calls.h)
 // share: the data buffer that their calls fill with text, and the pieces of JSON written in it.
 #pragma once
 

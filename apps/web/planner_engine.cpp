@@ -1,4 +1,4 @@
-// The planner's engine: the trade planner behind the calls of engine.h that the page's worker
+// The planner's engine: the trade planner behind the calls of engine_calls.h that the page's worker
 // makes. It has no game of its own: it plans from the plan input that the page copies into it
 // from the page's engine.
 #include <algorithm>
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine.h"
+#include "engine_calls.h"
 #include "engine_common.h"
 #include "galaxy/galaxy.h"
 #include "json/json_writer.h"

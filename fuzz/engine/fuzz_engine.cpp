@@ -16,13 +16,14 @@
 #include <string_view>
 #include <utility>
 
-#include "engine.h"
+#include "engine_calls.h"
 #include "galaxy/distance.h"
 #include "galaxy/galaxy.h"
 #include "io/line_reader.h"
 #include "io/output.h"
 #include "io/string_sink.h"
 #include "navigation/travel.h"
+#include "planner/plan/lines.h"
 #include "planner/run/run.h"
 #include "planner/travel/travel_map.h"
 #include "shell/commands.h"
@@ -115,16 +116,6 @@ int lookup(const Galaxy& galaxy, std::uint16_t from, const char (&typed)[WORD_LE
     return find_system(galaxy, from, rest);
 }
 
-// Whether some start of `to`'s name finds `to` from `from` by the game's lookup.
-bool named_by_a_start(const Galaxy& galaxy, std::uint16_t from, std::uint16_t to) {
-    char start[SYSTEM_NAME_LEN] = {};
-    for (std::size_t n = 0; galaxy.systems[to].name[n] != '\0'; ++n) {
-        start[n] = galaxy.systems[to].name[n];
-        if (find_system(galaxy, from, start) == to) return true;
-    }
-    return false;
-}
-
 // The sneak map of a galaxy, made once: whether any way of sneaks reaches a system.
 const TravelMap& sneak_map(std::int16_t galaxy_number) {
     static std::unique_ptr<TravelMap> maps[GALAXY_COUNT];
@@ -133,32 +124,42 @@ const TravelMap& sneak_map(std::int16_t galaxy_number) {
     return *map;
 }
 
-// The route from `from` to `to` held to the game: each line, played in the game with the ship
-// at the step's start, lands where the step says (a jump only where the fuel reaches, a sneak
-// only where it does not), by the shortest start of the name that does.
+// How the game reaches `to` from `from` with `fuel`: one line where the whole name finds it
+// by the game's lookup within a sneak's range, steps where sneaks reach it, else nowhere.
+Reach game_reach(const Galaxy& galaxy, std::int16_t galaxy_number, std::uint16_t from,
+                 std::uint16_t to, std::uint16_t fuel) {
+    if (from == to) return Reach::Here;
+    const std::uint16_t d = system_distance(galaxy.systems[from], galaxy.systems[to]);
+    if (d <= SNEAK_FUEL && find_system(galaxy, from, galaxy.systems[to].name) == to)
+        return d <= fuel ? Reach::Jump : Reach::Sneak;
+    if (!sneak_map(galaxy_number).reaches(from, to)) return Reach::Nowhere;
+    return d > SNEAK_FUEL ? Reach::BeyondSneak : Reach::Hidden;
+}
+
+// The route from `from` to `to` held to the game: its kind is the game's, and each line,
+// played in the game with the ship at the step's start, lands where the step says: a jump
+// where the fuel left reaches, a sneak otherwise, each the command's shortest word and the
+// system's whole name.
 void check_route(const Game& game, int from, int to) {
     const Route& r = *qv_route(from, to);
     CHECK(r.from == from && r.to == to, "the route says where it is from and to");
     if (from < 0 || from >= SYSTEM_COUNT || to < 0 || to >= SYSTEM_COUNT) {
-        CHECK(r.count == 0 && r.why == RouteWhy::Nowhere, "no route but between systems");
+        CHECK(r.count == 0 && r.reach == Reach::Nowhere, "no route but between systems");
         return;
     }
     const Galaxy& galaxy = *game.galaxy;
     const auto a = static_cast<std::uint16_t>(from);
     const auto b = static_cast<std::uint16_t>(to);
-    const std::uint16_t d = system_distance(galaxy.systems[a], galaxy.systems[b]);
-    const bool direct = a == b || (d <= SNEAK_FUEL && named_by_a_start(galaxy, a, b));
-    CHECK((r.why == RouteWhy::Direct) == direct, "direct where one line gets there");
-    CHECK(!direct || r.count == 1, "a direct route is one line");
-    if (!direct) {
-        CHECK(r.why == (d > SNEAK_FUEL ? RouteWhy::BeyondSneak : RouteWhy::Hidden),
-              "why there are steps");
-        CHECK(
-            r.why != RouteWhy::Hidden || r.named == find_system(galaxy, a, galaxy.systems[b].name),
-            "the system the name finds instead");
-        CHECK(r.count > 0 || !sneak_map(game.galaxy_number).reaches(a, b),
-              "steps wherever sneaks reach");
-    }
+    CHECK(r.reach == game_reach(galaxy, game.galaxy_number, a, b, game.ship.fuel),
+          "reached as the game reaches it");
+    const bool one_line =
+        r.reach == Reach::Here || r.reach == Reach::Jump || r.reach == Reach::Sneak;
+    CHECK(!one_line || r.count == 1, "one line where one line gets there");
+    CHECK(one_line || r.reach == Reach::Nowhere || r.count >= 2, "steps where it takes steps");
+    CHECK(r.reach != Reach::Nowhere || r.count == 0, "no steps where none reach it");
+    CHECK((r.reach == Reach::Hidden) ==
+              (r.named != -1 && r.named == find_system(galaxy, a, galaxy.systems[b].name)),
+          "the system the name finds instead");
     CHECK(r.count >= 0 && r.count <= ROUTE_MOST, "a count of steps");
     Game played = game;
     played.dock.current_system = a;
@@ -172,20 +173,13 @@ void check_route(const Game& game, int from, int to) {
         const std::size_t length = strnlen(line, WORD_LEN);
         CHECK(length < WORD_LEN, "a step's line is a line");
         CHECK(lookup(galaxy, at, line, length) == step.to, "a step's line finds its system");
-        const char* space = std::strchr(line, ' ');
-        CHECK(space != nullptr, "a verb and a name");
-        const std::size_t verb = static_cast<std::size_t>(space - line);
-        for (std::size_t n = verb + 2; n < length; ++n)
-            CHECK(lookup(galaxy, at, line, n) != step.to, "the shortest start of the name");
-        if (step.verb == Verb::Info) {
-            CHECK(a == b && std::strncmp(line, "info ", 5) == 0, "a report of the ship's system");
-            continue;
-        }
-        const std::uint16_t hop = system_distance(galaxy.systems[at], galaxy.systems[step.to]);
-        CHECK((step.verb == Verb::Jump) == (hop <= played.ship.fuel),
-              "a jump where the fuel reaches, a sneak otherwise");
-        CHECK(std::strncmp(line, step.verb == Verb::Jump ? "jump " : "sneak ", verb + 1) == 0,
-              "the line's verb is the step's");
+        Command command = r.reach == Reach::Here ? Command::Info : Command::Jump;
+        if (r.reach != Reach::Here &&
+            system_distance(galaxy.systems[at], galaxy.systems[step.to]) > played.ship.fuel)
+            command = Command::Sneak;
+        CHECK(std::string_view(line) == system_line(command, galaxy, step.to),
+              "the planner's line: a jump where the fuel left reaches, a sneak otherwise");
+        if (r.reach == Reach::Here) continue;
         play_line(played, out, LineStatus::Line, line);
         out.flush();
         CHECK(played.dock.current_system == step.to, "the game flies the step");
@@ -293,11 +287,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     CHECK(chart.home == g.dock.current_system && chart.range == g.ship.fuel &&
                               chart.galaxy_number == g.galaxy_number,
                           "charted from the ship");
-                    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i)
+                    for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
                         CHECK(chart.distance[i] ==
                                   system_distance(g.galaxy->systems[g.dock.current_system],
                                                   g.galaxy->systems[i]),
                               "the chart's distances are the game's");
+                        CHECK(chart.reach[i] == game_reach(*g.galaxy, g.galaxy_number,
+                                                           g.dock.current_system, i, g.ship.fuel),
+                              "the chart's reach is the game's");
+                    }
                     CHECK(s.chart_changed == 0 && s.chart_draws == draws + 1,
                           "unchanged right after it is drawn, and counted");
                 }

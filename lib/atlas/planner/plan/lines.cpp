@@ -45,11 +45,15 @@ std::string fuel_line(std::uint16_t tenths) {
     return command_line(Command::Fuel, amount);
 }
 
-std::string hop_line(const Galaxy& galaxy, const Hop& hop) {
+std::string system_line(Command command, const Galaxy& galaxy, std::uint16_t system) {
     std::string name;
-    for (const char* c = galaxy.systems[hop.to].name; *c != '\0'; ++c)
+    for (const char* c = galaxy.systems[system].name; *c != '\0'; ++c)
         name += lower_char(*c);
-    return command_line(hop.sneak ? Command::Sneak : Command::Jump, name);
+    return command_line(command, name);
+}
+
+std::string hop_line(const Galaxy& galaxy, const Hop& hop) {
+    return system_line(hop.sneak ? Command::Sneak : Command::Jump, galaxy, hop.to);
 }
 
 std::string step_line(const Galaxy& galaxy, const Step& step) {

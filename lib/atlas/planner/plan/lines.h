@@ -12,6 +12,7 @@
 #include "planner/run/run.h"
 #include "planner/run/stepper.h"
 #include "planner/travel/travel_map.h"
+#include "shell/commands.h"
 
 // The shortest start of the good's name, two letters at least, that buy and sell find it by:
 // "fo" for Food, "ali" for Alien Items.
@@ -21,8 +22,11 @@ std::string buy_line(std::uint16_t good, std::uint16_t count);   // "b fo 16"
 std::string sell_line(std::uint16_t good, std::uint16_t count);  // "s fo 16"
 // "f 4.4": a text that the fuel command reads as exactly these tenths of a light year.
 std::string fuel_line(std::uint16_t tenths);
-// "j zaonce" or "sn zaonce": the full name, which finds the system from wherever a shorter
-// start of it does.
+// "j zaonce", "sn zaonce" or "i zaonce": the command's shortest word and the system's full
+// name, which finds the system from wherever a shorter start of it does. The one writer of the
+// lines that name a system: the planner's hops and the browser's routes.
+std::string system_line(Command command, const Galaxy& galaxy, std::uint16_t system);
+// A hop's line: a jump's or a sneak's.
 std::string hop_line(const Galaxy& galaxy, const Hop& hop);
 
 // The line of one step.

@@ -242,23 +242,20 @@ function splitLine(line) {
   return at < 0 ? [line, ''] : [line.slice(0, at), line.slice(at + 1)];
 }
 
-// The line on the page flies to `name` in the native game, a jump where the fuel reaches
-// and a sneak beyond, and no shorter start of the name does.
+// The line on the page flies to `name` in the native game, written as the planner writes its
+// hops ("j" or "sn", "s" being sell, and the whole name): a jump where the fuel reaches and a
+// sneak beyond.
 function checkFlight(game, line, name, when) {
   const [verb, start] = splitLine(line);
-  if (!check(verb === 'jump' || verb === 'sneak', `${when}: the line is ${JSON.stringify(line)}`)) {
+  if (!check((verb === 'j' || verb === 'sn') && start === name.toLowerCase(),
+      `${when}: the line is ${JSON.stringify(line)}`)) {
     return false;
   }
   const arrived = game.arrival(line);
   if (!check(arrived === name, `${when}: the native game flies ${JSON.stringify(line)} to ` +
       `${arrived}, not ${name}`)) return false;
-  for (let n = 1; n < start.length; n++) {
-    const shorter = `${verb} ${start.slice(0, n)}`;
-    check(game.arrival(shorter) !== name, `${when}: ${JSON.stringify(shorter)} already flies ` +
-        `to ${name}: ${JSON.stringify(line)} is not the shortest`);
-  }
-  if (verb === 'sneak') {
-    check(/Jump to far/.test(game.answer(`jump ${start}`)), `${when}: the page put a sneak ` +
+  if (verb === 'sn') {
+    check(/Jump to far/.test(game.answer(`j ${start}`)), `${when}: the page put a sneak ` +
         `on the line where the fuel reaches ${name}`);
   }
   return true;
@@ -431,6 +428,9 @@ async function desktop(t, { browser, url, native, screenshot }) {
     window.quorvantix.send('quit');
     document.querySelector('#new-game').click();
   });
+  await newGame();
+  await group(t, 'the tip at ARRAESSO', () => hiddenTipChecks(new Game(page, native)));
+
   await newGame();
   await group(t, 'the long game', () => longGameChecks(page, native, 'at 1400x900'));
 
@@ -820,6 +820,40 @@ async function qubeChecks(game, where) {
     pass(`${where}: a press on QUBE says that QUBEEN is named first and puts the steps ` +
         `${JSON.stringify(note.steps)} on the line, which fly to QUBE`);
   }
+}
+
+// At ARRAESSO (a sneak from Lave in a new game), QUBE is 6.7 light years off, within the 7.0 in the tank,
+// but `j qube` goes to QUBEEN, 4.7 off: the tip over QUBE says steps, not a jump, and no reach
+// line goes to it, while one goes to QUBEEN.
+async function hiddenTipChecks(game) {
+  const page = game.page;
+  if (!check(game.arrival('sn arraesso') === 'ARRAESSO', 'the native game does not fly ' +
+      '"sn arraesso"')) return;
+  await typeLine(game, 'sn arraesso');
+  check(game.arrival('j qube') === 'QUBEEN', 'the native game does not fly "j qube" from ' +
+      'ARRAESSO to QUBEEN: the case is not one');
+  const qube = await page.evaluate(() => {
+    const c = window.quorvantix.chart;
+    const i = c.galaxy.systems.findIndex((s) => s[5] === 'QUBE');
+    c.view.k = 12;
+    c.centreOn(i);
+    c.layoutNow();
+    const lines = [...document.querySelectorAll('#chart .reach line')].map((l) =>
+      c.galaxy.systems[Number(l.dataset.to)][5]);
+    return { index: i, lines };
+  });
+  const dot = (await chartState(page)).dots[qube.index];
+  await page.mouse.move(dot.x, dot.y);
+  const tip = await page.evaluate(() => {
+    const t = document.querySelector('#chart-tip');
+    return t.hidden ? '' : t.textContent;
+  });
+  check(tip.startsWith('QUBE') && !tip.startsWith('QUBEEN') &&
+      tip.includes('6.7 light years away') && tip.includes('in steps') && !tip.includes('jump'),
+      `the tip on QUBE at ARRAESSO: ${JSON.stringify(tip)}`);
+  check(!qube.lines.includes('QUBE') && qube.lines.includes('QUBEEN'), `the reach lines at ` +
+      `ARRAESSO go to ${JSON.stringify(qube.lines)}`);
+  await page.mouse.move(0, 0);
 }
 
 // Sends the steps that the page puts on the line, one by one, checking each against the

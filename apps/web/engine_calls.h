@@ -36,12 +36,24 @@ struct LineState {
     std::int32_t price[GOODS_COUNT];  // tenths of a credit a unit
 };
 
+// How a system is reached from another with the fuel in the tank, by the rule of the
+// engine's routes: what the chart's tip and reach lines show, and a route's kind.
+enum class Reach : std::uint8_t {
+    Here,         // the system itself: its report is one line
+    Jump,         // one jump, on the fuel in the tank
+    Sneak,        // one sneak: beyond the fuel, within the range lent to a sneak
+    Hidden,       // in steps: its whole name typed there finds another system, nearer
+    BeyondSneak,  // in steps: farther than a sneak flies
+    Nowhere,      // no steps reach it
+};
+
 // The chart as it stands: what the page draws.
 struct ChartView {
     std::int32_t galaxy_number;
     std::int32_t home;
     std::int32_t range;                    // tenths of a light year: the fuel in the tank
     std::uint16_t distance[SYSTEM_COUNT];  // tenths of a light year from home
+    Reach reach[SYSTEM_COUNT];             // how each system is reached from home
 };
 
 // Where a ship stands, for the planner: the planner runs in an instance of the engine of its
@@ -60,25 +72,17 @@ struct PlanInput {
     Generators generators;            // the chance of the game, as it stands
 };
 
-// The way to a chosen system: the lines that fly there, each with the shortest start of the
-// name that the game takes for that very system from where the line is typed.
+// The way to a chosen system: the lines that fly there, each written as the planner writes
+// its hops (the command's shortest word and the system's whole name).
 inline constexpr std::uint16_t ROUTE_MOST = 8;  // steps: more than any way in any galaxy (3)
-enum class RouteWhy : std::int32_t {
-    Direct,       // one line gets there (or is the report of the system itself)
-    BeyondSneak,  // farther than a sneak flies
-    Hidden,       // every start of its name finds another system from here, nearer
-    Nowhere,      // no system of this galaxy, or no steps reach it
-};
-enum class Verb : std::int32_t { Jump, Sneak, Info };
 struct RouteStep {
     std::int32_t to;      // where the step lands
-    Verb verb;            // a jump where the fuel left reaches, a sneak otherwise
     char line[WORD_LEN];  // the line to type, ended by a NUL
 };
 struct Route {
     std::int32_t from;
     std::int32_t to;
-    RouteWhy why;
+    Reach reach;         // one line (Here, Jump, Sneak), steps (Hidden, BeyondSneak) or none
     std::int32_t named;  // with Hidden: the system that the whole name finds from `from`
     std::int32_t count;  // steps
     RouteStep steps[ROUTE_MOST];
@@ -94,7 +98,7 @@ extern "C" {
 
 // The layouts above as JSON, ended by a NUL: for each struct its size and the offset of each
 // field, the sizes the page hands over or reads (the line buffer's bytes, the goods, the
-// systems, the steps of a route), and the names of the numbers of Verb and RouteWhy.
+// systems, the steps of a route), and the names of the numbers of Reach.
 const char* qv_layout();
 
 // The data buffer that qv_galaxy, qv_complete and qv_plan fill.
@@ -122,14 +126,17 @@ char* qv_line_buffer();
 // ended. Fills the line state; returns the size of the reply.
 std::size_t qv_play(std::size_t length, int ended_by_feed);
 
-// The chart of this moment, from the galaxy alone: each call is a redraw, and counted.
+// The chart of this moment, from the galaxy alone: each call is a redraw, and counted. Each
+// system's reach is the kind of the route to it from the ship's system (qv_route).
 const ChartView* qv_chart();
 
 // The system that a line of `length` bytes in the line buffer names when played at system
 // `from`: for jump, sneak and info, the one the game's own lookup finds (`from` itself when no
 // name begins so); -1 for any other line, or a line the game refuses.
 int qv_destination(int from, std::size_t length);
-// The way from system `from` of the current galaxy to system `to`, for the ship as it is.
+// The way from system `from` of the current galaxy to system `to`, for the ship as it is: a
+// jump where the fuel in the tank reaches, each hop of a way of steps flown as a jump where
+// the fuel left reaches it, sneaks otherwise.
 const Route* qv_route(int from, int to);
 
 // The current galaxy as JSON in the data buffer, for the page's chart: its number, the range
