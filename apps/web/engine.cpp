@@ -34,15 +34,31 @@ using engines::append_json_text;
 using engines::append_number;
 using engines::data;
 
-// The output of one line, gathered where the page reads it. Cleared, never freed, between
-// lines: its room is that of the longest reply so far.
+// The output of one line, where the page reads it. The engine's own flush after the line
+// hands over the output's buffer, and the reply is read there, not copied (the copy was about
+// a twentieth of the engine's time on a script, measured in `make bench-web`); a line whose
+// output fills the buffer before that is gathered here whole. `gathered` is cleared, never
+// freed, between lines: its room is that of the longest such reply so far.
 class ReplySink final : public Sink {
   public:
     bool write(const char* data, std::size_t size) override {
-        bytes.append(data, size);
+        if (last && gathered.empty()) {
+            reply = std::string_view(data, size);
+        } else {
+            gathered.append(data, size);
+            reply = gathered;
+        }
         return true;
     }
-    std::string bytes;
+    // A new line: nothing written yet.
+    void clear() {
+        gathered.clear();
+        reply = {};
+        last = false;
+    }
+    std::string_view reply;  // valid until the next line is played
+    std::string gathered;
+    bool last = false;  // the next write is the engine's flush after the line
 };
 
 // The one game of the page; the page's script holds no pointer of its own.
@@ -81,8 +97,8 @@ bool chart_is_current(const Game& g) {
 // The line state after the line just played: everything the page shows beside the transcript.
 void fill_state() {
     const Game& g = web->game;
-    state.reply = web->sink.bytes.data();
-    state.reply_size = static_cast<std::uint32_t>(web->sink.bytes.size());
+    state.reply = web->sink.reply.data();
+    state.reply_size = static_cast<std::uint32_t>(web->sink.reply.size());
     state.ended = game_ended(g) ? 1 : 0;
     state.galaxy_number = g.galaxy_number;
     state.system = g.dock.current_system;
@@ -173,6 +189,7 @@ void qv_begin() {
     web = std::make_unique<WebGame>();
     start_new_game(web->game, web->out);
     write_prompt(web->game, web->out);
+    web->sink.last = true;
     web->out.flush();
     fill_state();
 }
@@ -187,12 +204,13 @@ char* qv_line_buffer() {
 
 std::size_t qv_play(std::size_t length, int ended_by_feed) {
     if (!web) return 0;
-    web->sink.bytes.clear();
+    web->sink.clear();
     if (!game_ended(web->game)) {
         char line[WORD_LEN];
         std::memcpy(line, typed, WORD_LEN);
         const LineStatus status = finish_line(line, length, ended_by_feed != 0);
         play_line(web->game, web->out, status, line);
+        web->sink.last = true;
         web->out.flush();
     }
     fill_state();

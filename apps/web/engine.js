@@ -58,10 +58,11 @@
       bytes.set(all.subarray(0, lineBytes), lineBuffer);
       return all.length;
     };
+    // A view made by the constructor rather than by subarray(), which looks up the
+    // constructor of its result each time (0.7 ms of the 200,000-line script's 77).
     const replyBytes = () => {
       views();
-      const at = words[REPLY] >>> 0;
-      return bytes.subarray(at, at + words[REPLY_SIZE]);
+      return new Uint8Array(bytes.buffer, words[REPLY] >>> 0, words[REPLY_SIZE]);
     };
     const reply = () => decoder.decode(replyBytes());
 
