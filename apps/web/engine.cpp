@@ -22,6 +22,7 @@
 #include "navigation/travel.h"
 #include "planner/plan/lines.h"
 #include "planner/travel/travel_map.h"
+#include "rows/atlas.h"
 #include "shell/commands.h"
 #include "shell/completion.h"
 #include "shell/game.h"
@@ -123,12 +124,6 @@ LineStatus typed_line(char (&line)[WORD_LEN], std::size_t length) {
 void fill_distances(std::uint16_t (&to)[SYSTEM_COUNT], const Galaxy& galaxy, std::uint16_t from) {
     for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i)
         to[i] = system_distance(galaxy.systems[from], galaxy.systems[i]);
-}
-
-// The word of a trade good without the padding of its field.
-std::string_view good_name(const Commodity& good) {
-    std::string_view name(good.name, GOODS_NAME_LEN);
-    return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
 // ---- The way to a system. ----
@@ -300,7 +295,7 @@ std::size_t qv_galaxy() {
     for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
         if (i > 0) data += ',';
         data += '[';
-        append_json_text(data, good_name(goods_table[i]));
+        append_json_text(data, goods_name(i));
         data += ',';
         append_json_text(data, unit_names[goods_table[i].unit]);
         data += ']';
@@ -311,7 +306,7 @@ std::size_t qv_galaxy() {
         if (i > 0) data += ',';
         data += '[';
         for (const std::uint16_t value :
-             {s.x, s.y, s.economy, s.government, static_cast<std::uint16_t>(s.tech_level + 1)}) {
+             {s.x, s.y, s.economy, s.government, static_cast<std::uint16_t>(shown_tech_level(s))}) {
             append_number(data, value);
             data += ',';
         }

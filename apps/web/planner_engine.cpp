@@ -17,6 +17,7 @@
 #include "planner/search/playing.h"
 #include "random/generators.h"
 #include "shell/game.h"
+#include "shell/new_game.h"
 #include "ship/ship.h"
 
 namespace {
@@ -32,22 +33,20 @@ std::optional<Game> game_of(const PlanInput& s) {
         s.system >= SYSTEM_COUNT || s.fuel < 0 || s.fuel > TANK_SIZE || s.holdspace < 0 ||
         s.holdspace > UINT16_MAX || !generators_in_range(s.generators))
         return std::nullopt;
-    Game g{};
-    g.galaxy_number = static_cast<std::int16_t>(s.galaxy_number);
-    g.galaxy = &generate_galaxy(static_cast<std::uint16_t>(s.galaxy_number));
-    g.dock.current_system = static_cast<std::uint16_t>(s.system);
-    g.ship.cash = s.cash;
-    g.ship.fuel = static_cast<std::uint16_t>(s.fuel);
-    g.ship.holdspace = static_cast<std::uint16_t>(s.holdspace);
-    g.generators = s.generators;
+    Ship ship{};
+    ship.cash = s.cash;
+    ship.fuel = static_cast<std::uint16_t>(s.fuel);
+    ship.holdspace = static_cast<std::uint16_t>(s.holdspace);
+    Dock dock{};
+    dock.current_system = static_cast<std::uint16_t>(s.system);
     for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
         for (const std::int32_t v : {s.cargo[i], s.stock[i], s.price[i]})
             if (v < 0 || v > UINT16_MAX) return std::nullopt;
-        g.ship.cargo[i] = static_cast<std::uint16_t>(s.cargo[i]);
-        g.dock.current_market.quantity[i] = static_cast<std::uint16_t>(s.stock[i]);
-        g.dock.current_market.price[i] = static_cast<std::uint16_t>(s.price[i]);
+        ship.cargo[i] = static_cast<std::uint16_t>(s.cargo[i]);
+        dock.current_market.quantity[i] = static_cast<std::uint16_t>(s.stock[i]);
+        dock.current_market.price[i] = static_cast<std::uint16_t>(s.price[i]);
     }
-    return g;
+    return game_at(static_cast<std::uint16_t>(s.galaxy_number), dock, ship, s.generators);
 }
 
 // A plan from the input, as the atlas writes it (run-json); or a refusal of an input no game
