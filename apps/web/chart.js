@@ -562,111 +562,15 @@
 
     listen() {
       const svg = this.svg;
-      svg.addEventListener('wheel', (e) => {
-        e.preventDefault();
-        const [x, y] = this.local(e);
-        const unit = e.deltaMode === 1 ? 0.05 : e.deltaMode === 2 ? 1 : 0.002;
-        this.zoomAt(Math.exp(-e.deltaY * unit), x, y);
-      }, { passive: false });
-      svg.addEventListener('pointerdown', (e) => {
-        if (e.button !== 0 && e.pointerType === 'mouse') return;
-        svg.setPointerCapture(e.pointerId);
-        const [x, y] = this.local(e);
-        this.pointers.set(e.pointerId, { x, y, x0: x, y0: y });
-        if (this.pointers.size === 1) {
-          this.gesture = { kind: 'press', moved: false };
-        } else if (this.pointers.size === 2) {
-          const [a, b] = [...this.pointers.values()];
-          this.gesture = {
-            kind: 'pinch',
-            distance: Math.hypot(a.x - b.x, a.y - b.y) || 1,
-            mx: (a.x + b.x) / 2,
-            my: (a.y + b.y) / 2,
-          };
-        }
-      });
-      svg.addEventListener('pointermove', (e) => {
-        const [x, y] = this.local(e);
-        const p = this.pointers.get(e.pointerId);
-        if (!p) {
-          if (e.pointerType === 'mouse') this.hover(x, y);
-          return;
-        }
-        const g = this.gesture;
-        if (g && g.kind === 'press') {
-          if (!g.moved && Math.hypot(x - p.x0, y - p.y0) >= DRAG) g.moved = true;
-          if (g.moved) this.panBy(x - p.x, y - p.y);
-        } else if (g && g.kind === 'pinch') {
-          p.x = x;
-          p.y = y;
-          const [a, b] = [...this.pointers.values()];
-          const distance = Math.hypot(a.x - b.x, a.y - b.y) || 1;
-          const mx = (a.x + b.x) / 2;
-          const my = (a.y + b.y) / 2;
-          this.panBy(mx - g.mx, my - g.my);
-          this.zoomAt(distance / g.distance, mx, my);
-          g.distance = distance;
-          g.mx = mx;
-          g.my = my;
-          return;
-        }
-        p.x = x;
-        p.y = y;
-      });
-      const release = (e, cancelled) => {
-        const p = this.pointers.get(e.pointerId);
-        if (!p) return;
-        this.pointers.delete(e.pointerId);
-        const g = this.gesture;
-        if (g && g.kind === 'press' && !g.moved && !cancelled) {
-          const [x, y] = this.local(e);
-          // A tap takes the focus off the command line, which lowers a phone's keyboard.
-          if (e.pointerType !== 'mouse') this.host.focus({ preventScroll: true });
-          this.tap(x, y, e.pointerType === 'mouse' ? 'mouse' : 'touch');
-        }
-        // After a pinch the finger left on the glass pans, and never taps.
-        if (this.pointers.size === 0) this.gesture = null;
-        else if (g && g.kind === 'pinch') this.gesture = { kind: 'press', moved: true };
-      };
-      svg.addEventListener('pointerup', (e) => release(e, false));
-      svg.addEventListener('pointercancel', (e) => release(e, true));
+      svg.addEventListener('wheel', (e) => this.wheel(e), { passive: false });
+      svg.addEventListener('pointerdown', (e) => this.pointerDown(e));
+      svg.addEventListener('pointermove', (e) => this.pointerMove(e));
+      svg.addEventListener('pointerup', (e) => this.pointerUp(e, false));
+      svg.addEventListener('pointercancel', (e) => this.pointerUp(e, true));
       svg.addEventListener('pointerleave', (e) => {
         if (e.pointerType === 'mouse' && this.focused < 0) this.hideTip();
       });
-
-      this.host.addEventListener('keydown', (e) => {
-        if (e.target !== this.host || e.altKey || e.ctrlKey || e.metaKey) return;
-        const pan = 60;
-        const keys = {
-          '+': () => this.zoomAt(1.5),
-          '=': () => this.zoomAt(1.5),
-          '-': () => this.zoomAt(1 / 1.5),
-          '_': () => this.zoomAt(1 / 1.5),
-          '0': () => this.fit(),
-          c: () => this.centreOn(this.moment.home),
-          ArrowLeft: () => this.panBy(pan, 0),
-          ArrowRight: () => this.panBy(-pan, 0),
-          ArrowUp: () => this.panBy(0, pan),
-          ArrowDown: () => this.panBy(0, -pan),
-          n: () => this.step(1),
-          p: () => this.step(-1),
-          Enter: () => {
-            if (this.focused >= 0) this.hooks.choose(this.focused, 'key');
-          },
-          ' ': () => {
-            if (this.focused >= 0) this.hooks.choose(this.focused, 'key');
-          },
-          Escape: () => {
-            if (!this.choice.hidden) this.closeChoice();
-            else if (this.focused >= 0) this.setFocus(-1);
-            else this.hooks.leave();
-          },
-        };
-        const act = keys[e.key === 'C' ? 'c' : e.key];
-        if (!act) return;
-        e.preventDefault();
-        act();
-      });
+      this.host.addEventListener('keydown', (e) => this.keyDown(e));
       this.choice.addEventListener('keydown', (e) => {
         if (e.key === 'Escape') {
           e.preventDefault();
@@ -676,6 +580,110 @@
       this.host.addEventListener('blur', () => {
         if (this.focused >= 0) this.setFocus(-1);
       });
+    }
+
+    wheel(e) {
+      e.preventDefault();
+      const [x, y] = this.local(e);
+      const unit = e.deltaMode === 1 ? 0.05 : e.deltaMode === 2 ? 1 : 0.002;
+      this.zoomAt(Math.exp(-e.deltaY * unit), x, y);
+    }
+
+    // One finger (or the mouse) presses, to tap or to pan; a second one pinches.
+    pointerDown(e) {
+      if (e.button !== 0 && e.pointerType === 'mouse') return;
+      this.svg.setPointerCapture(e.pointerId);
+      const [x, y] = this.local(e);
+      this.pointers.set(e.pointerId, { x, y, x0: x, y0: y });
+      if (this.pointers.size === 1) {
+        this.gesture = { kind: 'press', moved: false };
+      } else if (this.pointers.size === 2) {
+        const [a, b] = [...this.pointers.values()];
+        this.gesture = {
+          kind: 'pinch',
+          distance: Math.hypot(a.x - b.x, a.y - b.y) || 1,
+          mx: (a.x + b.x) / 2,
+          my: (a.y + b.y) / 2,
+        };
+      }
+    }
+
+    pointerMove(e) {
+      const [x, y] = this.local(e);
+      const p = this.pointers.get(e.pointerId);
+      if (!p) {
+        if (e.pointerType === 'mouse') this.hover(x, y);
+        return;
+      }
+      const g = this.gesture;
+      if (g && g.kind === 'press') {
+        if (!g.moved && Math.hypot(x - p.x0, y - p.y0) >= DRAG) g.moved = true;
+        if (g.moved) this.panBy(x - p.x, y - p.y);
+      } else if (g && g.kind === 'pinch') {
+        p.x = x;
+        p.y = y;
+        const [a, b] = [...this.pointers.values()];
+        const distance = Math.hypot(a.x - b.x, a.y - b.y) || 1;
+        const mx = (a.x + b.x) / 2;
+        const my = (a.y + b.y) / 2;
+        this.panBy(mx - g.mx, my - g.my);
+        this.zoomAt(distance / g.distance, mx, my);
+        g.distance = distance;
+        g.mx = mx;
+        g.my = my;
+        return;
+      }
+      p.x = x;
+      p.y = y;
+    }
+
+    pointerUp(e, cancelled) {
+      const p = this.pointers.get(e.pointerId);
+      if (!p) return;
+      this.pointers.delete(e.pointerId);
+      const g = this.gesture;
+      if (g && g.kind === 'press' && !g.moved && !cancelled) {
+        const [x, y] = this.local(e);
+        // A tap takes the focus off the command line, which lowers a phone's keyboard.
+        if (e.pointerType !== 'mouse') this.host.focus({ preventScroll: true });
+        this.tap(x, y, e.pointerType === 'mouse' ? 'mouse' : 'touch');
+      }
+      // After a pinch the finger left on the glass pans, and never taps.
+      if (this.pointers.size === 0) this.gesture = null;
+      else if (g && g.kind === 'pinch') this.gesture = { kind: 'press', moved: true };
+    }
+
+    keyDown(e) {
+      if (e.target !== this.host || e.altKey || e.ctrlKey || e.metaKey) return;
+      const pan = 60;
+      const choose = () => {
+        if (this.focused >= 0) this.hooks.choose(this.focused, 'key');
+      };
+      const keys = {
+        '+': () => this.zoomAt(1.5),
+        '=': () => this.zoomAt(1.5),
+        '-': () => this.zoomAt(1 / 1.5),
+        '_': () => this.zoomAt(1 / 1.5),
+        '0': () => this.fit(),
+        c: () => this.centreOn(this.moment.home),
+        ArrowLeft: () => this.panBy(pan, 0),
+        ArrowRight: () => this.panBy(-pan, 0),
+        ArrowUp: () => this.panBy(0, pan),
+        ArrowDown: () => this.panBy(0, -pan),
+        n: () => this.step(1),
+        p: () => this.step(-1),
+        Enter: choose,
+        ' ': choose,
+        Escape: () => {
+          if (!this.choice.hidden) this.closeChoice();
+          else if (this.focused >= 0) this.setFocus(-1);
+          else this.hooks.leave();
+        },
+      };
+      const act = keys[e.key === 'C' ? 'c' : e.key];
+      if (!act) return;
+      e.preventDefault();
+      act();
     }
 
     hover(x, y) {
