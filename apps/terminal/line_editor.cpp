@@ -129,7 +129,34 @@ char** complete(const char* text, int, int end) {
 // restored. A game continued after a stop (Ctrl-Z or a SIGSTOP from outside) and a resized
 // window are only noted here, and taken up between two keys, where the editor's line and
 // its drawing of it are whole (see next_key).
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+//
+// Every signal that ends a process by default and can be caught is handled so, the real-time
+// ones too (from SIGRTMIN to SIGRTMAX, known only at run time): a shell such as sh does not
+// put the terminal back after a game it started dies, and a terminal left in the editor's mode
+// echoes nothing.
+constexpr int ENDING_SIGNALS[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// Calls `each` with every signal in ENDING_SIGNALS and every real-time signal.
+template <typename Each>
+void for_each_ending_signal(Each each) {
+    for (int signal_number : ENDING_SIGNALS)
+        each(signal_number);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        each(signal_number);
+}
+
 volatile std::sig_atomic_t terminal_prepared = 0;  // the editor has the terminal in its mode
 volatile std::sig_atomic_t continued = 0;          // SIGCONT since the editor last drew
 volatile std::sig_atomic_t resized = 0;            // SIGWINCH since the editor last drew
@@ -329,8 +356,7 @@ int next_key(FILE*) {
 
 // A signal that was ignored when the game started (nohup's SIGHUP) stays ignored. What each
 // signal did before is kept, for the editor to put back when it is done.
-constexpr int MOST_SIGNAL = 64;
-struct sigaction before_editing[MOST_SIGNAL + 1];
+struct sigaction before_editing[NSIG];
 
 void handle(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, nullptr, &before_editing[signal_number]);
@@ -371,8 +397,7 @@ class LineEditor final : public LineSource {
         *edit->rl_getc_function = next_key;
         edit->using_history();  // libedit starts here, with the settings above
         edit->rl_add_defun(TAKE_UP_NAME, take_up_signals, TAKE_UP_KEY);
-        for (int signal_number : ENDING_SIGNALS)
-            handle(signal_number, end_by_signal);
+        for_each_ending_signal([](int signal_number) { handle(signal_number, end_by_signal); });
         handle(SIGTSTP, stop_by_signal);
         sigemptyset(&noted_signals);
         sigaddset(&noted_signals, SIGCONT);
@@ -385,8 +410,7 @@ class LineEditor final : public LineSource {
         note(SIGWINCH, note_resized);
     }
     ~LineEditor() override {
-        for (int signal_number : ENDING_SIGNALS)
-            put_back(signal_number);
+        for_each_ending_signal(put_back);
         put_back(SIGTSTP);
         put_back(SIGCONT);
         put_back(SIGWINCH);

@@ -41,6 +41,23 @@ DEBRIS = ("^[", "\x1b", "[A", "[B", "[C", "[D", "[H", "[F", "OA", "OB", "OC", "O
           "~")
 
 
+# Every signal that ends a process by default and can be caught (signal(7)): those that end
+# it, those that dump its core, and the real-time ones. Some of them a wrapper ignores.
+ENDING_SIGNALS = [getattr(signal, name) for name in (
+    "SIGHUP", "SIGINT", "SIGQUIT", "SIGILL", "SIGTRAP", "SIGABRT", "SIGBUS", "SIGFPE", "SIGUSR1",
+    "SIGSEGV", "SIGUSR2", "SIGPIPE", "SIGALRM", "SIGTERM", "SIGSTKFLT", "SIGXCPU", "SIGXFSZ",
+    "SIGVTALRM", "SIGPROF", "SIGIO", "SIGPWR", "SIGSYS") if hasattr(signal, name)] + \
+    list(range(signal.SIGRTMIN, signal.SIGRTMAX + 1))
+IGNORED_SIGNALS = [signal.SIGHUP, signal.SIGINT, signal.SIGUSR1, signal.SIGALRM, signal.SIGRTMIN]
+
+
+def signal_name(number):
+    """SIGUSR1, or SIGRTMIN+3 for a real-time signal."""
+    if signal.SIGRTMIN <= number <= signal.SIGRTMAX:
+        return f"SIGRTMIN+{number - signal.SIGRTMIN}"
+    return signal.Signals(number).name
+
+
 # The game's program, and whether the build says it edits lines: from the command line.
 GAME = ""
 LINE_EDITING = False
@@ -488,48 +505,71 @@ class Terminal(unittest.TestCase):
     def test_a_signal_ends_the_game_alone(self):
         pane = self.pane
         # A wrapper shell that goes on after the game: the signal must not reach it, and the
-        # terminal must be as the game found it. Each signal that ends the game, in turn; and a
-        # signal that the wrapper ignores (as nohup ignores SIGHUP) stays ignored: the game goes on,
-        # and ends with quit.
-        for row, (name, status) in enumerate((("TERM", 143), ("INT", 130), ("HUP", 129),
-                                              ("QUIT", 131), ("HUP", None), ("INT", None))):
-            # The echoes are named by the row, so that each is told from those of the rows before.
-            echo = f"{name}{row}"
-            ignore = f"trap '' {name}; " if status is None else ""
-            inner = f'{ignore}./quorvantix; echo "inner{echo}=$?"; stty -a'
-            pane.type(f"sh -c {shlex.quote(inner)}; echo \"outer{echo}=$?\"")
+        # terminal must be as the game found it, `stty -a` for `stty -a`. The pane's shell and
+        # the wrapper are sh, which puts nothing back after a job that dies: only the game can.
+        # Each signal that ends a process by default and can be caught, in turn; and a signal
+        # that the wrapper ignores (as nohup ignores SIGHUP) stays ignored: the game goes on, and
+        # ends with quit.
+        for row, (number, ignored) in enumerate([(number, False) for number in ENDING_SIGNALS] +
+                                                [(number, True) for number in IGNORED_SIGNALS]):
+            name = signal_name(number)
+            with self.subTest(signal=name, ignored=ignored):
+                try:
+                    self.signal_row(row, number, ignored)
+                except BaseException:
+                    # A terminal left in the editor's mode would fail the rows after: they get
+                    # a fresh one.
+                    self.pane.close()
+                    self.pane = Pane(GAME)
+                    self.addCleanup(self.pane.close)
+                    raise
+
+    def signal_row(self, row, number, ignored):
+        pane = self.pane
+        name = signal_name(number)
+        status = 0 if ignored else 128 + number
+        # The echoes and files are named by the row, so that each is told from those before.
+        echo = f"{row}{name}"
+        ignore = f"trap '' {number}; " if ignored else ""
+        before, after = f"modes-before-{row}", f"modes-after-{row}"
+        inner = (f'ulimit -c 0; {ignore}stty -a >{before}; ./quorvantix; echo "inner{echo}=$?"; '
+                 f'stty -a >{after}')
+        pane.type(f"sh -c {shlex.quote(inner)}; echo \"outer{echo}=$?\"")
+        pane.press("Enter")
+        pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+        pane.type("mk")
+        pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+        os.kill(game_pid(pane), number)
+        if ignored:
+            # Still playing: the line is carried out, and quit ends the game.
+            pane.type("t")
             pane.press("Enter")
             pane.wait_for_line(START_PROMPT, len(START_PROMPT))
-            pane.type("mk")
-            pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
-            os.kill(game_pid(pane), getattr(signal, "SIG" + name))
-            if status is None:
-                # Still playing: the line is carried out, and quit ends the game.
-                pane.type("t")
-                pane.press("Enter")
-                pane.wait_for_line(START_PROMPT, len(START_PROMPT))
-                lines = pane.everything()
-                at = max(i for i, line in enumerate(lines) if line == START_PROMPT + "mkt")
-                if "Fuel :7.0      Holdspace :20t" not in lines[at:]:
-                    pane.fail(f"the game did not go on after the ignored SIG{name}: 'mkt' "
-                              "showed no market")
-                pane.type("q")
-                pane.press("Enter")
-                status = 0
-            pane.wait(f"the wrapper's echo 'outer{echo}=0' and the shell's prompt after it",
-                      lambda: any(line == f"outer{echo}=0" for line in pane.visible()) and
-                      pane.cursor_line() == "$")
             lines = pane.everything()
-            # The game's line is left as it was: the echo may follow it on the same line.
-            if not any(line.endswith(f"inner{echo}={status}") for line in lines):
-                pane.fail(f"the wrapper did not go on to echo 'inner{echo}={status}' "
-                          f"({'quit' if ignore else f'death by SIG{name}'})")
-            modes = terminal_modes(pane, f"inner{echo}=")
-            for mode in ("icanon", "echo", "isig", "icrnl", "opost"):
-                if mode not in modes:
-                    pane.fail(f"the terminal is left without {mode!r} after the game "
-                              f"{'quit after an ignored' if ignore else 'was killed by'} "
-                              f"SIG{name}: {sorted(modes)}")
+            at = max(i for i, line in enumerate(lines) if line == START_PROMPT + "mkt")
+            if "Fuel :7.0      Holdspace :20t" not in lines[at:]:
+                pane.fail(f"the game did not go on after the ignored {name}: 'mkt' showed no "
+                          "market")
+            pane.type("q")
+            pane.press("Enter")
+        pane.wait(f"the wrapper's echo 'outer{echo}=0' and the shell's prompt after it",
+                  lambda: any(line == f"outer{echo}=0" for line in pane.visible()) and
+                  pane.cursor_line() == "$")
+        lines = pane.everything()
+        # The game's line is left as it was: the echo may follow it on the same line.
+        if not any(line.endswith(f"inner{echo}={status}") for line in lines):
+            pane.fail(f"the wrapper did not go on to echo 'inner{echo}={status}' "
+                      f"({'quit' if ignored else f'death by {name}'})")
+        with open(os.path.join(pane.dir, before)) as f:
+            was = f.read()
+        with open(os.path.join(pane.dir, after)) as f:
+            now = f.read()
+        if now != was:
+            words = [set(modes.replace(";", " ").split()) for modes in (was, now)]
+            raise CheckFailed(f"`stty -a` differs after the game "
+                              f"{'quit after an ignored' if ignored else 'was killed by'} {name}: "
+                              f"{sorted(words[0] - words[1])} before, "
+                              f"{sorted(words[1] - words[0])} after")
 
     def test_a_terminal_that_goes_away_ends_the_game(self):
         pane = self.pane
