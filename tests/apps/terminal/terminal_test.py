@@ -11,14 +11,19 @@ and 77 (skipped) when tmux or the game is missing or the game was built without 
 then only a missing libedit2 skips, and a game that does not edit lines fails."""
 import argparse
 import ctypes
+import fcntl
 import os
+import pty
 import re
+import select
 import shlex
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -221,6 +226,92 @@ class Pane:
         self.wait_for_line(START_PROMPT, len(START_PROMPT))
 
 
+class Pty:
+    """A program on a pseudo-terminal of the test's own, WIDTH x HEIGHT, written to and read
+    from directly: for more input than tmux would type, and for the program's own process
+    (/proc shows its peak memory). The output is kept as it comes, bytes and all."""
+
+    def __init__(self, argv, cwd=None):
+        env = {"TERM": "xterm-256color", "HOME": tempfile.mkdtemp(prefix="qv-pty-"),
+               "PATH": "/usr/bin:/bin"}
+        self.home = env["HOME"]
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            try:
+                if cwd is not None:
+                    os.chdir(cwd)
+                os.execve(argv[0], argv, env)
+            finally:
+                os._exit(127)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", HEIGHT, WIDTH, 0, 0))
+        os.set_blocking(self.fd, False)
+        self.output = bytearray()
+        self.status = None
+
+    def pump(self, data=b"", until=None, since=0, seconds=WAIT):
+        """Writes `data` while reading what comes, then reads until `until` is in the output
+        after byte `since`; fails after `seconds` without it."""
+        deadline = time.monotonic() + seconds
+        while data or (until is not None and until not in self.output[since:]):
+            if time.monotonic() > deadline:
+                raise CheckFailed(f"gave up after {seconds:.0f} s waiting for {until!r}; the "
+                                  f"output ends {bytes(self.output[-400:])!r}")
+            readable, writable, _ = select.select([self.fd], [self.fd] if data else [], [],
+                                                  POLL)
+            if readable:
+                try:
+                    self.output += os.read(self.fd, 65536)
+                except BlockingIOError:
+                    pass
+                except OSError:  # the program has ended and closed the terminal
+                    if not data and until is not None:
+                        raise CheckFailed(f"the program ended before {until!r}; the output "
+                                          f"ends {bytes(self.output[-400:])!r}") from None
+            if writable and data:
+                try:
+                    data = data[os.write(self.fd, data[:65536]):]
+                except BlockingIOError:
+                    pass
+
+    def peak_kib(self):
+        """The most memory the process has held (VmHWM), in KiB."""
+        with open(f"/proc/{self.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        raise CheckFailed(f"no VmHWM in /proc/{self.pid}/status")
+
+    def wait(self, seconds=WAIT):
+        """The exit status, or 128 + the signal that ended it; reads the output meanwhile."""
+        deadline = time.monotonic() + seconds
+        while self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid != 0:
+                self.status = os.waitstatus_to_exitcode(status)
+                if self.status < 0:
+                    self.status = 128 - self.status
+                break
+            if time.monotonic() > deadline:
+                raise CheckFailed(f"the program did not end within {seconds:.0f} s")
+            if select.select([self.fd], [], [], POLL)[0]:
+                try:
+                    self.output += os.read(self.fd, 65536)
+                except OSError:
+                    pass
+        return self.status
+
+    def close(self):
+        if self.status is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+                os.waitpid(self.pid, 0)
+            except OSError:
+                pass
+            self.status = -1
+        os.close(self.fd)
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
 def in_order(wanted, lines):
     """The first of `wanted` that is not found, in order, among `lines`; None when all are."""
     at = 0
@@ -292,19 +383,23 @@ def edits_lines(game, built_with_it):
     return True
 
 
+def skip_unless_lines_are_edited():
+    if not os.access(GAME, os.X_OK):
+        raise unittest.SkipTest(f"the game {GAME!r} is not there to run")
+    if not edits_lines(GAME, LINE_EDITING):
+        raise unittest.SkipTest(f"{GAME} does not edit lines here (built without libedit, or "
+                                "libedit2 is not installed): the line-editing checks are "
+                                "skipped")
+
+
 class Terminal(unittest.TestCase):
     """The game at a terminal. Each test gets a fresh shell in a fresh pane."""
 
     @classmethod
     def setUpClass(cls):
-        if not os.access(GAME, os.X_OK):
-            raise unittest.SkipTest(f"the game {GAME!r} is not there to run")
         if shutil.which("tmux") is None:
             raise unittest.SkipTest("tmux not found: the real-terminal checks are skipped")
-        if not edits_lines(GAME, LINE_EDITING):
-            raise unittest.SkipTest(f"{GAME} does not edit lines here (built without libedit, "
-                                    "or libedit2 is not installed): the line-editing checks "
-                                    "are skipped")
+        skip_unless_lines_are_edited()
 
     def setUp(self):
         self.pane = Pane(GAME)
@@ -394,6 +489,17 @@ class Terminal(unittest.TestCase):
                       "'b fo 2' and Up + Enter")
         if "Cash :92.8>b fo 2" not in lines[lines.index("Cash :100.0>b fo 2") + 1:]:
             pane.fail("the repeated line does not stand after the prompt 'Cash :92.8>'")
+        # Ctrl-R searches the lines back: each character typed goes to what it looks for, and
+        # Enter carries out the line found.
+        pane.type("m")
+        pane.press("Enter")
+        pane.wait_for_line("Cash :85.6>", 11)
+        pane.press("C-r")
+        pane.type("b f")
+        pane.wait("the search's pattern 'b f' under the line found",
+                  lambda: "bck:b f" in pane.visible() and "Cash :85.6>b fo 2" in pane.visible())
+        pane.press("Enter")
+        pane.wait_for_line("Cash :78.4>", 11)
 
     def test_tab_completes_words_and_names(self):
         pane = self.pane
@@ -828,6 +934,93 @@ class Terminal(unittest.TestCase):
         pane.press("Enter")
         pane.wait("the game to end with 'status=0' and the shell's prompt",
                   lambda: pane.cursor_line() == "$" and "status=0" in pane.everything())
+
+    def test_a_full_line_takes_no_more(self):
+        pane = self.pane
+        pane.start_game()
+        refused = "Line too long (19 characters at most)"
+        # The editor holds twenty characters, the longest line and one more: what is typed past
+        # them is not shown, and the line is refused at Enter; made shorter than twenty, the
+        # line shown is the line carried out. The keys, the line they leave, and the cash after
+        # Enter (None: refused, as the same bytes on a pipe are).
+        rows = [
+            ([("type", "cash 12345.678901234567")], "cash 12345.678901234", None),
+            ([("type", "cash 1" + "2" * 2000)], "cash 1" + "2" * 14, None),
+            ([("type", "cash 12345.678901234567"), ("press", "BSpace")], "cash 12345.67890123",
+             "Cash :12445.6>"),
+            # A return typed as a character fills the line; a key after it is counted: on a
+            # pipe "cash 12345.67890123\r9" is too long.
+            ([("type", "cash 12345.67890123"), ("press", "C-v"), ("press", "C-m"),
+              ("type", "9")], "cash 12345.67890123^M", None),
+            # What was dropped is forgotten once the line is shorter than twenty: the return
+            # then fills it again, and ends the line as on a pipe.
+            ([("type", "cash 12345.678901234567"), ("press", "BSpace"), ("press", "C-v"),
+              ("press", "C-m")], "cash 12345.67890123^M", "Cash :24791.2>"),
+            # A line made longer by a yank is cut back to twenty characters.
+            ([("type", "cash 1234567"), ("press", "C-a"), ("press", "C-k"), ("press", "C-y"),
+              ("press", "C-y")], "cash 1234567cash 123", None),
+            ([("type", "cash 1234567"), ("press", "C-a"), ("press", "C-k"), ("press", "C-y"),
+              ("press", "C-y"), ("press", "C-u"), ("type", "cash 1")], "cash 1",
+             "Cash :24792.2>"),
+        ]
+        for keys, shown, cash in rows:
+            with self.subTest(shown=shown[:30]):
+                prompt = pane.cursor_line()
+                for how, what in keys:
+                    if how == "type":
+                        pane.type(what)
+                    else:
+                        pane.press(what)
+                    if what == "C-v":
+                        # The next key once the editor waits for it to take as it is.
+                        pane.wait("the editor's quote mode after Ctrl-V",
+                                  lambda: "-icrnl" in pane.modes())
+                pane.wait_for_line(prompt + shown, len(prompt + shown) % WIDTH)
+                pane.press("Enter")
+                after = cash if cash is not None else prompt
+                pane.wait(f"the prompt {after!r} after Enter",
+                          lambda: pane.cursor_line() == after and
+                          pane.everything()[-3:-1] in (["", ""], [refused, ""]))
+                lines = pane.everything()
+                answer = lines[max(i for i, line in enumerate(lines) if line == prompt + shown) + 2]
+                if (answer == refused) != (cash is None):
+                    pane.fail(f"{shown!r} was {'refused' if answer == refused else 'carried out'}")
+
+
+class OwnTerminal(unittest.TestCase):
+    """The game on a pseudo-terminal of the test's own (Pty)."""
+
+    @classmethod
+    def setUpClass(cls):
+        skip_unless_lines_are_edited()
+
+    def start(self, argv=None, cwd=None):
+        game = Pty(argv or [GAME], cwd)
+        self.addCleanup(game.close)
+        return game
+
+    def test_a_line_of_ten_megabytes_is_refused_in_little_memory(self):
+        game = self.start()
+        game.pump(until=START_PROMPT.encode())
+        line = "cash 1" + "9" * 10_000_000
+        # The answer on a pipe: what follows the first prompt.
+        answer = piped(GAME, line + "\n").split(START_PROMPT)[1]
+        if "Line too long (19 characters at most)" not in answer:
+            raise CheckFailed(f"on a pipe the line is answered {answer!r}")
+        since = len(game.output)
+        game.pump(line.encode() + b"\r", until=b"\n" + START_PROMPT.encode(), since=since,
+                  seconds=60)
+        peak = game.peak_kib()
+        if peak >= 8 * 1024:
+            raise CheckFailed(f"the game held {peak} KiB at its peak (VmHWM), over 8 MiB")
+        # The line's first twenty characters shown, then the pipe's answer, line by line.
+        wanted = (line[:20] + "\r\n" + answer.replace("\n", "\r\n") + START_PROMPT).encode()
+        if bytes(game.output[since:]) != wanted:
+            raise CheckFailed(f"after the prompt the terminal shows "
+                              f"{bytes(game.output[since:since + 200])!r}, not {wanted!r}")
+        game.pump(b"quit\r")
+        if game.wait() != 0:
+            raise CheckFailed(f"quit after the refusal ended the game with status {game.status}")
 
 
 def main():
