@@ -235,6 +235,28 @@ unsigned char quote_key = 0;  // the terminal's own quote key (lnext), besides C
 bool completed = false;       // the key gone to libedit last was a Tab, between keys
 int held = -1;                // a key read and held back while the line is taken
 
+// Ctrl-C (the terminal's intr key) is read as a key while a line is read, and ends the game as
+// quit does: a program that started the game in its own process group and waits for it, as
+// make's `play` does, then gets no SIGINT and has nothing to say. Ctrl-\ and Ctrl-Z stay
+// signals, and a SIGINT sent from outside ends the game as before. The key is taken off the
+// terminal's mode each time libedit has set its own, and comes back with the ordinary mode
+// that libedit puts back (after the line, and before the game stops or ends by a signal).
+unsigned char intr_key = 0;  // the intr key, once taken off the terminal; 0 where it has none
+bool intr_to_take = false;   // libedit has set its mode: the intr key is still a signal there
+bool interrupted = false;    // the intr key was typed: no line is read, and the game ends
+int rows_after_cursor = 0;   // the rows the line takes below the cursor's, when it was
+
+void take_intr_key() {
+    intr_to_take = false;
+    termios modes{};
+    if (tcgetpgrp(STDIN_FILENO) != getpgrp() || tcgetattr(STDIN_FILENO, &modes) != 0 ||
+        modes.c_cc[VINTR] == _POSIX_VDISABLE)
+        return;
+    intr_key = modes.c_cc[VINTR];
+    modes.c_cc[VINTR] = _POSIX_VDISABLE;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
+
 constexpr unsigned char TAB = 0x09;
 constexpr unsigned char CTRL_R = 0x12;
 constexpr unsigned char CTRL_V = 0x16;
@@ -343,6 +365,7 @@ int between_keys(int, int) {
         // stop from outside it still does, so it is put back to the ordinary mode first.
         edit->rl_deprep_terminal();
         edit->rl_prep_terminal(0);
+        intr_to_take = true;
         show("\r");
     } else if (draw) {
         winsize size{};
@@ -436,6 +459,7 @@ int next_byte(bool many) {
 int next_key(FILE*) {
     for (;;) {
         const bool between = sequence == Sequence::None && !quoting && searching == 0;
+        if (intr_to_take) take_intr_key();
         if (held < 0 && unread_at == unread_end) let_in_noted_signals();
         if (between && (continued != 0 || resized != 0)) return EDITOR_KEY;
         // The line is taken before the next key is read; after a Tab, once the next key is
@@ -448,12 +472,23 @@ int next_key(FILE*) {
         if (got < 0) return -1;
         const auto byte = static_cast<unsigned char>(got);
         if (byte >= 0x80) continue;
-        if (swallow_quoted) {
-            swallow_quoted = false;
-            continue;
-        }
         if (between && !line_measured && byte != TAB) {
             held = byte;
+            continue;
+        }
+        if (intr_key != 0 && byte == intr_key) {
+            interrupted = true;
+            winsize size{};
+            const int columns =
+                ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 2 ? size.ws_col : 80;
+            const char* line = *edit->rl_line_buffer;
+            rows_after_cursor =
+                cursor_row(prompt_shown, line, static_cast<int>(std::strlen(line)), columns) -
+                cursor_row(prompt_shown, line, *edit->rl_point, columns);
+            return -1;
+        }
+        if (swallow_quoted) {
+            swallow_quoted = false;
             continue;
         }
         if (full && (inserts(byte) || quotes(byte))) {
@@ -567,6 +602,8 @@ class LineEditor final : public LineSource {
         searching = 0;
         completed = false;
         held = -1;
+        intr_to_take = true;
+        interrupted = false;
         termios modes{};
         quote_key = tcgetattr(STDIN_FILENO, &modes) == 0 && modes.c_cc[VLNEXT] != _POSIX_VDISABLE
                         ? modes.c_cc[VLNEXT]
@@ -576,6 +613,12 @@ class LineEditor final : public LineSource {
         char* typed = edit->readline(shown);
         terminal_prepared = 0;
         prompt_shown = "";
+        if (typed == nullptr && interrupted) {
+            // The line typed stays on the screen, unread, and is ended below its last row.
+            for (int row = 0; row <= rows_after_cursor; ++row)
+                out_.write("\n");
+            return LineStatus::End;
+        }
         if (typed == nullptr && read_failure != 0) {
             error_ = read_failure;  // EIO: the terminal has gone, a hang-up
             return LineStatus::Failed;

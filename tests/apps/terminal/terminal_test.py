@@ -156,12 +156,15 @@ class Pane:
         x, y = self.tmux("display-message", "-p", "#{cursor_x} #{cursor_y}").split()
         return int(x), int(y)
 
+    def stty(self):
+        """The pane's terminal modes as `stty -a` shows them."""
+        tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
+        return subprocess.run(["stty", "-F", tty, "-a"], capture_output=True, text=True,
+                              timeout=WAIT, check=False).stdout
+
     def modes(self):
         """The pane's terminal modes as `stty -a` shows them, as a set of words."""
-        tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
-        done = subprocess.run(["stty", "-F", tty, "-a"], capture_output=True, text=True,
-                              timeout=WAIT, check=False)
-        return set(done.stdout.replace(";", " ").split())
+        return set(self.stty().replace(";", " ").split())
 
     def resize(self, width):
         """Makes the window `width` wide, and waits for the terminal's size to say so: tmux
@@ -677,6 +680,50 @@ class Terminal(unittest.TestCase):
                               f"{sorted(words[0] - words[1])} before, "
                               f"{sorted(words[1] - words[0])} after")
 
+    def test_ctrl_c_ends_the_game_as_quit_does(self):
+        # While a line is read, Ctrl-C is a key: the game ends with status 0 and the terminal as
+        # it found it, the line typed left on the screen and ended below its last row (here
+        # also with the cursor at its start, in a window so narrow that the line takes two
+        # rows). Ctrl-\ is still a signal, which ends the game by SIGQUIT.
+        for row, (width, keys, status) in enumerate(((WIDTH, ["C-c"], 0),
+                                                     (15, ["C-a", "C-c"], 0),
+                                                     (WIDTH, ["C-\\"], 128 + signal.SIGQUIT))):
+            with self.subTest(width=width, keys=keys):
+                pane = Pane(GAME)
+                self.addCleanup(pane.close)
+                if width != WIDTH:
+                    pane.resize(width)
+                # Typed at the pane's shell, which has a process group of its own: Ctrl-\ goes
+                # to the game's.
+                pane.type(f'ulimit -c 0; stty -a >before; ./quorvantix; echo "status{row}=$?"; '
+                          'stty -a >after')
+                pane.press("Enter")
+                pane.wait("the game's first prompt", lambda: pane.joined()[-1:] == [START_PROMPT])
+                pane.type("jump lee")
+                pane.wait("the line typed",
+                          lambda: pane.joined()[-1:] == [START_PROMPT + "jump lee"])
+                # The key once the editor reads Ctrl-C as a key.
+                pane.wait("the terminal's intr key taken off", lambda: "intr = <undef>;" in
+                          pane.stty())
+                pane.press(*keys)
+                pane.wait(f"'status{row}=' and the shell's prompt",
+                          lambda: pane.cursor_line() == "$" and
+                          any(line.startswith(f"status{row}=") for line in pane.joined()))
+                lines = pane.joined()
+                at = lines.index(next(line for line in lines if line.startswith(f"status{row}=")))
+                if lines[at] != f"status{row}={status}":
+                    pane.fail(f"{keys} ended the game with {lines[at]!r}, not status {status}")
+                if status == 0 and lines[at - 1] != START_PROMPT + "jump lee":
+                    pane.fail(f"the line before the status reads {lines[at - 1]!r}, not the line "
+                              "typed, whole")
+                with open(os.path.join(pane.dir, "before")) as f:
+                    was = f.read()
+                with open(os.path.join(pane.dir, "after")) as f:
+                    now = f.read()
+                if now != was:
+                    pane.fail(f"`stty -a` differs after {keys}:\n  before: {was!r}\n"
+                              f"  after:  {now!r}")
+
     def test_a_terminal_that_goes_away_ends_the_game(self):
         pane = self.pane
         # The window is closed under a game waiting for a key (its tmux server killed): the
@@ -998,6 +1045,33 @@ class OwnTerminal(unittest.TestCase):
         game = Pty(argv or [GAME], cwd)
         self.addCleanup(game.close)
         return game
+
+    def test_ctrl_c_under_make_leaves_make_silent(self):
+        # make runs the game as `make play` does, in make's own process group, so a SIGINT from
+        # the terminal would reach make too, and make would report the game's death. Read as a
+        # key, Ctrl-C ends the game with status 0, and make ends with it, saying nothing.
+        make = shutil.which("make")
+        if make is None:
+            self.skipTest("make not found")
+        folder = tempfile.mkdtemp(prefix="qv-make-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        with open(os.path.join(folder, "Makefile"), "w") as makefile:
+            makefile.write(f"SHELL := /bin/bash\n.SHELLFLAGS := -o pipefail -c\n"
+                           f"play:\n\t@{shlex.quote(GAME)}\n")
+        game = self.start([make, "--no-print-directory", "play"], cwd=folder)
+        game.pump(until=START_PROMPT.encode())
+        deadline = time.monotonic() + WAIT
+        while termios.tcgetattr(game.fd)[6][termios.VINTR] != b"\0":
+            if time.monotonic() > deadline:
+                raise CheckFailed("the editor never took the intr key off the terminal")
+            time.sleep(POLL)
+        since = len(game.output)
+        game.pump(b"mk\x03")
+        status = game.wait()
+        shown = bytes(game.output[since:])
+        if (status, shown) != (0, b"mk\r\n"):
+            raise CheckFailed(f"Ctrl-C under make: make ended with status {status} after "
+                              f"{shown!r}, not 0 after b'mk\\r\\n'")
 
     def test_a_line_of_ten_megabytes_is_refused_in_little_memory(self):
         game = self.start()
