@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "io/output.h"
 #include "shell/completion.h"
@@ -42,6 +43,8 @@ struct Libedit {
     decltype(&::rl_add_defun) rl_add_defun;
     decltype(&::rl_getc_function) rl_getc_function;
     decltype(&::rl_point) rl_point;
+    decltype(&::rl_end) rl_end;
+    decltype(&::rl_replace_line) rl_replace_line;
     decltype(&::rl_readline_name) rl_readline_name;
     decltype(&::rl_line_buffer) rl_line_buffer;
     decltype(&::rl_attempted_completion_function) rl_attempted_completion_function;
@@ -81,6 +84,8 @@ const Libedit* open_libedit() {
     find(found.rl_add_defun, "rl_add_defun");
     find(found.rl_getc_function, "rl_getc_function");
     find(found.rl_point, "rl_point");
+    find(found.rl_end, "rl_end");
+    find(found.rl_replace_line, "rl_replace_line");
     find(found.rl_readline_name, "rl_readline_name");
     find(found.rl_line_buffer, "rl_line_buffer");
     find(found.rl_attempted_completion_function, "rl_attempted_completion_function");
@@ -129,7 +134,34 @@ char** complete(const char* text, int, int end) {
 // restored. A game continued after a stop (Ctrl-Z or a SIGSTOP from outside) and a resized
 // window are only noted here, and taken up between two keys, where the editor's line and
 // its drawing of it are whole (see next_key).
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+//
+// Every signal that ends a process by default and can be caught is handled so, the real-time
+// ones too (from SIGRTMIN to SIGRTMAX, known only at run time): a shell such as sh does not
+// put the terminal back after a game it started dies, and a terminal left in the editor's mode
+// echoes nothing.
+constexpr int ENDING_SIGNALS[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// Calls `each` with every signal in ENDING_SIGNALS and every real-time signal.
+template <typename Each>
+void for_each_ending_signal(Each each) {
+    for (int signal_number : ENDING_SIGNALS)
+        each(signal_number);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        each(signal_number);
+}
+
 volatile std::sig_atomic_t terminal_prepared = 0;  // the editor has the terminal in its mode
 volatile std::sig_atomic_t continued = 0;          // SIGCONT since the editor last drew
 volatile std::sig_atomic_t resized = 0;            // SIGWINCH since the editor last drew
@@ -178,10 +210,77 @@ void let_in_noted_signals() {
     sigprocmask(SIG_BLOCK, &noted_signals, nullptr);
 }
 
-// The key the editor gives itself to take up a noted signal: libedit runs its command between
-// keys, with the line and the cursor known. Typed, Ctrl-] does nothing, as it did before.
-constexpr int TAKE_UP_KEY = 0x1d;
-constexpr char TAKE_UP_NAME[] = "quorvantix-take-up-signals";
+// The key the editor gives itself between two keys, to learn the length of the line and to
+// take up a noted signal: libedit runs its command between keys, with the line and the cursor
+// known. Typed, Ctrl-] does nothing, as it did before.
+constexpr int EDITOR_KEY = 0x1d;
+constexpr char EDITOR_KEY_NAME[] = "quorvantix-between-keys";
+
+// The most a line being edited holds: the longest line the game takes and the byte after it
+// (its carriage return, or the one that makes it too long), as the piped reader keeps it. A
+// character typed when the line is full is counted and dropped, so that a line of any length
+// takes no more memory, and no more time to draw, than this one; the line is then refused at
+// Enter as too long, unless it was made shorter than full first (what the line shows is then
+// what is carried out).
+constexpr int LINE_MOST = WORD_LEN;
+
+// The line being read now, as next_key knows it.
+bool line_measured = true;    // no key has gone to libedit since line_length was taken
+int line_length = 0;          // the line's length in libedit, as last taken
+std::size_t dropped = 0;      // characters dropped since the line was last shorter than full
+bool quoting = false;         // a quote key (Ctrl-V) went to libedit: the next byte is as it is
+bool swallow_quoted = false;  // a quote key was dropped at a full line: so is the byte it quotes
+int searching = 0;            // keys gone to libedit's search of the history (Ctrl-R) so far
+unsigned char quote_key = 0;  // the terminal's own quote key (lnext), besides Ctrl-V
+bool completed = false;       // the key gone to libedit last was a Tab, between keys
+int held = -1;                // a key read and held back while the line is taken
+
+// Ctrl-C (the terminal's intr key) is read as a key while a line is read, and ends the game as
+// quit does: a program that started the game in its own process group and waits for it, as
+// make's `play` does, then gets no SIGINT and has nothing to say. Ctrl-\ and Ctrl-Z stay
+// signals, and a SIGINT sent from outside ends the game as before. The key is taken off the
+// terminal's mode each time libedit has set its own, and comes back with the ordinary mode
+// that libedit puts back (after the line, and before the game stops or ends by a signal).
+unsigned char intr_key = 0;  // the intr key, once taken off the terminal; 0 where it has none
+bool intr_to_take = false;   // libedit has set its mode: the intr key is still a signal there
+bool interrupted = false;    // the intr key was typed: no line is read, and the game ends
+int rows_after_cursor = 0;   // the rows the line takes below the cursor's, when it was
+
+void take_intr_key() {
+    intr_to_take = false;
+    termios modes{};
+    if (tcgetpgrp(STDIN_FILENO) != getpgrp() || tcgetattr(STDIN_FILENO, &modes) != 0 ||
+        modes.c_cc[VINTR] == _POSIX_VDISABLE)
+        return;
+    intr_key = modes.c_cc[VINTR];
+    modes.c_cc[VINTR] = _POSIX_VDISABLE;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
+
+constexpr unsigned char TAB = 0x09;
+constexpr unsigned char CTRL_R = 0x12;
+constexpr unsigned char CTRL_V = 0x16;
+
+// A key that libedit inserts as a character.
+bool inserts(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7f;
+}
+
+bool quotes(unsigned char byte) {
+    return byte == CTRL_V || (quote_key != 0 && byte == quote_key);
+}
+
+// The keys that libedit's search of the history takes as its own and that go on with it:
+// characters go to the pattern (a fixed buffer of its own), rub-outs take them off, Ctrl-R and
+// Ctrl-S look further, Ctrl-W takes a word; any other key ends it. The search is taken as ended
+// after as many keys as its pattern holds, so that however ~/.editrc binds Ctrl-R, a line never
+// grows unmeasured for longer.
+constexpr int SEARCH_MOST = 1024;
+
+bool goes_on_searching(unsigned char byte) {
+    return inserts(byte) || byte == CTRL_R || byte == 0x13 || byte == 0x17 || byte == 0x08 ||
+           byte == 0x7f;
+}
 
 // The prompt as the editor shows it, while it reads a line.
 const char* prompt_shown = "";
@@ -229,44 +328,65 @@ int cursor_row(const char* prompt, const char* line, int point, int columns) {
     return row;
 }
 
-// Run by libedit for TAKE_UP_KEY. After a stop, the shell has ended the line the game was
-// stopped on and may have put the terminal in its own mode: the terminal is prepared again
-// and the line drawn on the row the cursor is on. After a resize, the terminal has rewrapped
-// the rows of the line to the new width (as tmux, VTE's terminals, kitty and the like do),
-// so the cursor's row within the line is the one at the new width: the cursor goes to the
-// line's first row, what is below is cleared, and the line is drawn there at the new width.
-// Only the game in the foreground touches the terminal: in the background, setting it would
-// stop the game again (the SIGCONT of `fg` draws it then).
-int take_up_signals(int, int) {
+// Goes to the first row of the line as drawn `columns` wide and clears the screen from there,
+// for the line to be drawn again. A space and a carriage return first: a cursor just past the
+// end of a full row (the terminal waiting to wrap) goes to the next row, as the count has it.
+void clear_the_line(int columns) {
+    const int row = cursor_row(prompt_shown, *edit->rl_line_buffer, *edit->rl_point, columns);
+    show(" \r");
+    if (row > 0) {
+        char up[16];
+        std::snprintf(up, sizeof up, "\x1b[%dA", row);
+        show(up);
+    }
+    show("\x1b[J");
+}
+
+// Run by libedit for EDITOR_KEY. The line's length is taken; a line that a key made longer
+// than full (a yank, a completion) is cut back to full, the rest counted as dropped, and
+// drawn again. After a stop, the shell has ended the line the game was stopped on and may
+// have put the terminal in its own mode: the terminal is prepared again and the line drawn
+// on the row the cursor is on. After a resize, the terminal has rewrapped the rows of the
+// line to the new width (as tmux, VTE's terminals, kitty and the like do), so the cursor's
+// row within the line is the one at the new width: the cursor goes to the line's first row,
+// what is below is cleared, and the line is drawn there at the new width. Only the game in
+// the foreground touches the terminal: in the background, setting it would stop the game
+// again (the SIGCONT of `fg` draws it then).
+int between_keys(int, int) {
     const bool was_continued = continued != 0;
     const bool was_resized = resized != 0;
     continued = 0;
     resized = 0;
-    if (!was_continued && !was_resized) return 0;
-    if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return 0;
-    if (was_continued) {
+    const int length = *edit->rl_end;
+    const bool cut = length > LINE_MOST;
+    const bool draw = (was_continued || was_resized || cut) && tcgetpgrp(STDIN_FILENO) == getpgrp();
+    if (draw && was_continued) {
         // libedit sets its mode only when it holds that the terminal is not in it: after a
         // stop from outside it still does, so it is put back to the ordinary mode first.
         edit->rl_deprep_terminal();
         edit->rl_prep_terminal(0);
+        intr_to_take = true;
         show("\r");
-    } else {
+    } else if (draw) {
         winsize size{};
-        const int columns =
-            ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 2 ? size.ws_col : 80;
-        const int row = cursor_row(prompt_shown, *edit->rl_line_buffer, *edit->rl_point, columns);
-        // A space and a carriage return first: a cursor just past the end of a full row
-        // (the terminal waiting to wrap) goes to the next row, as the count has it.
-        show(" \r");
-        if (row > 0) {
-            char up[16];
-            std::snprintf(up, sizeof up, "\x1b[%dA", row);
-            show(up);
-        }
-        show("\x1b[J");
+        clear_the_line(
+            ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 2 ? size.ws_col : 80);
     }
-    edit->rl_resize_terminal();
-    edit->rl_forced_update_display();
+    if (cut) {
+        char kept[LINE_MOST + 1];
+        std::memcpy(kept, *edit->rl_line_buffer, LINE_MOST);
+        kept[LINE_MOST] = '\0';
+        edit->rl_replace_line(kept, 0);  // the cursor is kept, within the line
+        dropped += static_cast<std::size_t>(length - LINE_MOST);
+    } else if (length < LINE_MOST) {
+        dropped = 0;
+    }
+    line_length = cut ? LINE_MOST : length;
+    line_measured = true;
+    if (draw) {
+        edit->rl_resize_terminal();
+        edit->rl_forced_update_display();
+    }
     return 0;
 }
 
@@ -291,46 +411,111 @@ Sequence after(Sequence at, unsigned char byte) {
     return Sequence::None;
 }
 
-// libedit's reading of a key. A noted signal that came while the editor worked is let in
-// first, so that it is taken up before the keys typed after it; the terminal is waited on by
-// ppoll, which lets them in. They are let in during the read too, which they interrupt: a
-// game in the background that reads is stopped in the read (SIGTTIN), and the SIGCONT of
-// `fg` must end that read, whose key the shell has taken meanwhile. Bytes beyond ASCII are
-// dropped, as libedit drops what is no character here (the game keeps the C library's own
-// locale). A descriptor left non-blocking is waited on like any other.
+// The bytes read from the terminal and not yet taken: a run of characters dropped at a full
+// line is read as much at a time as there is, rather than byte by byte. Otherwise a key is
+// read alone, so that what is typed after the line that ends the game is left to the shell.
+unsigned char unread[4096];
+std::size_t unread_at = 0;
+std::size_t unread_end = 0;
+
+constexpr int INTERRUPTED = -2;  // by a noted signal, or a read that would have waited
+
+// The next byte from the terminal, `many` at a time when it may read ahead; -1 when reading
+// fails (read_failure says why). The noted signals are let in while it waits and reads.
+int next_byte(bool many) {
+    if (unread_at < unread_end) return unread[unread_at++];
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (ppoll(&in, 1, nullptr, &while_waiting) < 0) {
+        if (errno == EINTR) return INTERRUPTED;
+        read_failure = errno;
+        return -1;
+    }
+    sigprocmask(SIG_SETMASK, &while_waiting, nullptr);
+    const ssize_t n = read(STDIN_FILENO, unread, many ? sizeof unread : 1);
+    const int why = errno;
+    sigprocmask(SIG_BLOCK, &noted_signals, nullptr);
+    if (n > 0) {
+        unread_at = 1;
+        unread_end = static_cast<std::size_t>(n);
+        return unread[0];
+    }
+    if (n < 0 && (why == EINTR || why == EAGAIN || why == EWOULDBLOCK)) return INTERRUPTED;
+    // A terminal reads as ended only once it has hung up (Ctrl-D is a key, ^D, here): it has
+    // gone, as the EIO of a terminal whose other end has closed says.
+    read_failure = n == 0 ? EIO : why;
+    return -1;
+}
+
+// libedit's reading of a key. Between two keys (not within an escape sequence, a quoted key
+// or a search of the history), the editor first gives itself EDITOR_KEY, to take the line's
+// length after the key before and to take up a noted signal that came while the editor
+// worked, before the keys typed after it; the terminal is waited on by ppoll, which lets them
+// in. They are let in during the read too, which they interrupt: a game in the background
+// that reads is stopped in the read (SIGTTIN), and the SIGCONT of `fg` must end that read,
+// whose key the shell has taken meanwhile. At a full line, a character (or a quote key and
+// the byte it quotes) is counted and dropped. Bytes beyond ASCII are dropped, as libedit
+// drops what is no character here (the game keeps the C library's own locale). A descriptor
+// left non-blocking is waited on like any other.
 int next_key(FILE*) {
     for (;;) {
-        let_in_noted_signals();
-        if ((continued != 0 || resized != 0) && sequence == Sequence::None) return TAKE_UP_KEY;
-        pollfd in{STDIN_FILENO, POLLIN, 0};
-        if (ppoll(&in, 1, nullptr, &while_waiting) < 0) {
-            if (errno == EINTR) continue;
-            read_failure = errno;
+        const bool between = sequence == Sequence::None && !quoting && searching == 0;
+        if (intr_to_take) take_intr_key();
+        if (held < 0 && unread_at == unread_end) let_in_noted_signals();
+        if (between && (continued != 0 || resized != 0)) return EDITOR_KEY;
+        // The line is taken before the next key is read; after a Tab, once the next key is
+        // read, so that a second Tab follows the first straight away: only then does libedit
+        // list the choices.
+        if (between && !line_measured && (!completed || held >= 0)) return EDITOR_KEY;
+        const bool full = between && line_measured && line_length >= LINE_MOST;
+        const int got = held >= 0 ? std::exchange(held, -1) : next_byte(full);
+        if (got == INTERRUPTED) continue;
+        if (got < 0) return -1;
+        const auto byte = static_cast<unsigned char>(got);
+        if (byte >= 0x80) continue;
+        if (between && !line_measured && byte != TAB) {
+            held = byte;
+            continue;
+        }
+        if (intr_key != 0 && byte == intr_key) {
+            interrupted = true;
+            winsize size{};
+            const int columns =
+                ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 2 ? size.ws_col : 80;
+            const char* line = *edit->rl_line_buffer;
+            rows_after_cursor =
+                cursor_row(prompt_shown, line, static_cast<int>(std::strlen(line)), columns) -
+                cursor_row(prompt_shown, line, *edit->rl_point, columns);
             return -1;
         }
-        unsigned char byte = 0;
-        sigprocmask(SIG_SETMASK, &while_waiting, nullptr);
-        const ssize_t n = read(STDIN_FILENO, &byte, 1);
-        const int why = errno;
-        sigprocmask(SIG_BLOCK, &noted_signals, nullptr);
-        errno = why;
-        if (n == 1 && byte < 0x80) {
-            sequence = after(sequence, byte);
-            return byte;
+        if (swallow_quoted) {
+            swallow_quoted = false;
+            continue;
         }
-        if (n == 1) continue;
-        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-        // A terminal reads as ended only once it has hung up (Ctrl-D is a key, ^D, here):
-        // it has gone, as the EIO of a terminal whose other end has closed says.
-        read_failure = n == 0 ? EIO : errno;
-        return -1;
+        if (full && (inserts(byte) || quotes(byte))) {
+            ++dropped;
+            swallow_quoted = quotes(byte);
+            continue;
+        }
+        line_measured = false;
+        completed = between && byte == TAB;
+        if (quoting) {
+            quoting = false;
+        } else if (searching > 0) {
+            searching = goes_on_searching(byte) && searching < SEARCH_MOST ? searching + 1 : 0;
+            sequence = after(sequence, byte);
+        } else {
+            const bool key_begins = sequence == Sequence::None;
+            sequence = after(sequence, byte);
+            quoting = key_begins && quotes(byte);
+            searching = key_begins && byte == CTRL_R ? 1 : 0;
+        }
+        return byte;
     }
 }
 
 // A signal that was ignored when the game started (nohup's SIGHUP) stays ignored. What each
 // signal did before is kept, for the editor to put back when it is done.
-constexpr int MOST_SIGNAL = 64;
-struct sigaction before_editing[MOST_SIGNAL + 1];
+struct sigaction before_editing[NSIG];
 
 void handle(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, nullptr, &before_editing[signal_number]);
@@ -370,9 +555,8 @@ class LineEditor final : public LineSource {
         *edit->rl_basic_word_break_characters = word_breaks;
         *edit->rl_getc_function = next_key;
         edit->using_history();  // libedit starts here, with the settings above
-        edit->rl_add_defun(TAKE_UP_NAME, take_up_signals, TAKE_UP_KEY);
-        for (int signal_number : ENDING_SIGNALS)
-            handle(signal_number, end_by_signal);
+        edit->rl_add_defun(EDITOR_KEY_NAME, between_keys, EDITOR_KEY);
+        for_each_ending_signal([](int signal_number) { handle(signal_number, end_by_signal); });
         handle(SIGTSTP, stop_by_signal);
         sigemptyset(&noted_signals);
         sigaddset(&noted_signals, SIGCONT);
@@ -385,8 +569,7 @@ class LineEditor final : public LineSource {
         note(SIGWINCH, note_resized);
     }
     ~LineEditor() override {
-        for (int signal_number : ENDING_SIGNALS)
-            put_back(signal_number);
+        for_each_ending_signal(put_back);
         put_back(SIGTSTP);
         put_back(SIGCONT);
         put_back(SIGWINCH);
@@ -411,11 +594,31 @@ class LineEditor final : public LineSource {
         resized = 0;
         read_failure = 0;
         sequence = Sequence::None;
+        line_measured = true;  // an empty line
+        line_length = 0;
+        dropped = 0;
+        quoting = false;
+        swallow_quoted = false;
+        searching = 0;
+        completed = false;
+        held = -1;
+        intr_to_take = true;
+        interrupted = false;
+        termios modes{};
+        quote_key = tcgetattr(STDIN_FILENO, &modes) == 0 && modes.c_cc[VLNEXT] != _POSIX_VDISABLE
+                        ? modes.c_cc[VLNEXT]
+                        : 0;
         prompt_shown = shown;
         terminal_prepared = 1;
         char* typed = edit->readline(shown);
         terminal_prepared = 0;
         prompt_shown = "";
+        if (typed == nullptr && interrupted) {
+            // The line typed stays on the screen, unread, and is ended below its last row.
+            for (int row = 0; row <= rows_after_cursor; ++row)
+                out_.write("\n");
+            return LineStatus::End;
+        }
         if (typed == nullptr && read_failure != 0) {
             error_ = read_failure;  // EIO: the terminal has gone, a hang-up
             return LineStatus::Failed;
@@ -430,7 +633,9 @@ class LineEditor final : public LineSource {
         const std::size_t length = std::strlen(typed);
         std::memcpy(line, typed, length < WORD_LEN ? length : WORD_LEN);
         std::free(typed);
-        return finish_line(line, length, true);
+        // The characters dropped count, as the piped reader counts a line's bytes past what it
+        // keeps, unless the line ended shorter than full (a line of the history found).
+        return finish_line(line, length + (length < LINE_MOST ? 0 : dropped), true);
     }
     int error() const override { return error_; }
 

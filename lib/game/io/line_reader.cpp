@@ -2,7 +2,6 @@
 #include "io/line_reader.h"
 
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,8 +38,8 @@ std::size_t kept_line(LineStatus status, const char (&line)[WORD_LEN],
 
 long FdSource::read(char* buffer, std::size_t size) {
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer, size);
-        if (got < 0 && (errno == EINTR || waited_until_ready(fd_, POLLIN, errno))) continue;
+        const ssize_t got = calls_.read(fd_, buffer, size);
+        if (got < 0 && (errno == EINTR || waited_until_ready(fd_, POLLIN, errno, calls_))) continue;
         return got < 0 ? -1 : static_cast<long>(got);
     }
 }

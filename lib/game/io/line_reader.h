@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "io/ready.h"
 #include "io/words.h"
 
 enum class LineStatus {
@@ -57,11 +58,13 @@ class Source {
 // A descriptor, read with read(2); one left non-blocking is waited on while it is empty.
 class FdSource final : public Source {
   public:
-    explicit FdSource(int fd) : fd_(fd) {}
+    explicit FdSource(int fd, const DescriptorCalls& calls = system_calls())
+        : fd_(fd), calls_(calls) {}
     long read(char* buffer, std::size_t size) override;
 
   private:
     int fd_;
+    const DescriptorCalls& calls_;
 };
 
 class Output;

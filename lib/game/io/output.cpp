@@ -2,7 +2,6 @@
 #include "io/output.h"
 
 #include <poll.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -10,9 +9,9 @@
 
 bool FdSink::write(const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t done = ::write(fd_, data, size);
+        const ssize_t done = calls_.write(fd_, data, size);
         if (done < 0) {
-            if (errno == EINTR || waited_until_ready(fd_, POLLOUT, errno)) continue;
+            if (errno == EINTR || waited_until_ready(fd_, POLLOUT, errno, calls_)) continue;
             error_ = errno;
             return false;
         }

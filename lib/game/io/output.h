@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "io/format.h"
+#include "io/ready.h"
 
 // Where flushed output goes. write() takes all the bytes or reports failure.
 class Sink {
@@ -22,12 +23,14 @@ class Sink {
 // A descriptor, written with write(2); one left non-blocking is waited on while it is full.
 class FdSink final : public Sink {
   public:
-    explicit FdSink(int fd) : fd_(fd) {}
+    explicit FdSink(int fd, const DescriptorCalls& calls = system_calls())
+        : fd_(fd), calls_(calls) {}
     bool write(const char* data, std::size_t size) override;
     int error() const override { return error_; }
 
   private:
     int fd_;
+    const DescriptorCalls& calls_;
     int error_ = 0;
 };
 

@@ -1,11 +1,16 @@
-// Waiting on a non-blocking descriptor.
+// Waiting on a non-blocking descriptor, and the system's calls.
 #include "io/ready.h"
 
-#include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
 
-bool waited_until_ready(int fd, short events, int error) {
+const DescriptorCalls& system_calls() {
+    static constexpr DescriptorCalls calls{::read, ::write, ::poll};
+    return calls;
+}
+
+bool waited_until_ready(int fd, short events, int error, const DescriptorCalls& calls) {
     if (error != EAGAIN && error != EWOULDBLOCK) {
         errno = error;
         return false;
@@ -13,7 +18,7 @@ bool waited_until_ready(int fd, short events, int error) {
     pollfd ready{fd, events, 0};
     for (;;) {
         // A hang-up or an error counts as ready: the call made again then says what it is.
-        if (::poll(&ready, 1, -1) >= 0) return true;
+        if (calls.poll(&ready, 1, -1) >= 0) return true;
         if (errno != EINTR) return false;
     }
 }

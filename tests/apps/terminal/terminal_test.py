@@ -11,14 +11,19 @@ and 77 (skipped) when tmux or the game is missing or the game was built without 
 then only a missing libedit2 skips, and a game that does not edit lines fails."""
 import argparse
 import ctypes
+import fcntl
 import os
+import pty
 import re
+import select
 import shlex
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -39,6 +44,23 @@ HELP_LAST = "Abbreviations allowed eg. b fo 5 = Buy Food 5, m= Mkt"
 # rest of a cursor key's sequence drawn as text.
 DEBRIS = ("^[", "\x1b", "[A", "[B", "[C", "[D", "[H", "[F", "OA", "OB", "OC", "OD", "OH", "OF",
           "~")
+
+
+# Every signal that ends a process by default and can be caught (signal(7)): those that end
+# it, those that dump its core, and the real-time ones. Some of them a wrapper ignores.
+ENDING_SIGNALS = [getattr(signal, name) for name in (
+    "SIGHUP", "SIGINT", "SIGQUIT", "SIGILL", "SIGTRAP", "SIGABRT", "SIGBUS", "SIGFPE", "SIGUSR1",
+    "SIGSEGV", "SIGUSR2", "SIGPIPE", "SIGALRM", "SIGTERM", "SIGSTKFLT", "SIGXCPU", "SIGXFSZ",
+    "SIGVTALRM", "SIGPROF", "SIGIO", "SIGPWR", "SIGSYS") if hasattr(signal, name)] + \
+    list(range(signal.SIGRTMIN, signal.SIGRTMAX + 1))
+IGNORED_SIGNALS = [signal.SIGHUP, signal.SIGINT, signal.SIGUSR1, signal.SIGALRM, signal.SIGRTMIN]
+
+
+def signal_name(number):
+    """SIGUSR1, or SIGRTMIN+3 for a real-time signal."""
+    if signal.SIGRTMIN <= number <= signal.SIGRTMAX:
+        return f"SIGRTMIN+{number - signal.SIGRTMIN}"
+    return signal.Signals(number).name
 
 
 # The game's program, and whether the build says it edits lines: from the command line.
@@ -134,12 +156,15 @@ class Pane:
         x, y = self.tmux("display-message", "-p", "#{cursor_x} #{cursor_y}").split()
         return int(x), int(y)
 
+    def stty(self):
+        """The pane's terminal modes as `stty -a` shows them."""
+        tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
+        return subprocess.run(["stty", "-F", tty, "-a"], capture_output=True, text=True,
+                              timeout=WAIT, check=False).stdout
+
     def modes(self):
         """The pane's terminal modes as `stty -a` shows them, as a set of words."""
-        tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
-        done = subprocess.run(["stty", "-F", tty, "-a"], capture_output=True, text=True,
-                              timeout=WAIT, check=False)
-        return set(done.stdout.replace(";", " ").split())
+        return set(self.stty().replace(";", " ").split())
 
     def resize(self, width):
         """Makes the window `width` wide, and waits for the terminal's size to say so: tmux
@@ -202,6 +227,92 @@ class Pane:
         self.type('./quorvantix; echo "status=$?"')
         self.press("Enter")
         self.wait_for_line(START_PROMPT, len(START_PROMPT))
+
+
+class Pty:
+    """A program on a pseudo-terminal of the test's own, WIDTH x HEIGHT, written to and read
+    from directly: for more input than tmux would type, and for the program's own process
+    (/proc shows its peak memory). The output is kept as it comes, bytes and all."""
+
+    def __init__(self, argv, cwd=None):
+        env = {"TERM": "xterm-256color", "HOME": tempfile.mkdtemp(prefix="qv-pty-"),
+               "PATH": "/usr/bin:/bin"}
+        self.home = env["HOME"]
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            try:
+                if cwd is not None:
+                    os.chdir(cwd)
+                os.execve(argv[0], argv, env)
+            finally:
+                os._exit(127)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", HEIGHT, WIDTH, 0, 0))
+        os.set_blocking(self.fd, False)
+        self.output = bytearray()
+        self.status = None
+
+    def pump(self, data=b"", until=None, since=0, seconds=WAIT):
+        """Writes `data` while reading what comes, then reads until `until` is in the output
+        after byte `since`; fails after `seconds` without it."""
+        deadline = time.monotonic() + seconds
+        while data or (until is not None and until not in self.output[since:]):
+            if time.monotonic() > deadline:
+                raise CheckFailed(f"gave up after {seconds:.0f} s waiting for {until!r}; the "
+                                  f"output ends {bytes(self.output[-400:])!r}")
+            readable, writable, _ = select.select([self.fd], [self.fd] if data else [], [],
+                                                  POLL)
+            if readable:
+                try:
+                    self.output += os.read(self.fd, 65536)
+                except BlockingIOError:
+                    pass
+                except OSError:  # the program has ended and closed the terminal
+                    if not data and until is not None:
+                        raise CheckFailed(f"the program ended before {until!r}; the output "
+                                          f"ends {bytes(self.output[-400:])!r}") from None
+            if writable and data:
+                try:
+                    data = data[os.write(self.fd, data[:65536]):]
+                except BlockingIOError:
+                    pass
+
+    def peak_kib(self):
+        """The most memory the process has held (VmHWM), in KiB."""
+        with open(f"/proc/{self.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        raise CheckFailed(f"no VmHWM in /proc/{self.pid}/status")
+
+    def wait(self, seconds=WAIT):
+        """The exit status, or 128 + the signal that ended it; reads the output meanwhile."""
+        deadline = time.monotonic() + seconds
+        while self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid != 0:
+                self.status = os.waitstatus_to_exitcode(status)
+                if self.status < 0:
+                    self.status = 128 - self.status
+                break
+            if time.monotonic() > deadline:
+                raise CheckFailed(f"the program did not end within {seconds:.0f} s")
+            if select.select([self.fd], [], [], POLL)[0]:
+                try:
+                    self.output += os.read(self.fd, 65536)
+                except OSError:
+                    pass
+        return self.status
+
+    def close(self):
+        if self.status is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+                os.waitpid(self.pid, 0)
+            except OSError:
+                pass
+            self.status = -1
+        os.close(self.fd)
+        shutil.rmtree(self.home, ignore_errors=True)
 
 
 def in_order(wanted, lines):
@@ -275,19 +386,23 @@ def edits_lines(game, built_with_it):
     return True
 
 
+def skip_unless_lines_are_edited():
+    if not os.access(GAME, os.X_OK):
+        raise unittest.SkipTest(f"the game {GAME!r} is not there to run")
+    if not edits_lines(GAME, LINE_EDITING):
+        raise unittest.SkipTest(f"{GAME} does not edit lines here (built without libedit, or "
+                                "libedit2 is not installed): the line-editing checks are "
+                                "skipped")
+
+
 class Terminal(unittest.TestCase):
     """The game at a terminal. Each test gets a fresh shell in a fresh pane."""
 
     @classmethod
     def setUpClass(cls):
-        if not os.access(GAME, os.X_OK):
-            raise unittest.SkipTest(f"the game {GAME!r} is not there to run")
         if shutil.which("tmux") is None:
             raise unittest.SkipTest("tmux not found: the real-terminal checks are skipped")
-        if not edits_lines(GAME, LINE_EDITING):
-            raise unittest.SkipTest(f"{GAME} does not edit lines here (built without libedit, "
-                                    "or libedit2 is not installed): the line-editing checks "
-                                    "are skipped")
+        skip_unless_lines_are_edited()
 
     def setUp(self):
         self.pane = Pane(GAME)
@@ -377,6 +492,17 @@ class Terminal(unittest.TestCase):
                       "'b fo 2' and Up + Enter")
         if "Cash :92.8>b fo 2" not in lines[lines.index("Cash :100.0>b fo 2") + 1:]:
             pane.fail("the repeated line does not stand after the prompt 'Cash :92.8>'")
+        # Ctrl-R searches the lines back: each character typed goes to what it looks for, and
+        # Enter carries out the line found.
+        pane.type("m")
+        pane.press("Enter")
+        pane.wait_for_line("Cash :85.6>", 11)
+        pane.press("C-r")
+        pane.type("b f")
+        pane.wait("the search's pattern 'b f' under the line found",
+                  lambda: "bck:b f" in pane.visible() and "Cash :85.6>b fo 2" in pane.visible())
+        pane.press("Enter")
+        pane.wait_for_line("Cash :78.4>", 11)
 
     def test_tab_completes_words_and_names(self):
         pane = self.pane
@@ -488,48 +614,115 @@ class Terminal(unittest.TestCase):
     def test_a_signal_ends_the_game_alone(self):
         pane = self.pane
         # A wrapper shell that goes on after the game: the signal must not reach it, and the
-        # terminal must be as the game found it. Each signal that ends the game, in turn; and a
-        # signal that the wrapper ignores (as nohup ignores SIGHUP) stays ignored: the game goes on,
-        # and ends with quit.
-        for row, (name, status) in enumerate((("TERM", 143), ("INT", 130), ("HUP", 129),
-                                              ("QUIT", 131), ("HUP", None), ("INT", None))):
-            # The echoes are named by the row, so that each is told from those of the rows before.
-            echo = f"{name}{row}"
-            ignore = f"trap '' {name}; " if status is None else ""
-            inner = f'{ignore}./quorvantix; echo "inner{echo}=$?"; stty -a'
-            pane.type(f"sh -c {shlex.quote(inner)}; echo \"outer{echo}=$?\"")
+        # terminal must be as the game found it, `stty -a` for `stty -a`. The pane's shell and
+        # the wrapper are sh, which puts nothing back after a job that dies: only the game can.
+        # Each signal that ends a process by default and can be caught, in turn; and a signal
+        # that the wrapper ignores (as nohup ignores SIGHUP) stays ignored: the game goes on, and
+        # ends with quit.
+        for row, (number, ignored) in enumerate([(number, False) for number in ENDING_SIGNALS] +
+                                                [(number, True) for number in IGNORED_SIGNALS]):
+            name = signal_name(number)
+            with self.subTest(signal=name, ignored=ignored):
+                try:
+                    self.signal_row(row, number, ignored)
+                except BaseException:
+                    # A terminal left in the editor's mode would fail the rows after: they get
+                    # a fresh one.
+                    self.pane.close()
+                    self.pane = Pane(GAME)
+                    self.addCleanup(self.pane.close)
+                    raise
+
+    def signal_row(self, row, number, ignored):
+        pane = self.pane
+        name = signal_name(number)
+        status = 0 if ignored else 128 + number
+        # The echoes and files are named by the row, so that each is told from those before.
+        echo = f"{row}{name}"
+        ignore = f"trap '' {number}; " if ignored else ""
+        before, after = f"modes-before-{row}", f"modes-after-{row}"
+        inner = (f'ulimit -c 0; {ignore}stty -a >{before}; ./quorvantix; echo "inner{echo}=$?"; '
+                 f'stty -a >{after}')
+        pane.type(f"sh -c {shlex.quote(inner)}; echo \"outer{echo}=$?\"")
+        pane.press("Enter")
+        pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+        pane.type("mk")
+        pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
+        os.kill(game_pid(pane), number)
+        if ignored:
+            # Still playing: the line is carried out, and quit ends the game.
+            pane.type("t")
             pane.press("Enter")
             pane.wait_for_line(START_PROMPT, len(START_PROMPT))
-            pane.type("mk")
-            pane.wait_for_line(START_PROMPT + "mk", len(START_PROMPT) + 2)
-            os.kill(game_pid(pane), getattr(signal, "SIG" + name))
-            if status is None:
-                # Still playing: the line is carried out, and quit ends the game.
-                pane.type("t")
-                pane.press("Enter")
-                pane.wait_for_line(START_PROMPT, len(START_PROMPT))
-                lines = pane.everything()
-                at = max(i for i, line in enumerate(lines) if line == START_PROMPT + "mkt")
-                if "Fuel :7.0      Holdspace :20t" not in lines[at:]:
-                    pane.fail(f"the game did not go on after the ignored SIG{name}: 'mkt' "
-                              "showed no market")
-                pane.type("q")
-                pane.press("Enter")
-                status = 0
-            pane.wait(f"the wrapper's echo 'outer{echo}=0' and the shell's prompt after it",
-                      lambda: any(line == f"outer{echo}=0" for line in pane.visible()) and
-                      pane.cursor_line() == "$")
             lines = pane.everything()
-            # The game's line is left as it was: the echo may follow it on the same line.
-            if not any(line.endswith(f"inner{echo}={status}") for line in lines):
-                pane.fail(f"the wrapper did not go on to echo 'inner{echo}={status}' "
-                          f"({'quit' if ignore else f'death by SIG{name}'})")
-            modes = terminal_modes(pane, f"inner{echo}=")
-            for mode in ("icanon", "echo", "isig", "icrnl", "opost"):
-                if mode not in modes:
-                    pane.fail(f"the terminal is left without {mode!r} after the game "
-                              f"{'quit after an ignored' if ignore else 'was killed by'} "
-                              f"SIG{name}: {sorted(modes)}")
+            at = max(i for i, line in enumerate(lines) if line == START_PROMPT + "mkt")
+            if "Fuel :7.0      Holdspace :20t" not in lines[at:]:
+                pane.fail(f"the game did not go on after the ignored {name}: 'mkt' showed no "
+                          "market")
+            pane.type("q")
+            pane.press("Enter")
+        pane.wait(f"the wrapper's echo 'outer{echo}=0' and the shell's prompt after it",
+                  lambda: any(line == f"outer{echo}=0" for line in pane.visible()) and
+                  pane.cursor_line() == "$")
+        lines = pane.everything()
+        # The game's line is left as it was: the echo may follow it on the same line.
+        if not any(line.endswith(f"inner{echo}={status}") for line in lines):
+            pane.fail(f"the wrapper did not go on to echo 'inner{echo}={status}' "
+                      f"({'quit' if ignored else f'death by {name}'})")
+        with open(os.path.join(pane.dir, before)) as f:
+            was = f.read()
+        with open(os.path.join(pane.dir, after)) as f:
+            now = f.read()
+        if now != was:
+            words = [set(modes.replace(";", " ").split()) for modes in (was, now)]
+            raise CheckFailed(f"`stty -a` differs after the game "
+                              f"{'quit after an ignored' if ignored else 'was killed by'} {name}: "
+                              f"{sorted(words[0] - words[1])} before, "
+                              f"{sorted(words[1] - words[0])} after")
+
+    def test_ctrl_c_ends_the_game_as_quit_does(self):
+        # While a line is read, Ctrl-C is a key: the game ends with status 0 and the terminal as
+        # it found it, the line typed left on the screen and ended below its last row (here
+        # also with the cursor at its start, in a window so narrow that the line takes two
+        # rows). Ctrl-\ is still a signal, which ends the game by SIGQUIT.
+        for row, (width, keys, status) in enumerate(((WIDTH, ["C-c"], 0),
+                                                     (15, ["C-a", "C-c"], 0),
+                                                     (WIDTH, ["C-\\"], 128 + signal.SIGQUIT))):
+            with self.subTest(width=width, keys=keys):
+                pane = Pane(GAME)
+                self.addCleanup(pane.close)
+                if width != WIDTH:
+                    pane.resize(width)
+                # Typed at the pane's shell, which has a process group of its own: Ctrl-\ goes
+                # to the game's.
+                pane.type(f'ulimit -c 0; stty -a >before; ./quorvantix; echo "status{row}=$?"; '
+                          'stty -a >after')
+                pane.press("Enter")
+                pane.wait("the game's first prompt", lambda: pane.joined()[-1:] == [START_PROMPT])
+                pane.type("jump lee")
+                pane.wait("the line typed",
+                          lambda: pane.joined()[-1:] == [START_PROMPT + "jump lee"])
+                # The key once the editor reads Ctrl-C as a key.
+                pane.wait("the terminal's intr key taken off", lambda: "intr = <undef>;" in
+                          pane.stty())
+                pane.press(*keys)
+                pane.wait(f"'status{row}=' and the shell's prompt",
+                          lambda: pane.cursor_line() == "$" and
+                          any(line.startswith(f"status{row}=") for line in pane.joined()))
+                lines = pane.joined()
+                at = lines.index(next(line for line in lines if line.startswith(f"status{row}=")))
+                if lines[at] != f"status{row}={status}":
+                    pane.fail(f"{keys} ended the game with {lines[at]!r}, not status {status}")
+                if status == 0 and lines[at - 1] != START_PROMPT + "jump lee":
+                    pane.fail(f"the line before the status reads {lines[at - 1]!r}, not the line "
+                              "typed, whole")
+                with open(os.path.join(pane.dir, "before")) as f:
+                    was = f.read()
+                with open(os.path.join(pane.dir, "after")) as f:
+                    now = f.read()
+                if now != was:
+                    pane.fail(f"`stty -a` differs after {keys}:\n  before: {was!r}\n"
+                              f"  after:  {now!r}")
 
     def test_a_terminal_that_goes_away_ends_the_game(self):
         pane = self.pane
@@ -788,6 +981,120 @@ class Terminal(unittest.TestCase):
         pane.press("Enter")
         pane.wait("the game to end with 'status=0' and the shell's prompt",
                   lambda: pane.cursor_line() == "$" and "status=0" in pane.everything())
+
+    def test_a_full_line_takes_no_more(self):
+        pane = self.pane
+        pane.start_game()
+        refused = "Line too long (19 characters at most)"
+        # The editor holds twenty characters, the longest line and one more: what is typed past
+        # them is not shown, and the line is refused at Enter; made shorter than twenty, the
+        # line shown is the line carried out. The keys, the line they leave, and the cash after
+        # Enter (None: refused, as the same bytes on a pipe are).
+        rows = [
+            ([("type", "cash 12345.678901234567")], "cash 12345.678901234", None),
+            ([("type", "cash 1" + "2" * 2000)], "cash 1" + "2" * 14, None),
+            ([("type", "cash 12345.678901234567"), ("press", "BSpace")], "cash 12345.67890123",
+             "Cash :12445.6>"),
+            # A return typed as a character fills the line; a key after it is counted: on a
+            # pipe "cash 12345.67890123\r9" is too long.
+            ([("type", "cash 12345.67890123"), ("press", "C-v"), ("press", "C-m"),
+              ("type", "9")], "cash 12345.67890123^M", None),
+            # What was dropped is forgotten once the line is shorter than twenty: the return
+            # then fills it again, and ends the line as on a pipe.
+            ([("type", "cash 12345.678901234567"), ("press", "BSpace"), ("press", "C-v"),
+              ("press", "C-m")], "cash 12345.67890123^M", "Cash :24791.2>"),
+            # A line made longer by a yank is cut back to twenty characters.
+            ([("type", "cash 1234567"), ("press", "C-a"), ("press", "C-k"), ("press", "C-y"),
+              ("press", "C-y")], "cash 1234567cash 123", None),
+            ([("type", "cash 1234567"), ("press", "C-a"), ("press", "C-k"), ("press", "C-y"),
+              ("press", "C-y"), ("press", "C-u"), ("type", "cash 1")], "cash 1",
+             "Cash :24792.2>"),
+        ]
+        for keys, shown, cash in rows:
+            with self.subTest(shown=shown[:30]):
+                prompt = pane.cursor_line()
+                for how, what in keys:
+                    if how == "type":
+                        pane.type(what)
+                    else:
+                        pane.press(what)
+                    if what == "C-v":
+                        # The next key once the editor waits for it to take as it is.
+                        pane.wait("the editor's quote mode after Ctrl-V",
+                                  lambda: "-icrnl" in pane.modes())
+                pane.wait_for_line(prompt + shown, len(prompt + shown) % WIDTH)
+                pane.press("Enter")
+                after = cash if cash is not None else prompt
+                pane.wait(f"the prompt {after!r} after Enter",
+                          lambda: pane.cursor_line() == after and
+                          pane.everything()[-3:-1] in (["", ""], [refused, ""]))
+                lines = pane.everything()
+                answer = lines[max(i for i, line in enumerate(lines) if line == prompt + shown) + 2]
+                if (answer == refused) != (cash is None):
+                    pane.fail(f"{shown!r} was {'refused' if answer == refused else 'carried out'}")
+
+
+class OwnTerminal(unittest.TestCase):
+    """The game on a pseudo-terminal of the test's own (Pty)."""
+
+    @classmethod
+    def setUpClass(cls):
+        skip_unless_lines_are_edited()
+
+    def start(self, argv=None, cwd=None):
+        game = Pty(argv or [GAME], cwd)
+        self.addCleanup(game.close)
+        return game
+
+    def test_ctrl_c_under_make_leaves_make_silent(self):
+        # make runs the game as `make play` does, in make's own process group, so a SIGINT from
+        # the terminal would reach make too, and make would report the game's death. Read as a
+        # key, Ctrl-C ends the game with status 0, and make ends with it, saying nothing.
+        make = shutil.which("make")
+        if make is None:
+            self.skipTest("make not found")
+        folder = tempfile.mkdtemp(prefix="qv-make-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        with open(os.path.join(folder, "Makefile"), "w") as makefile:
+            makefile.write(f"SHELL := /bin/bash\n.SHELLFLAGS := -o pipefail -c\n"
+                           f"play:\n\t@{shlex.quote(GAME)}\n")
+        game = self.start([make, "--no-print-directory", "play"], cwd=folder)
+        game.pump(until=START_PROMPT.encode())
+        deadline = time.monotonic() + WAIT
+        while termios.tcgetattr(game.fd)[6][termios.VINTR] != b"\0":
+            if time.monotonic() > deadline:
+                raise CheckFailed("the editor never took the intr key off the terminal")
+            time.sleep(POLL)
+        since = len(game.output)
+        game.pump(b"mk\x03")
+        status = game.wait()
+        shown = bytes(game.output[since:])
+        if (status, shown) != (0, b"mk\r\n"):
+            raise CheckFailed(f"Ctrl-C under make: make ended with status {status} after "
+                              f"{shown!r}, not 0 after b'mk\\r\\n'")
+
+    def test_a_line_of_ten_megabytes_is_refused_in_little_memory(self):
+        game = self.start()
+        game.pump(until=START_PROMPT.encode())
+        line = "cash 1" + "9" * 10_000_000
+        # The answer on a pipe: what follows the first prompt.
+        answer = piped(GAME, line + "\n").split(START_PROMPT)[1]
+        if "Line too long (19 characters at most)" not in answer:
+            raise CheckFailed(f"on a pipe the line is answered {answer!r}")
+        since = len(game.output)
+        game.pump(line.encode() + b"\r", until=b"\n" + START_PROMPT.encode(), since=since,
+                  seconds=60)
+        peak = game.peak_kib()
+        if peak >= 8 * 1024:
+            raise CheckFailed(f"the game held {peak} KiB at its peak (VmHWM), over 8 MiB")
+        # The line's first twenty characters shown, then the pipe's answer, line by line.
+        wanted = (line[:20] + "\r\n" + answer.replace("\n", "\r\n") + START_PROMPT).encode()
+        if bytes(game.output[since:]) != wanted:
+            raise CheckFailed(f"after the prompt the terminal shows "
+                              f"{bytes(game.output[since:since + 200])!r}, not {wanted!r}")
+        game.pump(b"quit\r")
+        if game.wait() != 0:
+            raise CheckFailed(f"quit after the refusal ended the game with status {game.status}")
 
 
 def main():
