@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Plays the game in a real terminal: a detached tmux pane running a plain shell, typed at with
 send-keys and read back with capture-pane.
-Usage: terminal_test.py --game FILE [--line-editing] [TEST...]
+Usage: terminal_test.py --game FILE [--line-editing] [--sanitized] [TEST...]
 
 Each test starts a tmux server of its own (its own socket, in a scratch directory that is
 also the shell's HOME, so no ~/.editrc is read), waits for the text it expects by polling the
 screen, and kills that server when it is done. Exits 0 when the tests pass, 1 when one fails,
 and 77 (skipped) when tmux or the game is missing or the game was built without line editing.
 --line-editing says that the build has line editing (CMake passes it when it found libedit):
-then only a missing libedit2 skips, and a game that does not edit lines fails."""
+then only a missing libedit2 skips, and a game that does not edit lines fails. --sanitized says
+that the game was built with the sanitizers, whose own memory a bound on the game's must leave
+out."""
 import argparse
 import ctypes
 import fcntl
@@ -66,6 +68,7 @@ def signal_name(number):
 # The game's program, and whether the build says it edits lines: from the command line.
 GAME = ""
 LINE_EDITING = False
+SANITIZED = False
 PANES = []  # the panes open now, closed when the run is stopped from outside
 
 
@@ -1076,6 +1079,7 @@ class OwnTerminal(unittest.TestCase):
     def test_a_line_of_ten_megabytes_is_refused_in_little_memory(self):
         game = self.start()
         game.pump(until=START_PROMPT.encode())
+        before = game.peak_kib()
         line = "cash 1" + "9" * 10_000_000
         # The answer on a pipe: what follows the first prompt.
         answer = piped(GAME, line + "\n").split(START_PROMPT)[1]
@@ -1085,8 +1089,11 @@ class OwnTerminal(unittest.TestCase):
         game.pump(line.encode() + b"\r", until=b"\n" + START_PROMPT.encode(), since=since,
                   seconds=60)
         peak = game.peak_kib()
-        if peak >= 8 * 1024:
-            raise CheckFailed(f"the game held {peak} KiB at its peak (VmHWM), over 8 MiB")
+        # The sanitizers' shadow memory is theirs, not the game's: there the line may add no more
+        # than the bound itself.
+        if (peak - before if SANITIZED else peak) >= 8 * 1024:
+            raise CheckFailed(f"the game held {peak} KiB at its peak (VmHWM), {before} KiB before "
+                              f"the line: over 8 MiB")
         # The line's first twenty characters shown, then the pipe's answer, line by line.
         wanted = (line[:20] + "\r\n" + answer.replace("\n", "\r\n") + START_PROMPT).encode()
         if bytes(game.output[since:]) != wanted:
@@ -1098,13 +1105,16 @@ class OwnTerminal(unittest.TestCase):
 
 
 def main():
-    global GAME, LINE_EDITING
+    global GAME, LINE_EDITING, SANITIZED
     parser = argparse.ArgumentParser(description="The game in a real terminal (tmux).")
     parser.add_argument("--game", required=True, help="the game's program")
     parser.add_argument("--line-editing", action="store_true",
                         help="the build has line editing: a game that does not edit lines fails")
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the game has the sanitizers: memory is bounded by its growth")
     options, tests = parser.parse_known_args()
     GAME, LINE_EDITING = os.path.abspath(options.game), options.line_editing
+    SANITIZED = options.sanitized
 
     def clean_up(signum, frame):
         for pane in list(PANES):
