@@ -13,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -20,8 +21,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "advisor.h"
 #include "io/output.h"
 #include "shell/completion.h"
 #include "shell/game.h"
@@ -235,6 +238,14 @@ unsigned char quote_key = 0;  // the terminal's own quote key (lnext), besides C
 bool completed = false;       // the key gone to libedit last was a Tab, between keys
 int held = -1;                // a key read and held back while the line is taken
 
+// The advisor while the editor runs, what a player asked of it by its keys, and the game's
+// output, which it is shown on. What was asked is done between keys (see between_keys).
+Advisor* advisor = nullptr;
+Output* shown_on = nullptr;
+enum class Asked : std::uint8_t { Nothing, Plan, NextLine, Made };
+Asked asked = Asked::Nothing;
+std::string made;  // the plan made, or why none was, to show once it is Made
+
 // Ctrl-C (the terminal's intr key) is read as a key while a line is read, and ends the game as
 // quit does: a program that started the game in its own process group and waits for it, as
 // make's `play` does, then gets no SIGINT and has nothing to say. Ctrl-\ and Ctrl-Z stay
@@ -258,6 +269,7 @@ void take_intr_key() {
 }
 
 constexpr unsigned char TAB = 0x09;
+constexpr unsigned char CTRL_E = 0x05;
 constexpr unsigned char CTRL_R = 0x12;
 constexpr unsigned char CTRL_V = 0x16;
 
@@ -342,6 +354,56 @@ void clear_the_line(int columns) {
     show("\x1b[J");
 }
 
+int columns_now() {
+    winsize size{};
+    return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 2 ? size.ws_col : 80;
+}
+
+// Shows `text` on the rows below the line being edited, then the prompt and the line again
+// under it, as they were, with the cursor where it was: as libedit shows the choices of a Tab.
+void show_below(const std::string& text) {
+    const int columns = columns_now();
+    const char* line = *edit->rl_line_buffer;
+    const int rows_after =
+        cursor_row(prompt_shown, line, static_cast<int>(std::strlen(line)), columns) -
+        cursor_row(prompt_shown, line, *edit->rl_point, columns);
+    for (int row = 0; row <= rows_after; ++row)
+        shown_on->write("\r\n");
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        shown_on->write(std::string_view(text).substr(at, end - at));
+        shown_on->write("\r\n");
+        at = end + 1;
+    }
+    shown_on->flush();
+    edit->rl_forced_update_display();
+}
+
+// What the advisor's keys asked for, or the plan that was asked for and is now made.
+void do_what_was_asked() {
+    const Asked what = std::exchange(asked, Asked::Nothing);
+    if (what == Asked::Plan) {
+        show_below(advisor->asked(*playing));
+    } else if (what == Asked::Made) {
+        show_below(made);
+        made.clear();
+    } else {
+        std::string note;
+        const std::optional<std::string> next = advisor->next_line(note);
+        if (!next) {
+            show_below(note);
+            return;
+        }
+        // The line typed so far gives way to the plan's, drawn from the line's first row;
+        // then the cursor goes to its end, as Ctrl-E takes it there.
+        clear_the_line(columns_now());
+        edit->rl_replace_line(next->c_str(), 0);
+        edit->rl_forced_update_display();
+        line_measured = false;
+        held = CTRL_E;
+    }
+}
+
 // Run by libedit for EDITOR_KEY. The line's length is taken; a line that a key made longer
 // than full (a yank, a completion) is cut back to full, the rest counted as dropped, and
 // drawn again. After a stop, the shell has ended the line the game was stopped on and may
@@ -387,6 +449,7 @@ int between_keys(int, int) {
         edit->rl_resize_terminal();
         edit->rl_forced_update_display();
     }
+    if (asked != Asked::Nothing && tcgetpgrp(STDIN_FILENO) == getpgrp()) do_what_was_asked();
     return 0;
 }
 
@@ -419,17 +482,20 @@ std::size_t unread_at = 0;
 std::size_t unread_end = 0;
 
 constexpr int INTERRUPTED = -2;  // by a noted signal, or a read that would have waited
+constexpr int PLAN_CAME = -3;    // the advisor's plan, or more of it, came before a key
 
 // The next byte from the terminal, `many` at a time when it may read ahead; -1 when reading
-// fails (read_failure says why). The noted signals are let in while it waits and reads.
+// fails (read_failure says why). The noted signals are let in while it waits and reads. The
+// advisor's plan is waited for along with it, while one is being made.
 int next_byte(bool many) {
     if (unread_at < unread_end) return unread[unread_at++];
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    if (ppoll(&in, 1, nullptr, &while_waiting) < 0) {
+    pollfd in[2] = {{STDIN_FILENO, POLLIN, 0}, {advisor->waiting_on(), POLLIN, 0}};
+    if (ppoll(in, in[1].fd < 0 ? 1 : 2, nullptr, &while_waiting) < 0) {
         if (errno == EINTR) return INTERRUPTED;
         read_failure = errno;
         return -1;
     }
+    if (in[0].revents == 0) return PLAN_CAME;
     sigprocmask(SIG_SETMASK, &while_waiting, nullptr);
     const ssize_t n = read(STDIN_FILENO, unread, many ? sizeof unread : 1);
     const int why = errno;
@@ -461,7 +527,10 @@ int next_key(FILE*) {
         const bool between = sequence == Sequence::None && !quoting && searching == 0;
         if (intr_to_take) take_intr_key();
         if (held < 0 && unread_at == unread_end) let_in_noted_signals();
-        if (between && (continued != 0 || resized != 0)) return EDITOR_KEY;
+        // What the advisor was asked waits while the game is in the background, where it may
+        // not draw: the SIGCONT of `fg` then takes it up.
+        const bool advice_due = asked != Asked::Nothing && tcgetpgrp(STDIN_FILENO) == getpgrp();
+        if (between && (continued != 0 || resized != 0 || advice_due)) return EDITOR_KEY;
         // The line is taken before the next key is read; after a Tab, once the next key is
         // read, so that a second Tab follows the first straight away: only then does libedit
         // list the choices.
@@ -469,6 +538,13 @@ int next_key(FILE*) {
         const bool full = between && line_measured && line_length >= LINE_MOST;
         const int got = held >= 0 ? std::exchange(held, -1) : next_byte(full);
         if (got == INTERRUPTED) continue;
+        if (got == PLAN_CAME) {
+            if (std::optional<std::string> plan = advisor->take_up()) {
+                made = std::move(*plan);
+                asked = Asked::Made;
+            }
+            continue;
+        }
         if (got < 0) return -1;
         const auto byte = static_cast<unsigned char>(got);
         if (byte >= 0x80) continue;
@@ -489,6 +565,10 @@ int next_key(FILE*) {
         }
         if (swallow_quoted) {
             swallow_quoted = false;
+            continue;
+        }
+        if (between && (byte == ADVICE_KEY || byte == NEXT_LINE_KEY)) {
+            asked = byte == ADVICE_KEY ? Asked::Plan : Asked::NextLine;
             continue;
         }
         if (full && (inserts(byte) || quotes(byte))) {
@@ -543,9 +623,12 @@ void put_back(int signal_number) {
 
 class LineEditor final : public LineSource {
   public:
-    LineEditor(const Libedit& library, const Game& game, Output& out) : out_(out) {
+    LineEditor(const Libedit& library, const Game& game, Output& out, const AdviceShape& advice)
+        : out_(out), advisor_(advice) {
         edit = &library;
         playing = &game;
+        advisor = &advisor_;
+        shown_on = &out;
         *edit->rl_catch_signals = 0;
         *edit->rl_catch_sigwinch = 0;
         *edit->rl_readline_name = "quorvantix";
@@ -576,6 +659,8 @@ class LineEditor final : public LineSource {
         sigprocmask(SIG_SETMASK, &before_editing_mask, nullptr);
         edit->clear_history();
         playing = nullptr;
+        advisor = nullptr;
+        shown_on = nullptr;
     }
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;
@@ -635,13 +720,21 @@ class LineEditor final : public LineSource {
         std::free(typed);
         // The characters dropped count, as the piped reader counts a line's bytes past what it
         // keeps, unless the line ended shorter than full (a line of the history found).
-        return finish_line(line, length + (length < LINE_MOST ? 0 : dropped), true);
+        const LineStatus status =
+            finish_line(line, length + (length < LINE_MOST ? 0 : dropped), true);
+        advisor_.sent(status == LineStatus::Line ? line : nullptr);
+        if (!advisor_.active()) {
+            asked = Asked::Nothing;  // a plan dropped is never shown
+            made.clear();
+        }
+        return status;
     }
     int error() const override { return error_; }
 
   private:
     static constexpr std::size_t PROMPT_MOST = 64;  // "Cash :" and any cash there can be
     Output& out_;
+    Advisor advisor_;
     int error_ = 0;
 };
 
@@ -653,9 +746,9 @@ bool line_editing_available() {
     return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 && open_libedit() != nullptr;
 }
 
-LineEditing::LineEditing(const Game& game, Output& out) {
+LineEditing::LineEditing(const Game& game, Output& out, const AdviceShape& advice) {
     if (!line_editing_available()) return;
-    source_ = &the_editor.emplace(*open_libedit(), game, out);
+    source_ = &the_editor.emplace(*open_libedit(), game, out, advice);
 }
 
 LineEditing::~LineEditing() {
@@ -668,7 +761,7 @@ bool line_editing_available() {
     return false;
 }
 
-LineEditing::LineEditing(const Game&, Output&) {}
+LineEditing::LineEditing(const Game&, Output&, const AdviceShape&) {}
 
 LineEditing::~LineEditing() = default;
 

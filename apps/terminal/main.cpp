@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "io/output.h"
 #include "line_editor.h"
 #include "lines/lines_file.h"
+#include "planner/run/run.h"
 #include "shell/game.h"
 #include "shell/new_game.h"
 #include "shell/prompt_loop.h"
@@ -24,8 +26,11 @@
 namespace {
 
 constexpr char USAGE[] =
-    "Usage: quorvantix [-h|--help] [-V|--version] [--resume FILE] [--record FILE]\n";
+    "Usage: quorvantix [-h|--help] [-V|--version] [--resume FILE] [--record FILE]\n"
+    "                  [--advise-stops N] [--advise-detours N]\n";
 
+// The help, with the advisor's keys and its numbers as the planner has them: its stops
+// (least, most, default), its most detours and its default detours for the default stops.
 constexpr char HELP[] =
     "Quorvantix, a space-trading game for the console: trade 17 goods between the star\n"
     "systems of eight galaxies, travel by jump, sneak and galactic hyperspace.\n"
@@ -36,11 +41,19 @@ constexpr char HELP[] =
     "\n"
     "A game is all its lines: kept in a file, they are a saved game.\n"
     "\n"
-    "  -h, --help       show this text and exit\n"
-    "  -V, --version    show the version and exit\n"
-    "  --record FILE    add each line played to FILE as it is played (FILE new or\n"
-    "                   empty, or the one resumed, whose game then goes on in it)\n"
-    "  --resume FILE    play the lines in FILE unseen, then go on where they leave off\n"
+    "At a terminal, %s shows below the line the best run from the game as it stands\n"
+    "(its stops, its cash at the end, its lines), and %s puts its next line into the\n"
+    "line, for Enter to send.\n"
+    "\n"
+    "  -h, --help           show this text and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "  --record FILE        add each line played to FILE as it is played (FILE new or\n"
+    "                       empty, or the one resumed, whose game then goes on in it)\n"
+    "  --resume FILE        play the lines in FILE unseen, then go on where they leave\n"
+    "                       off\n"
+    "  --advise-stops N     the stops of the best run, %u to %u (default %u)\n"
+    "  --advise-detours N   each of its legs by its fewest hops or up to N more, 0 to %u\n"
+    "                       (default: %u for %u stops, as the trade planner has it)\n"
     "\n"
     "The manual: man 6 quorvantix\n";
 
@@ -58,14 +71,23 @@ int refuse(const std::string& why) {
 
 // The exit status when the options are the whole answer, or none when the game is to run.
 // The first option decides: '--help --version' is the help, '--bogus --help' a refusal.
-std::optional<int> answer_options(int argc, char** argv, Keeping& keeping) {
+std::optional<int> answer_options(int argc, char** argv, Keeping& keeping, AdviceShape& advice) {
     // Apart from the letters, so that '--help=x' is named whole and not as '-h'.
-    enum : int { HELP_LONG = LONG_ONLY, VERSION_LONG, RECORD, RESUME };
+    enum : int {
+        HELP_LONG = LONG_ONLY,
+        VERSION_LONG,
+        RECORD,
+        RESUME,
+        ADVISE_STOPS,
+        ADVISE_DETOURS
+    };
     const option options[] = {
         {"help", no_argument, nullptr, HELP_LONG},
         {"version", no_argument, nullptr, VERSION_LONG},
         {"record", required_argument, nullptr, RECORD},
         {"resume", required_argument, nullptr, RESUME},
+        {"advise-stops", required_argument, nullptr, ADVISE_STOPS},
+        {"advise-detours", required_argument, nullptr, ADVISE_DETOURS},
         {nullptr, 0, nullptr, 0},
     };
     OptionScan scan(argc, argv, ":hV", options);
@@ -74,7 +96,9 @@ std::optional<int> answer_options(int argc, char** argv, Keeping& keeping) {
         if (option == -1) break;
         if (option == 'h' || option == HELP_LONG) {
             std::fputs(USAGE, stdout);
-            std::fputs(HELP, stdout);
+            std::printf(HELP, ADVICE_KEY_NAME, NEXT_LINE_KEY_NAME, unsigned{LEAST_STOPS},
+                        unsigned{MOST_STOPS}, unsigned{DEFAULT_STOPS}, unsigned{MOST_DETOURS},
+                        unsigned{DEFAULT_DETOURS[DEFAULT_STOPS]}, unsigned{DEFAULT_STOPS});
             return answered("quorvantix");
         }
         if (option == 'V' || option == VERSION_LONG) {
@@ -89,7 +113,22 @@ std::optional<int> answer_options(int argc, char** argv, Keeping& keeping) {
             (option == RECORD ? keeping.record : keeping.resume) = optarg;
             continue;
         }
-        if (option == ':') return refuse("'" + scan.lacking() + "' needs a file");
+        if (option == ADVISE_STOPS || option == ADVISE_DETOURS) {
+            const bool stops = option == ADVISE_STOPS;
+            const std::uint16_t least = stops ? LEAST_STOPS : 0;
+            const std::uint16_t most = stops ? MOST_STOPS : MOST_DETOURS;
+            const std::optional<std::uint64_t> n = whole_argument(optarg, most);
+            if (!n || *n < least)
+                return refuse(std::string(stops ? "advise-stops" : "advise-detours") + " '" +
+                              shown(optarg) + "' is not " + std::to_string(least) + " to " +
+                              std::to_string(most));
+            (stops ? advice.stops : advice.detours.emplace()) = static_cast<std::uint16_t>(*n);
+            continue;
+        }
+        if (option == ':')
+            return refuse(
+                "'" + scan.lacking() + "' needs " +
+                (optopt == ADVISE_STOPS || optopt == ADVISE_DETOURS ? "a number" : "a file"));
         return refuse("unrecognised argument '" + scan.refused() + "'");
     }
     if (const std::optional<std::string> stray = scan.stray())
@@ -181,7 +220,9 @@ std::optional<int> start_game(const Keeping& keeping, Game& game, Output& out, i
 
 int main(int argc, char** argv) {
     Keeping keeping;
-    if (const std::optional<int> status = answer_options(argc, argv, keeping)) return *status;
+    AdviceShape advice{DEFAULT_STOPS, std::nullopt};
+    if (const std::optional<int> status = answer_options(argc, argv, keeping, advice))
+        return *status;
 
     // Asked first: a terminal that has hung up no longer says it is one.
     const bool at_terminal = isatty(STDIN_FILENO) == 1;
@@ -196,7 +237,7 @@ int main(int argc, char** argv) {
     Recorder recorder(record);
     FdSource input(STDIN_FILENO);
     LineReader reader(input, out);
-    const LineEditing editing(game, out);
+    const LineEditing editing(game, out, advice);
     LineSource& lines = editing.source() != nullptr ? *editing.source() : reader;
     switch (run_game(game, lines, out, record >= 0 ? &recorder : nullptr)) {
         case RunEnd::Played:

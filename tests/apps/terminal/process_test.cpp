@@ -43,7 +43,8 @@ TEST(WholeGame, QuitAndTheEndOfInputBothEndWithZero) {
 
 // The usage and help as the game words them.
 const std::string USAGE =
-    "Usage: quorvantix [-h|--help] [-V|--version] [--resume FILE] [--record FILE]\n";
+    "Usage: quorvantix [-h|--help] [-V|--version] [--resume FILE] [--record FILE]\n"
+    "                  [--advise-stops N] [--advise-detours N]\n";
 const std::string HELP =
     USAGE +
     "Quorvantix, a space-trading game for the console: trade 17 goods between the star\n"
@@ -55,11 +56,19 @@ const std::string HELP =
     "\n"
     "A game is all its lines: kept in a file, they are a saved game.\n"
     "\n"
-    "  -h, --help       show this text and exit\n"
-    "  -V, --version    show the version and exit\n"
-    "  --record FILE    add each line played to FILE as it is played (FILE new or\n"
-    "                   empty, or the one resumed, whose game then goes on in it)\n"
-    "  --resume FILE    play the lines in FILE unseen, then go on where they leave off\n"
+    "At a terminal, Ctrl-G shows below the line the best run from the game as it stands\n"
+    "(its stops, its cash at the end, its lines), and Ctrl-O puts its next line into the\n"
+    "line, for Enter to send.\n"
+    "\n"
+    "  -h, --help           show this text and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "  --record FILE        add each line played to FILE as it is played (FILE new or\n"
+    "                       empty, or the one resumed, whose game then goes on in it)\n"
+    "  --resume FILE        play the lines in FILE unseen, then go on where they leave\n"
+    "                       off\n"
+    "  --advise-stops N     the stops of the best run, 1 to 8 (default 3)\n"
+    "  --advise-detours N   each of its legs by its fewest hops or up to N more, 0 to 40\n"
+    "                       (default: 20 for 3 stops, as the trade planner has it)\n"
     "\n"
     "The manual: man 6 quorvantix\n";
 const std::string VERSION = "quorvantix 1.5.0\n";
@@ -179,6 +188,44 @@ TEST(Options, TheLettersAnswerAsTheWordsDo) {
             EXPECT_EQ(r.exit_status, c.status);
             EXPECT_EQ(r.out, c.out);
             EXPECT_EQ(r.err, c.err);
+        }
+    }
+}
+
+// The advisor's options: a number in range is taken, and a game on a pipe plays as without
+// it (the advisor is at a terminal only); anything else is refused with status 2.
+TEST(Options, TheAdvisorsStopsAndDetours) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string refusal;  // empty: taken
+    } cases[] = {
+        {{"--advise-stops", "1"}, ""},
+        {{"--advise-stops=8", "--advise-detours", "40"}, ""},
+        {{"--advise-detours=0"}, ""},
+        {{"--advise-stops", "0"}, "advise-stops '0' is not 1 to 8"},
+        {{"--advise-stops", "9"}, "advise-stops '9' is not 1 to 8"},
+        {{"--advise-stops=+1"}, "advise-stops '+1' is not 1 to 8"},
+        {{"--advise-stops", "3x"}, "advise-stops '3x' is not 1 to 8"},
+        {{"--advise-detours", "41"}, "advise-detours '41' is not 0 to 40"},
+        {{"--advise-detours", "-0"}, "advise-detours '-0' is not 0 to 40"},
+        {{"--advise-detours", "\x1b[31m"}, "advise-detours '\\e[31m' is not 0 to 40"},
+        {{"--advise-stops"}, "'--advise-stops' needs a number"},
+    };
+    const std::string script = "b fo 2\nj zaonce\nmkt\n";
+    const RunResult plain = run_game(script);
+    for (const auto& c : cases) {
+        RunOptions options;
+        options.arguments = c.arguments;
+        SCOPED_TRACE(joined(c.arguments));
+        const RunResult r = run_game(script, options);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(r.exit_status, 0);
+            EXPECT_EQ(r.out, plain.out);
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.exit_status, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "quorvantix: " + c.refusal + "\n" + USAGE);
         }
     }
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays the game in a real terminal: a detached tmux pane running a plain shell, typed at with
 send-keys and read back with capture-pane.
-Usage: terminal_test.py --game FILE [--line-editing] [--sanitized] [TEST...]
+Usage: terminal_test.py --game FILE [--line-editing] [--sanitized] [--atlas FILE] [TEST...]
 
 Each test starts a tmux server of its own (its own socket, in a scratch directory that is
 also the shell's HOME, so no ~/.editrc is read), waits for the text it expects by polling the
@@ -13,7 +13,9 @@ that the game was built with the sanitizers, whose own memory a bound on the gam
 out."""
 import argparse
 import ctypes
+import errno
 import fcntl
+import json
 import os
 import pty
 import re
@@ -42,6 +44,13 @@ PROMPT = re.compile(r"Cash :-?[0-9]+\.[0-9]>")
 WELCOME = "Welcome to Quorvantix 1.4."
 HELP_FIRST = "Commands are:"
 HELP_LAST = "Abbreviations allowed eg. b fo 5 = Buy Food 5, m= Mkt"
+# The advisor's keys, and what it shows of a plan.
+ADVICE_KEY, NEXT_LINE_KEY = "C-g", "C-o"
+BEST_RUN = re.compile(r"The best run from here, ([0-9]+) stops?: ([A-Z, ]+); it ends on "
+                      r"(-?[0-9]+\.[0-9]) credits\.")
+TO_GO = re.compile(r"([0-9]+) lines? to go: ")
+PLANNING = "Planning the best run from here ("
+NO_PLAN = "No plan to follow: Ctrl-G plans the best run from here."
 # What a key that the editor did not understand leaves behind: the escape drawn as "^[", or the
 # rest of a cursor key's sequence drawn as text.
 DEBRIS = ("^[", "\x1b", "[A", "[B", "[C", "[D", "[H", "[F", "OA", "OB", "OC", "OD", "OH", "OF",
@@ -69,6 +78,7 @@ def signal_name(number):
 GAME = ""
 LINE_EDITING = False
 SANITIZED = False
+ATLAS = None
 PANES = []  # the panes open now, closed when the run is stopped from outside
 
 
@@ -373,6 +383,48 @@ def game_state(pid):
     """The state letter of process `pid` as /proc shows it: S sleeping, T stopped..."""
     with open(f"/proc/{pid}/stat") as stat:
         return stat.read().rsplit(")", 1)[1].split()[0]
+
+
+def game_children(pid):
+    """The processes the game has started and not yet waited for."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as children:
+            return [int(child) for child in children.read().split()]
+    except OSError:
+        return []
+
+
+def holds_open(pid, path):
+    """Whether process `pid` has the file at `path` open."""
+    try:
+        return any(os.readlink(f"/proc/{pid}/fd/{fd}") == path
+                   for fd in os.listdir(f"/proc/{pid}/fd"))
+    except OSError:
+        return False
+
+
+def release(fifo):
+    """Writes a byte to `fifo`; fails with ENXIO when nothing has it open to read."""
+    fd = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+    try:
+        os.write(fd, b"x")
+    finally:
+        os.close(fd)
+
+
+def atlas_plan(lines):
+    """The atlas's exact run from the game that `lines` leave, with its default stops and
+    detours, as its run-json gives it; None when the atlas was not built."""
+    if ATLAS is None:
+        return None
+    with tempfile.NamedTemporaryFile("w", prefix="qv-lines-", suffix=".txt") as played:
+        played.write("".join(line + "\n" for line in lines))
+        played.flush()
+        done = subprocess.run([ATLAS, "--format", "run-json", "--exact", "--after", played.name],
+                              capture_output=True, text=True, timeout=60, check=False)
+    if done.returncode != 0:
+        raise CheckFailed(f"the atlas failed: {done.stderr}")
+    return json.loads(done.stdout)
 
 
 def edits_lines(game, built_with_it):
@@ -726,6 +778,155 @@ class Terminal(unittest.TestCase):
                 if now != was:
                     pane.fail(f"`stty -a` differs after {keys}:\n  before: {was!r}\n"
                               f"  after:  {now!r}")
+
+    def send(self, line):
+        """Types `line` at the prompt and sends it; waits for the next prompt."""
+        pane = self.pane
+        prompt = pane.cursor_line()
+        pane.type(line)
+        pane.wait_for_line(prompt + line, len(prompt + line))
+        pane.press("Enter")
+        self.wait_for_prompt()
+
+    def wait_for_prompt(self):
+        pane = self.pane
+        pane.wait("a prompt with nothing typed after it",
+                  lambda: PROMPT.fullmatch(pane.cursor_line()) is not None and
+                  pane.cursor()[0] == len(pane.cursor_line()))
+
+    def test_the_advisor_plans_from_the_game_and_its_lines_go_in_by_key(self):
+        pane = self.pane
+        pane.start_game()
+        typed = ["j leesti", "l"]
+        for line in typed:
+            self.send(line)
+        prompt = pane.cursor_line()
+        before = len(pane.joined())
+        pane.press(ADVICE_KEY)
+        # Below the line, the plan: its stops, its cash at the end, its lines to go; then the
+        # prompt again, the line as it was (empty).
+        pane.wait("the plan below the line, then the prompt",
+                  lambda: any(BEST_RUN.fullmatch(line) for line in pane.joined()[before:]) and
+                  pane.cursor_line() == prompt)
+        shown = pane.joined()[before:]
+        best = next(found for found in map(BEST_RUN.fullmatch, shown) if found)
+        to_go = next(found for found in map(TO_GO.match, shown) if found)
+        stops, end_cash, count = int(best[1]), best[3], int(to_go[1])
+        plan = atlas_plan(typed)
+        if plan is not None:
+            # The atlas's plan from the same lines, with the planner's default stops and detours.
+            atlas = (len(plan["stops"]) - 1, f"{plan['end_cash']:.1f}", len(plan["lines"]))
+            if (stops, end_cash, count) != atlas:
+                pane.fail(f"the advisor's plan has {stops} stops, ends on {end_cash} after "
+                          f"{count} lines; the atlas's from the same lines: {atlas}")
+        # Its lines one by one: the key puts the next into the line, Enter sends it. A line
+        # that changes nothing (mkt) keeps the plan on the way.
+        for k in range(count):
+            prompt = pane.cursor_line()
+            pane.press(NEXT_LINE_KEY)
+            pane.wait("the plan's next line put into the line, the cursor after it",
+                      lambda: pane.cursor_line().startswith(prompt) and
+                      pane.cursor_line() != prompt and
+                      pane.cursor()[0] == len(pane.cursor_line()))
+            line = pane.cursor_line()[len(prompt):]
+            if plan is not None and line != plan["lines"][k]:
+                pane.fail(f"line {k + 1} of the plan is {line!r}, the atlas's "
+                          f"{plan['lines'][k]!r}")
+            if k == 1:
+                pane.press("C-u")
+                self.send("m")
+                prompt = pane.cursor_line()
+                pane.press(NEXT_LINE_KEY)
+                pane.wait_for_line(prompt + line, len(prompt + line))
+            pane.press("Enter")
+            self.wait_for_prompt()
+        if pane.cursor_line() != f"Cash :{end_cash}>":
+            pane.fail(f"the plan followed to its end leaves {pane.cursor_line()!r}, not the cash "
+                      f"it named, {end_cash}")
+        # Followed to its end, the plan is done.
+        pane.press(NEXT_LINE_KEY)
+        pane.wait(f"{NO_PLAN!r} after the last line", lambda: NO_PLAN in pane.joined()[-3:])
+
+    def test_a_line_sent_while_the_plan_is_made_drops_it(self):
+        pane = self.pane
+        # The game's planner reads a byte of a FIFO before it plans (the test hook), so that a
+        # plan is held in the making for as long as the test wants.
+        hold = os.path.join(pane.dir, "hold")
+        os.mkfifo(hold)
+        pane.type('QUORVANTIX_TEST_HOLD_ADVISOR=hold ./quorvantix; echo "status=$?"')
+        pane.press("Enter")
+        pane.wait_for_line(START_PROMPT, len(START_PROMPT))
+        pid = game_pid(pane)
+
+        def ask():
+            before = len(pane.joined())
+            pane.press(ADVICE_KEY)
+            pane.wait("the plan said to be in the making, then the prompt",
+                      lambda: any(line.startswith(PLANNING) for line in pane.joined()[before:])
+                      and PROMPT.fullmatch(pane.cursor_line()) is not None)
+            pane.wait("the planner's process holding the FIFO",
+                      lambda: any(holds_open(child, hold) for child in game_children(pid)))
+
+        # A line that changes nothing keeps the plan: released after it, the plan is shown.
+        ask()
+        self.send("m")
+        before = len(pane.joined())
+        release(hold)
+        pane.wait("the plan, once released",
+                  lambda: any(BEST_RUN.fullmatch(line) for line in pane.joined()[before:]))
+        # Any other line drops a plan made: the key for its next line then finds none.
+        self.send("cash 1")
+        pane.press(NEXT_LINE_KEY)
+        pane.wait(f"{NO_PLAN!r} after the plan was dropped",
+                  lambda: NO_PLAN in pane.joined()[-3:])
+        # And one still in the making: its planner is ended, and nothing of it is shown.
+        ask()
+        dropped = len(pane.joined())
+        self.send("cash 1")
+        pane.wait("the planner ended", lambda: game_children(pid) == [])
+        try:
+            release(hold)
+            pane.fail("the FIFO still has a reader after the plan was dropped")
+        except OSError as error:
+            if error.errno != errno.ENXIO:
+                raise
+        self.send("m")
+        pane.press(NEXT_LINE_KEY)
+        pane.wait(f"{NO_PLAN!r} after the plan was dropped in the making",
+                  lambda: NO_PLAN in pane.joined()[-3:])
+        if any(BEST_RUN.fullmatch(line) for line in pane.joined()[dropped:]):
+            pane.fail("a plan dropped in the making was shown")
+        # A plan made while the game is in the background waits there, the game asleep, and
+        # is shown when `fg` brings the game back.
+        pane.press("C-u")
+        ask()
+        os.kill(pid, signal.SIGSTOP)
+        pane.wait("the shell's prompt after the game is stopped", lambda: pane.cursor_line() == "$")
+        # (The terminal is as the game had it, echoing nothing: the shell's next prompt follows
+        # on the same line.)
+        pane.type("stty sane")
+        pane.press("Enter")
+        pane.wait("the ordinary mode of the terminal", lambda: {"icanon", "echo"} <= pane.modes())
+        pane.type("bg")
+        pane.press("Enter")
+        pane.wait("the shell's prompt after 'bg'", lambda: pane.cursor_line() == "$" and
+                  any(line.endswith("$ bg") for line in pane.visible()))
+        release(hold)
+        pane.wait("the plan taken up by the game in the background",
+                  lambda: game_children(pid) == [])
+        if game_state(pid) != "S":
+            pane.fail(f"the game in the background holding a plan is in state "
+                      f"{game_state(pid)!r}, not waiting ('S')")
+        before = len(pane.joined())
+        pane.type("fg")
+        pane.press("Enter")
+        pane.wait("the plan shown after 'fg'",
+                  lambda: any(BEST_RUN.fullmatch(line) for line in pane.joined()[before:]) and
+                  PROMPT.fullmatch(pane.cursor_line()) is not None)
+        pane.type("q")
+        pane.press("Enter")
+        pane.wait("the game to end at quit and the shell's prompt",
+                  lambda: pane.cursor_line() == "$" and pane.everything()[-2].endswith(">q"))
 
     def test_a_terminal_that_goes_away_ends_the_game(self):
         pane = self.pane
@@ -1105,16 +1306,18 @@ class OwnTerminal(unittest.TestCase):
 
 
 def main():
-    global GAME, LINE_EDITING, SANITIZED
+    global GAME, LINE_EDITING, SANITIZED, ATLAS
     parser = argparse.ArgumentParser(description="The game in a real terminal (tmux).")
     parser.add_argument("--game", required=True, help="the game's program")
     parser.add_argument("--line-editing", action="store_true",
                         help="the build has line editing: a game that does not edit lines fails")
     parser.add_argument("--sanitized", action="store_true",
                         help="the game has the sanitizers: memory is bounded by its growth")
+    parser.add_argument("--atlas", help="the atlas, to hold the advisor's plans to its own")
     options, tests = parser.parse_known_args()
     GAME, LINE_EDITING = os.path.abspath(options.game), options.line_editing
     SANITIZED = options.sanitized
+    ATLAS = os.path.abspath(options.atlas) if options.atlas else None
 
     def clean_up(signum, frame):
         for pane in list(PANES):
