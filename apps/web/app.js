@@ -122,13 +122,39 @@
 
   // ---- A game. ----
 
-  function begin() {
-    const out = api.begin();
-    qv.output = out;
+  // The lines played again in a new game, without their output: the game they leave, or
+  // whether they end it. The engine alone: the page is left as it is.
+  function replay(lines) {
+    const welcome = api.begin();
+    let output = welcome;
+    let reply = welcome;
+    for (const line of lines) {
+      if (api.ended()) return { ended: true };
+      reply = playKept(line);
+      output += reply;
+    }
+    return { ended: api.ended(), welcome, output, reply };
+  }
+
+  // A game on the page: a new one, or the game that `lines` (kept as below) leave, played
+  // again (`played` says what they are): the transcript shows the welcome, a word of what was
+  // played, and the prompt of the state they leave, as the terminal game's --resume does.
+  function begin(played = null) {
+    const game = played ? played.replayed : replay([]);
+    let out = game.output;
+    if (played && played.count > 0) {
+      const welcome = game.welcome.slice(0, game.welcome.lastIndexOf('\n') + 1);
+      const prompt = game.reply.slice(game.reply.lastIndexOf('\n') + 1);
+      out = `${welcome}[${played.count === 1 ? 'The line' : `The ${played.count} lines`} ` +
+          `${played.what} played again, their answers not shown: the game goes on from ` +
+          `here.]\n\n${prompt}`;
+    }
+    qv.output = game.output;
     history = [];
     at = 0;
     draft = '';
-    sent = 0;
+    sent = played ? played.count : 0;
+    help.open = sent === 0;
     route = null;
     showRoute();
     transcript.textContent = '';
@@ -170,6 +196,8 @@
     }
     qv.output += out;
     lastLine = line;
+    // The line that ends the game is not kept: the kept game goes on from before it.
+    if (!api.ended()) keep.add(line);
     showReply(out);
     if (++sent === 1) help.open = false; // the help folds away once the game is under way
     afterLine();
@@ -359,63 +387,126 @@
 
   // ---- The trade planner, in a worker of its own. ----
 
-  // Two plans from the ship and dock as they stand: the forecast's, made anew at each stop,
-  // and the exact one, every later market known from the game's generators, kept to its end
-  // while it is followed. Each is the lines to type, the next of them marked; a line of the
-  // plan played moves it on (through the waypoints of a leg too), and a line that is not the
-  // plan's and changes the ship, the system or the generators leaves it.
+  // Two plans from the ship and dock as they stand. First the exact one, the best run from
+  // here: every later market known from the game's generators, its lines typed in order end on
+  // the cash it names, and it is kept to its end while it is followed. Below it the forecast's,
+  // what a plan is worth while the markets ahead are known only by their odds, made anew where
+  // its lines end. Each is the lines to type, the next of them marked; a line of the plan
+  // played moves it on (through the waypoints of a leg too), and a line that is not the plan's
+  // and changes the ship, the system or the generators leaves it.
+  const side = $('side');
+  const planPanel = $('plan-panel');
   const planStatus = $('plan-status');
+  const planDone = $('plan-done');
   const planResult = $('plan-result');
   const exactResult = $('plan-exact');
+  const WORKING_AFTER = 300; // ms: a plan slower than this says that it is working
   let planner = null; // the worker, started with the first plan
-  let planAsked = 0; // the number of the last request sent
-  let planBusy = false;
-  let planAgain = false; // a request waits for the one under way
-  let forecastPlan = null; // { lines, next }: the lines to type here, to the next stop
-  let exactPlan = null; // { lines, next, endCash }: every line to the run's end
+  let planAsked = 0; // the number of the last request made
+  let asked = null; // the newest request: { id, from, at, message, waiting, note, working }
+  let inWorker = null; // the request the worker is on, if any
+  let staleTimer = 0;
+  let forecastPlan = null; // { lines, next, plan }: the lines to type, as far as it sees
+  let exactPlan = null; // { lines, next, plan }: every line to the run's end
   let sentSincePlan = []; // the lines played since the plans asked for were asked for
 
-  // Asks the worker for the plans not shown, or (`renew`) for both afresh.
+  function startPlanner() {
+    try {
+      planner = new Worker('planner.js');
+    } catch (error) {
+      planner = null;
+      planStatus.textContent = `The planner cannot run here: ${error.message || error}`;
+      return false;
+    }
+    planner.onmessage = planAnswered;
+    planner.onerror = (e) => {
+      planStatus.textContent = `The planner stopped: ${e.message || 'an error'}`;
+      planPanel.removeAttribute('aria-busy');
+      planner = null;
+      inWorker = null;
+      asked = null;
+    };
+    return true;
+  }
+
+  function post(request) {
+    inWorker = request;
+    planner.postMessage(request.message, [request.message.input]);
+  }
+
+  // Asks for the plans not shown, or (`renew`) for both afresh. The request is made now, from
+  // the game as it stands; a worker still on an older one finishes it first, unless it has
+  // been at it for longer than a plan takes to say so, when it is stopped for a new one.
   function askPlan(renew = false) {
     if (!api || !state || state.ended) return;
-    if (!planner) {
-      try {
-        planner = new Worker('planner.js');
-      } catch (error) {
-        planStatus.textContent = `The planner cannot run here: ${error.message || error}`;
-        return;
-      }
-      planner.onmessage = planDone;
-      planner.onerror = (e) => {
-        planBusy = false;
-        planStatus.textContent = `The planner stopped: ${e.message || 'an error'}`;
-      };
-    }
     if (renew) {
       forecastPlan = null;
       exactPlan = null;
-      showForecast(null);
-      showExact(null);
+      hideDone();
     }
-    if (forecastPlan && exactPlan) return;
-    if (planBusy) {
-      planAgain = true;
-      return;
-    }
-    planBusy = true;
-    planAgain = false;
+    // While the best run is followed the forecast waits for its end: it would be made anew
+    // at every line.
+    const forecast = !forecastPlan && !following();
+    const exact = !exactPlan;
+    if (!forecast && !exact) return;
+    if (!planner && !startPlanner()) return;
+    const before = asked;
+    if (before) clearTimeout(before.timer);
     sentSincePlan = [];
-    const input = api.planStart(); // the game's bytes as the engine lays them out
-    planner.postMessage({
+    const request = {
       id: ++planAsked,
-      input,
-      stops: Number($('plan-stops').value),
-      loop: $('plan-loop').checked,
-      sneak: $('plan-sneak').checked,
-      forecast: !forecastPlan,
-      exact: !exactPlan,
-    }, [input]);
-    planStatus.textContent = `Planning from ${galaxy.systems[state.system][5]}…`;
+      from: galaxy.systems[state.system][5],
+      at: performance.now(),
+      waiting: new Set([...(forecast ? ['forecast'] : []), ...(exact ? ['exact'] : [])]),
+      note: '',
+      working: false,
+      message: {
+        input: api.planStart(), // the game's bytes as the engine lays them out
+        stops: Number($('plan-stops').value),
+        loop: $('plan-loop').checked,
+        sneak: $('plan-sneak').checked,
+        forecast,
+        exact,
+      },
+    };
+    request.message.id = request.id;
+    asked = request;
+    planPanel.setAttribute('aria-busy', 'true');
+    if (forecast) showForecast(null);
+    if (exact) showExact(null);
+    planStatus.textContent = '';
+    // "Planning from LAVE…" is never left up once the ship is elsewhere: the new request says
+    // where it plans from at once when the one it replaces was already saying so.
+    if (before && before.working) showWorking(request);
+    else request.timer = setTimeout(() => showWorking(request), WORKING_AFTER);
+    if (!inWorker) {
+      post(request);
+    } else {
+      clearTimeout(staleTimer);
+      staleTimer = setTimeout(restartIfStale, Math.max(0, inWorker.at + WORKING_AFTER -
+          performance.now()));
+    }
+  }
+
+  function following() {
+    return exactPlan !== null && exactPlan.next > 0;
+  }
+
+  // A worker still on a request that a newer one replaced, and slow at it, is replaced.
+  function restartIfStale() {
+    if (!inWorker || !asked || inWorker === asked) return;
+    planner.terminate();
+    inWorker = null;
+    if (startPlanner()) post(asked);
+  }
+
+  function showWorking(request) {
+    if (request !== asked) return;
+    request.working = true;
+    planStatus.textContent = `Planning from ${request.from}…`;
+    planStatus.className = 'working';
+    if (request.waiting.has('exact')) showExact(null);
+    if (request.waiting.has('forecast')) showForecast(null);
   }
 
   // The lines of the plan played while it was being made count as played.
@@ -425,42 +516,128 @@
     return next;
   }
 
-  function planDone(event) {
-    planBusy = false;
-    const { id, plan, exact, error, ms } = event.data;
+  // The worker answers each plan as it is made, the forecast first, then says it is done.
+  function planAnswered(event) {
+    if (event.target !== planner) return; // a worker stopped for a newer request
+    const { id, part, plan, error } = event.data;
+    if (part === 'end') {
+      inWorker = null;
+      clearTimeout(staleTimer);
+      if (asked && asked.id === id && error) {
+        clearTimeout(asked.timer);
+        planStatus.className = '';
+        planStatus.textContent = `The planner stopped: ${error}`;
+        asked = null;
+        planPanel.removeAttribute('aria-busy');
+      } else if (asked && asked.id !== id) {
+        post(asked);
+      }
+      return;
+    }
     // An answer that a newer request overtook is dropped for the newer one.
-    if (planAgain || id !== planAsked) {
-      askPlan();
-      return;
-    }
-    qv.plansShown = (qv.plansShown || 0) + 1;
-    if (error) {
-      planStatus.textContent = `The planner stopped: ${error}`;
-      return;
-    }
-    const answer = plan || exact;
-    if (answer.refused) {
-      planStatus.textContent = `No plan: ${answer.reason}.`;
-      return;
-    }
-    planStatus.textContent = answer.found ? `Planned in ${(ms / 1000).toFixed(1)} s.` :
-      'No run from here: nothing in reach, or too little cash for the fuel.';
-    if (plan && plan.found) {
-      const lines = plan.stops[0].lines;
+    if (!asked || id !== asked.id) return;
+    asked.waiting.delete(part);
+    if (plan.refused) {
+      asked.note = `No plan: ${plan.reason}.`; // the planner's reason
+    } else if (!plan.found) {
+      asked.note = 'No run from here: nothing in reach, or too little cash for the fuel.';
+    } else if (part === 'forecast') {
+      const lines = plan.lines || plan.stops[0].lines;
       forecastPlan = { lines, next: caughtUp(lines), plan };
-      showForecast(forecastPlan);
+    } else {
+      exactPlan = { lines: plan.lines, next: caughtUp(plan.lines), plan };
     }
-    if (exact && exact.found) {
-      exactPlan = { lines: exact.lines, next: caughtUp(exact.lines), plan: exact };
-      showExact(exactPlan);
+    if (part === 'forecast') showForecast(forecastPlan);
+    else showExact(exactPlan);
+    if (asked.waiting.size === 0) planShown(asked);
+  }
+
+  // The time shown runs from the request to the frame that shows its plans.
+  function planShown(request) {
+    clearTimeout(request.timer);
+    asked = null;
+    planPanel.removeAttribute('aria-busy');
+    qv.plansShown = (qv.plansShown || 0) + 1;
+    planStatus.className = '';
+    planStatus.textContent = request.note;
+    if (request.note) return;
+    afterFrame(() => {
+      if (asked) return; // a newer request says what it does
+      const seconds = (performance.now() - request.at) / 1000;
+      planStatus.textContent = `Planned from ${request.from} in ${seconds.toFixed(1)} s.`;
+      qv.planSeconds = seconds;
+    });
+  }
+
+  // After the browser has drawn the next frame.
+  function afterFrame(then) {
+    requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = then;
+      channel.port2.postMessage(0);
+    });
+  }
+
+  function add(tag, text, parent, className) {
+    const node = document.createElement(tag);
+    if (text) node.textContent = text;
+    if (className) node.className = className;
+    parent.append(node);
+    return node;
+  }
+
+  function credits(n) {
+    return n.toFixed(1);
+  }
+
+  // The systems a plan passes, in order, stops in bold. A run of hops back and forth between
+  // two systems, A B A … A, is one "A ⇄ B ×k" (k times there and back), so that the detours
+  // show without filling the line; no stop is hidden inside one.
+  function showWay(plan, parent) {
+    const seq = [{ name: plan.stops[0].name, stop: true }];
+    for (const s of plan.stops.slice(1)) {
+      s.leg.hops.forEach((hop, n) =>
+        seq.push({ name: hop.to.name, stop: n === s.leg.hops.length - 1 }));
+    }
+    const way = add('p', '', parent, 'plan-way');
+    const name = (text, stop) => add(stop ? 'strong' : 'span', text, way);
+    for (let i = 0; i < seq.length;) {
+      let k = 0;
+      const a = seq[i];
+      const b = seq[i + 1];
+      while (b && b.name !== a.name && i + 2 * k + 2 < seq.length &&
+          seq[i + 2 * k + 1].name === b.name && seq[i + 2 * k + 2].name === a.name &&
+          !seq[i + 2 * k + 1].stop && (k === 0 || !seq[i + 2 * k].stop)) {
+        k++;
+      }
+      if (i > 0) way.append(' → ');
+      if (k >= 2) {
+        name(a.name, a.stop || seq[i + 2 * k].stop);
+        way.append(' ⇄ ');
+        name(b.name, false);
+        way.append(` ×${k}`);
+        i += 2 * k + 1;
+      } else {
+        name(a.name, a.stop);
+        i++;
+      }
     }
   }
 
-  function add(tag, text, parent) {
-    const node = document.createElement(tag);
-    if (text) node.textContent = text;
-    parent.append(node);
-    return node;
+  // A plan's heading, which stays at the top of the column while its lines scroll by, with the
+  // ship's cash and the line reached.
+  function planHead(parent, title) {
+    const head = add('div', '', parent, 'plan-head');
+    add('h3', title, head);
+    add('p', '', head, 'plan-now');
+    return head;
+  }
+
+  function showNow(parent, shown) {
+    const now = parent.querySelector('.plan-now');
+    if (!now) return;
+    now.textContent = `${tenths(state.cash)} credits now · line ` +
+        `${Math.min(shown.next + 1, shown.lines.length)} of ${shown.lines.length}`;
   }
 
   // A plan's lines as buttons, each putting its line on the prompt.
@@ -478,40 +655,59 @@
     }
   }
 
-  function credits(n) {
-    return n.toFixed(1);
+  function working(parent, title, what) {
+    planHead(parent, title);
+    add('p', what, parent, 'working');
   }
 
-  function showForecast(shown) {
-    planResult.textContent = '';
-    if (!shown) return;
-    const { plan } = shown;
-    const [start, ...stops] = plan.stops;
-    add('p', `${start.name} → ${stops.map((s) => s.name).join(' → ')}`, planResult)
-      .className = 'plan-way';
-    const f = plan.forecast;
-    add('p', `Cash at the end: ${credits(f.mean)} on the mean, ${credits(f.p10)} to ` +
-        `${credits(f.p90)} from the 10th to the 90th percentile` +
-        (f.exact ? '.' : ` (from ${f.samples} samples).`), planResult);
-    add('p', shown.lines.length ? `To ${stops[0].name}, a click puts each line on the ` +
-        'prompt in turn:' : 'Nothing to type here.', planResult);
-    lineList(planResult, shown.lines, 'plan-lines');
-    markLines(planResult, shown);
-  }
+  const EXACT_TITLE = 'Best run from here';
+  const FORECAST_TITLE = 'Worth without knowing the markets ahead';
 
   function showExact(shown) {
     exactResult.textContent = '';
     delete exactResult.dataset.endCash;
-    if (!shown) return;
+    if (!shown) {
+      if (asked && asked.working && asked.waiting.has('exact')) {
+        working(exactResult, EXACT_TITLE, 'Working out the best run…');
+      }
+      return;
+    }
     const { plan } = shown;
     exactResult.dataset.endCash = credits(plan.end_cash);
-    add('h3', 'Exactly', exactResult);
-    add('p', plan.stops.map((s) => s.name).join(' → '), exactResult).className = 'plan-way';
+    planHead(exactResult, `${EXACT_TITLE}: ${credits(plan.end_cash)} at the end`);
+    showWay(plan, exactResult);
+    lineList(exactResult, shown.lines, 'plan-exact-lines');
     add('p', `Every later market is known from the game's generators: these ` +
         `${shown.lines.length} lines, typed in order, end on ${credits(plan.end_cash)} credits.`,
-        exactResult);
-    lineList(exactResult, shown.lines, 'plan-exact-lines');
+        exactResult, 'plan-about');
     markLines(exactResult, shown);
+  }
+
+  function showForecast(shown) {
+    planResult.textContent = '';
+    if (!shown) {
+      if (asked && asked.working && asked.waiting.has('forecast')) {
+        working(planResult, FORECAST_TITLE, 'Working out the forecast…');
+      } else if (following()) {
+        add('p', 'The forecast is made again once the best run is done or left.', planResult,
+            'plan-wait');
+      }
+      return;
+    }
+    const { plan } = shown;
+    const f = plan.forecast;
+    planHead(planResult, `${FORECAST_TITLE}: ${credits(f.mean)} on the mean`);
+    add('p', 'The best run above knows every market ahead from the game\'s generators; this ' +
+        'one knows only the odds of each, so it is worth less, and is made anew where its ' +
+        'lines end.', planResult, 'plan-why');
+    showWay(plan, planResult);
+    add('p', `Cash at the end: ${credits(f.mean)} on the mean, ${credits(f.p10)} to ` +
+        `${credits(f.p90)} from the 10th to the 90th percentile` +
+        (f.exact ? '.' : ` (from ${f.samples} samples).`), planResult, 'plan-range');
+    add('p', shown.lines.length ? `To ${plan.stops[1].name}, a click puts each line on the ` +
+        'prompt in turn:' : 'Nothing to type here.', planResult);
+    lineList(planResult, shown.lines, 'plan-lines');
+    markLines(planResult, shown);
   }
 
   function markLines(parent, shown) {
@@ -520,6 +716,42 @@
       if (n === shown.next) b.setAttribute('aria-current', 'step');
       else b.removeAttribute('aria-current');
     });
+    parent.dataset.next = String(shown.next);
+    showNow(parent, shown);
+  }
+
+  // The current line of a followed plan in view, below the heading that stays above it.
+  function keepInView(parent) {
+    const button = parent.querySelector('ol button[aria-current]');
+    if (!button || side.clientHeight === 0) return;
+    const b = button.getBoundingClientRect();
+    const s = side.getBoundingClientRect();
+    const head = parent.querySelector('.plan-head').getBoundingClientRect();
+    const top = Math.max(s.top, head.bottom) + 4;
+    const bottom = s.bottom - 4;
+    // Scrolled on by rows, the line just played left in sight above the current one, so that
+    // the lines ahead show.
+    if (b.top < top || b.bottom > bottom) side.scrollTop += b.top - top - b.height;
+  }
+
+  // A run followed to its last line: the panel says so, with the ship's panel (at the top of
+  // the column) in view, and the next plan comes below without moving anything.
+  function showDone(shown) {
+    const from = credits(shown.plan.ship.credits);
+    const named = credits(shown.plan.end_cash);
+    const now = tenths(state.cash);
+    planDone.textContent = '';
+    add('strong', `Run done: ${from} → ${now}`, planDone);
+    planDone.append(now === named ? ', as named.' : `, not the ${named} named.`);
+    planDone.hidden = false;
+    planDone.dataset.cash = now;
+    side.scrollTop = 0;
+  }
+
+  function hideDone() {
+    planDone.hidden = true;
+    planDone.textContent = '';
+    delete planDone.dataset.cash;
   }
 
   // Whether the last line changed the ship, the system or the generators.
@@ -538,31 +770,46 @@
       askPlan(true);
       return;
     }
+    if (!planDone.hidden) hideDone();
     sentSincePlan.push(lastLine);
     const changed = changedGame(before);
+    let moved = null;
     const follow = (shown, parent) => {
       if (!shown) return shown;
       if (shown.lines[shown.next] === lastLine) {
         shown.next++;
         markLines(parent, shown);
+        moved = moved || parent;
         return shown.next < shown.lines.length ? shown : null;
       }
       return changed ? null : shown;
     };
-    // The forecast's lines end at the next stop, where it is made anew; the exact plan's end
-    // at the run's end, where the cash it named is on the prompt.
-    forecastPlan = follow(forecastPlan, planResult);
-    if (!forecastPlan) showForecast(null);
+    // The forecast's lines end where it plans again; the exact plan's at the run's end, where
+    // the cash it named is on the prompt.
     const exactBefore = exactPlan;
     exactPlan = follow(exactPlan, exactResult);
-    if (!exactPlan && exactBefore && exactBefore.next < exactBefore.lines.length) showExact(null);
-    if (!forecastPlan || !exactPlan) askPlan();
+    forecastPlan = follow(forecastPlan, planResult);
+    if (!forecastPlan) showForecast(null);
+    if (!exactPlan && exactBefore) {
+      if (exactBefore.next === exactBefore.lines.length) showDone(exactBefore);
+      else showExact(null);
+    } else if (moved) {
+      keepInView(moved);
+    }
+    if (exactPlan) showNow(exactResult, exactPlan);
+    if (forecastPlan) showNow(planResult, forecastPlan);
+    // A request under way goes on while the lines change nothing of the game.
+    if ((!forecastPlan || !exactPlan) && (changed || !asked)) askPlan();
   }
 
   $('plan-form').addEventListener('submit', (e) => {
     e.preventDefault();
     askPlan(true);
   });
+  // Another shape of run is planned as soon as it is chosen.
+  for (const id of ['plan-stops', 'plan-loop', 'plan-sneak']) {
+    $(id).addEventListener('change', () => askPlan(true));
+  }
 
   // ---- The tip of a system on the chart. ----
 
@@ -699,6 +946,11 @@
       t.tabIndex = on ? 0 : -1;
     }
     document.body.dataset.tab = tab.dataset.tab;
+    // The tabs share the screen with the transcript in other shares: its end stays in view,
+    // and so does the line a followed plan is at.
+    toBottom();
+    if (exactPlan) keepInView(exactResult);
+    else if (forecastPlan) keepInView(planResult);
     if (tab.dataset.tab === 'help') help.open = true;
     if (focus) tab.focus();
   }
@@ -713,7 +965,330 @@
   });
   selectTab(tabs[0], false);
 
-  newGame.addEventListener('click', () => (api ? begin() : load()));
+  // Once the game has ended there is nothing left to lose: a new game at once.
+  newGame.addEventListener('click', () => (api ? startAfresh() : load()));
+
+  // ---- The game kept in the browser: its lines are the save. ----
+
+  // The lines this game has played are all it is: kept in the browser's storage as they are
+  // played, and played again when the page is loaded, so that a reload goes on with the game.
+  // A line is kept as its bytes (one character a byte), whole up to one byte past what the
+  // engine reads of a line (the layout's line_bytes), since no byte past those can change
+  // what it does: a 10 MB paste is kept as the bytes that the engine reads, and its length
+  // still over them. Lines end with a line feed and go in blocks of BLOCK_LINES, so that a
+  // line stores one small block and not the whole game; the blocks laid end to end are the
+  // lines file, the format of the terminal game's --record, which the page offers as a
+  // download and takes to continue from. The tab that played last owns the kept game: every
+  // other tab is told (the storage event), and a line played there makes its game the kept
+  // one again.
+  const KEY = 'quorvantix.game'; // { game, owner, lines, blocks }; the blocks at KEY.game.N
+  const BLOCK_LINES = 256;
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+  const tab = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}`;
+  let games = 0; // the kept games this tab has begun, for their names
+  const gameNote = $('game-note');
+  const keptNote = $('game-kept');
+
+  const keep = {
+    blocks: [''], // this game's lines as bytes, each ended by a line feed
+    count: 0,
+    game: '', // the name of the game in storage that holds these lines, if one does
+    stored: false, // whether the storage holds these lines as they are
+    failed: '', // why they could not be stored
+
+    // The bytes of a line as it is kept.
+    form(line) {
+      const most = api.layout.line_bytes + 1;
+      const bytes = encoder.encode(line.length > most ? line.slice(0, most) : line);
+      return String.fromCharCode(...bytes.subarray(0, most));
+    },
+
+    lines() {
+      const all = this.blocks.join('');
+      return all === '' ? [] : all.slice(0, -1).split('\n');
+    },
+
+    add(line) {
+      if (this.count > 0 && this.count % BLOCK_LINES === 0) this.blocks.push('');
+      this.blocks[this.blocks.length - 1] += `${this.form(line)}\n`;
+      this.count++;
+      this.store();
+    },
+
+    // Another game from now on: `lines` as kept, already played.
+    reset(lines = [], game = '') {
+      this.blocks = [];
+      for (let n = 0; n === 0 || n < lines.length; n += BLOCK_LINES) {
+        this.blocks.push(lines.slice(n, n + BLOCK_LINES).map((l) => `${l}\n`).join(''));
+      }
+      this.count = lines.length;
+      this.game = game;
+      this.stored = game !== '';
+    },
+
+    // Into the storage: only the last block while the storage holds this game, else the whole
+    // game under a new name, the old one removed once the new one is in place.
+    store() {
+      try {
+        let old = null;
+        try {
+          old = readKept();
+        } catch (error) {
+          if (error.name === 'SecurityError') throw error; // no storage at all
+          // a record of no game of this page's: replaced
+        }
+        const whole = !this.stored || !old || old.game !== this.game;
+        const game = whole ? `${tab}.${++games}` : this.game;
+        const from = whole ? 0 : this.blocks.length - 1;
+        try {
+          for (let n = from; n < this.blocks.length; n++) {
+            localStorage.setItem(`${KEY}.${game}.${n}`, this.blocks[n]);
+          }
+          localStorage.setItem(KEY, JSON.stringify({ game, owner: tab, lines: this.count,
+            blocks: this.blocks.length }));
+        } catch (error) {
+          if (whole) forget(game, this.blocks.length);
+          throw error;
+        }
+        if (whole && old) forget(old.game, old.blocks);
+        this.game = game;
+        this.stored = true;
+        this.failed = '';
+      } catch (error) {
+        this.stored = false;
+        this.failed = error && error.name === 'QuotaExceededError' ?
+          'the browser\'s storage for this page is full' :
+          `the browser keeps nothing for this page (${(error && error.message) || error})`;
+      }
+      showKept();
+    },
+  };
+
+  function readKept() {
+    const text = localStorage.getItem(KEY);
+    if (text === null) return null;
+    const kept = JSON.parse(text);
+    if (typeof kept !== 'object' || kept === null || typeof kept.game !== 'string' ||
+        !Number.isInteger(kept.lines) || !Number.isInteger(kept.blocks)) {
+      throw new Error('its record is not one this page writes');
+    }
+    return kept;
+  }
+
+  function forget(game, blocks) {
+    for (let n = 0; n < blocks; n++) localStorage.removeItem(`${KEY}.${game}.${n}`);
+  }
+
+  // The kept game's lines, or why there are none to play.
+  function keptLines() {
+    const kept = readKept();
+    if (kept === null) return { lines: [], game: '' };
+    const blocks = [];
+    for (let n = 0; n < kept.blocks; n++) {
+      const block = localStorage.getItem(`${KEY}.${kept.game}.${n}`);
+      if (block === null) throw new Error(`block ${n + 1} of ${kept.blocks} is missing`);
+      blocks.push(block);
+    }
+    const all = blocks.join('');
+    const lines = all === '' ? [] : all.slice(0, -1).split('\n');
+    if ((all !== '' && !all.endsWith('\n')) || lines.length !== kept.lines) {
+      throw new Error(`it holds ${lines.length} lines of the ${kept.lines} it names`);
+    }
+    return { lines, game: kept.game };
+  }
+
+  // A kept line played: its bytes, as they were typed.
+  function playKept(line) {
+    const bytes = Uint8Array.from(line, (c) => c.charCodeAt(0));
+    api.playBytes(bytes, 0, bytes.length, true);
+    return decoder.decode(api.replyBytes());
+  }
+
+  function showKept() {
+    keptNote.textContent = keep.failed ? `Not kept: ${keep.failed}; download its lines to ` +
+        'keep it.' : keep.stored ? `Kept in this browser: ${keep.count} ` +
+        `${keep.count === 1 ? 'line' : 'lines'}.` : 'Not kept: another tab\'s game is.';
+    $('game-download').disabled = keep.count === 0;
+  }
+
+  function say(text, action = null) {
+    gameNote.textContent = text;
+    if (action) {
+      const button = add('button', action.text, gameNote);
+      button.type = 'button';
+      button.addEventListener('click', action.run);
+    }
+    gameNote.hidden = text === '';
+  }
+
+  // Loading: the kept game goes on, or a new game begins where there is none.
+  function continueKept() {
+    let kept = { lines: [], game: '' };
+    try {
+      kept = keptLines();
+    } catch (error) {
+      say(`The game kept in this browser could not be read (${error.message || error}): a ` +
+          'new game instead.');
+    }
+    const replayed = replay(kept.lines);
+    if (replayed.ended) {
+      say('The game kept in this browser ends (its lines quit): a new game instead.');
+      kept = { lines: [], game: '' };
+    }
+    keep.reset(kept.lines, kept.game);
+    keep.stored = true; // as far as this tab knows: nothing kept is an empty game
+    begin(kept.lines.length ? { replayed, count: kept.lines.length,
+      what: 'kept in this browser' } : null);
+    showKept();
+  }
+
+  // A new game, kept at once in place of the old one.
+  function startAfresh() {
+    say('');
+    keep.reset();
+    keep.store();
+    begin();
+  }
+
+  // Asks, in a dialog of the page's own; gives whether the answer was yes.
+  const askDialog = $('ask');
+  function ask(text, yes, no) {
+    $('ask-text').textContent = text;
+    $('ask-yes').textContent = yes;
+    $('ask-no').textContent = no;
+    askDialog.returnValue = '';
+    askDialog.showModal();
+    $('ask-no').focus();
+    return new Promise((resolve) => {
+      askDialog.addEventListener('close', () => {
+        focusLine();
+        resolve(askDialog.returnValue === 'yes');
+      }, { once: true });
+    });
+  }
+  $('ask-yes').addEventListener('click', () => askDialog.close('yes'));
+  $('ask-no').addEventListener('click', () => askDialog.close('no'));
+
+  const lost = () => `This game's ${keep.count === 1 ? 'line is' : `${keep.count} lines are`} ` +
+      'thrown away: download them first to keep them.';
+
+  $('game-new').addEventListener('click', async () => {
+    if (!api) return load();
+    if (keep.count > 0 && !(await ask(`Start a new game? ${lost()}`, 'Start afresh',
+        'Keep playing'))) return;
+    startAfresh();
+  });
+
+  $('game-download').addEventListener('click', () => {
+    const bytes = keep.blocks.map((b) => Uint8Array.from(b, (c) => c.charCodeAt(0)));
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob(bytes, { type: 'text/plain' }));
+    link.download = 'quorvantix-lines.txt';
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  });
+
+  // A lines file, read as it comes (a line of any length is kept as above): its lines, and
+  // whether its last line ends with a line feed.
+  async function linesOfFile(file) {
+    const most = api.layout.line_bytes + 1;
+    const lines = [];
+    let line = [];
+    let last = 10; // nothing read ends a line, as the atlas's --after takes it
+    const reader = file.stream().getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      for (let i = 0; i < value.length;) {
+        const feed = value.indexOf(10, i);
+        const end = feed < 0 ? value.length : feed;
+        if (line.length < most) line.push(...value.subarray(i, Math.min(end, i + most - line.length)));
+        if (feed < 0) break;
+        lines.push(String.fromCharCode(...line));
+        line = [];
+        i = feed + 1;
+      }
+      if (value.length > 0) last = value[value.length - 1];
+    }
+    return { lines, fed: last === 10 };
+  }
+
+  // Continuing from a lines file: refused, with nothing changed, when it ends the game or its
+  // last line lacks a line feed (as the atlas's --after refuses it); asked first when this game
+  // has lines to lose.
+  async function continueFrom(file) {
+    const name = `'${file.name}'`;
+    let read;
+    try {
+      read = await linesOfFile(file);
+    } catch (error) {
+      say(`${name} could not be read: ${(error && error.message) || error}. This game goes on.`);
+      return;
+    }
+    if (!read.fed) {
+      say(`The last line of ${name} has no line feed: the next line typed would join it. ` +
+          'This game goes on.');
+      return;
+    }
+    const replayed = replay(read.lines);
+    const ends = replayed.ended;
+    if (ends || keep.count > 0) {
+      // The engine back at this game: its kept lines, and the line that ended it if one did.
+      replay(keep.lines());
+      if (state.ended) api.play(lastLine);
+    }
+    if (ends) {
+      say(`${name} ends the game (it quits): there is no game in it to go on from. This game ` +
+          'goes on.');
+      return;
+    }
+    const lines = read.lines.length === 1 ? 'its line' : `its ${read.lines.length} lines`;
+    if (keep.count > 0 && !(await ask(`Continue from ${name}, ${lines}? ${lost()}`,
+        'Continue from the file', 'Keep this game'))) return;
+    say('');
+    keep.reset(read.lines);
+    keep.store();
+    begin({ replayed: replay(read.lines), count: read.lines.length, what: `of ${name}` });
+  }
+
+  const gameFile = $('game-file');
+  $('game-open').addEventListener('click', () => gameFile.click());
+  gameFile.addEventListener('change', () => {
+    const file = gameFile.files[0];
+    gameFile.value = '';
+    if (file && api) continueFrom(file);
+  });
+
+  // Another tab played last: its game is the kept one now.
+  window.addEventListener('storage', (e) => {
+    if (e.key !== KEY || e.storageArea !== localStorage || !api) return;
+    let kept = null;
+    try {
+      kept = readKept();
+    } catch (_) {
+      // not a record of this page's: left to the next line played here to replace
+    }
+    if (kept && kept.owner === tab) return;
+    keep.stored = false;
+    showKept();
+    say('Another tab played last: this browser keeps its game now, which a reload here ' +
+        'would go on with. A line played here keeps this one instead.',
+    { text: 'Go on with that game here', run: () => { say(''); continueKept(); } });
+  });
+
+  // The controls of the game sit in the header on a wide screen, and in the help's tab on a
+  // phone, whose header is hidden.
+  const narrow = matchMedia('(max-width: 700px)');
+  function placeGameBar() {
+    const bar = $('game-bar');
+    if (narrow.matches) $('help-panel').prepend(bar);
+    else document.querySelector('header').append(bar);
+  }
+  narrow.addEventListener('change', placeGameBar);
+  placeGameBar();
 
   // ---- Loading. ----
 
@@ -726,7 +1301,7 @@
       qv.state = () => api.state();
       qv.plan = (i) => planTo(i);
       qv.stack = api.stack;
-      begin();
+      continueKept();
       qv.ready = true;
       if (!qv.shownAt) qv.shownAt = performance.now();
       document.body.dataset.ready = '1';

@@ -7,18 +7,22 @@ importScripts('quorvantix-planner.js');
 const engine = createQuorvantix().then((module) => createQuorvantix.connect(module));
 
 // A request: its number, the bytes of the page's engine's plan input, the shape of the run, and
-// which plans are wanted: the forecast's, the exact one, or both. The answer: the same number
-// and the planner's JSON of each, or what went wrong.
+// which plans are wanted: the forecast's, the exact one, or both. Each plan is answered as soon
+// as it is made, the forecast first (it is the quicker), as { id, part, plan } with the
+// planner's JSON; then { id, part: 'end' }, with what went wrong if anything did. The page
+// sends a request only when the one before has ended.
 self.onmessage = async (event) => {
   const { id, input, stops, loop, sneak, forecast, exact } = event.data;
   try {
     const api = await engine;
-    const started = performance.now();
-    const plan = forecast ? api.plan(input, stops, loop, sneak) : null;
-    const ms = performance.now() - started;
-    const best = exact ? api.exactPlan(input, stops, loop, sneak) : null;
-    self.postMessage({ id, plan, exact: best, ms });
+    if (forecast) {
+      self.postMessage({ id, part: 'forecast', plan: api.plan(input, stops, loop, sneak) });
+    }
+    if (exact) {
+      self.postMessage({ id, part: 'exact', plan: api.exactPlan(input, stops, loop, sneak) });
+    }
+    self.postMessage({ id, part: 'end' });
   } catch (error) {
-    self.postMessage({ id, error: String((error && error.message) || error) });
+    self.postMessage({ id, part: 'end', error: String((error && error.message) || error) });
   }
 };

@@ -22,6 +22,7 @@
 'use strict';
 
 const assert = require('node:assert');
+const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -433,6 +434,13 @@ async function desktop(t, { browser, url, native, screenshot }) {
 
   await newGame();
   await group(t, 'the long game', () => longGameChecks(page, native, 'at 1400x900'));
+  await group(t, 'the game kept', () => keptChecks(browser, url, page, native,
+      common.longGame(10000)));
+
+  // ---- A slow plan says so.
+  await newGame();
+  await group(t, 'the planner at work', () => workingChecks(new Game(page, native),
+      'at 1400x900'));
 
   // ---- The planner's plans followed: a forecast through a waypoint, the exact plan to its end.
   await newGame();
@@ -446,8 +454,7 @@ async function desktop(t, { browser, url, native, screenshot }) {
   let state = await chartState(page);
   check(state.mode === 'follow', `a new game's chart is not near the ship (${state.mode})`);
   const leesti = state.dots.find((d) => d.name === 'LEESTI');
-  await page.waitForSelector('#plan-lines', { timeout: 30000 })
-      .catch(() => fail('no plan from Diso within 30 s'));
+  if (!await planSettled(page) || !await page.$('#plan-lines')) fail('no plans from Diso within 60 s');
   await page.mouse.move(leesti.x, leesti.y);
   await page.focus('#line');
   state = await chartState(page);
@@ -468,30 +475,124 @@ async function desktop(t, { browser, url, native, screenshot }) {
   await page.close();
 }
 
-// The planner at the dock: a run from here, its forecast, and the lines to type here, each
-// of which the native game carries out whole, the last flying to the run's first stop; a
-// click puts a line on the prompt and sends nothing; a line plays at once while it plans.
+// The atlas beside the native game: the oracle for the page's plans, which come from the same
+// planner in another engine. Its run-json for a game's lines (--after), the forecast's or the
+// exact one.
+function atlasPlan(game, stops, exact) {
+  const atlas = path.join(path.dirname(game.native), 'quorvantix-atlas');
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'quorvantix-after-')), 'lines');
+  fs.writeFileSync(file, Buffer.concat(game.lines.map((l) => Buffer.from(`${l}\n`, 'utf8'))));
+  const run = childProcess.spawnSync(atlas, ['--after', file, '--format', 'run-json', '--stops',
+    String(stops), ...(exact ? ['--exact'] : [])], { encoding: 'utf8', timeout: 120000 });
+  fs.rmSync(path.dirname(file), { recursive: true, force: true });
+  if (run.status !== 0) throw new Error(`${atlas} exited ${run.status}: ${run.stderr}`);
+  return JSON.parse(run.stdout);
+}
+
+const tenth = (n) => n.toFixed(1);
+
+// The planner's panel as it stands: each plan's heading, route, range and lines.
+const planPanel = (page) => page.evaluate(() => {
+  const text = (sel) => (document.querySelector(sel) || {}).textContent || '';
+  const lines = (sel) => [...document.querySelectorAll(`${sel} button`)].map((b) => b.dataset.line);
+  return {
+    status: text('#plan-status'),
+    busy: document.querySelector('#plan-panel').getAttribute('aria-busy') === 'true',
+    plans: window.quorvantix.plansShown || 0,
+    exactHead: text('#plan-exact .plan-head h3'),
+    exactNow: text('#plan-exact .plan-now'),
+    exactWay: text('#plan-exact .plan-way'),
+    exactStops: [...document.querySelectorAll('#plan-exact .plan-way strong')]
+      .map((s) => s.textContent),
+    exact: lines('#plan-exact-lines'),
+    exactDone: document.querySelectorAll('#plan-exact-lines button.done').length,
+    exactNext: (document.querySelector('#plan-exact-lines button[aria-current]') || {})
+      .textContent,
+    endCash: document.querySelector('#plan-exact').dataset.endCash,
+    forecastHead: text('#plan-result .plan-head h3'),
+    forecastWhy: text('#plan-result .plan-why'),
+    forecastWay: text('#plan-result .plan-way'),
+    forecastStops: [...document.querySelectorAll('#plan-result .plan-way strong')]
+      .map((s) => s.textContent),
+    range: text('#plan-result .plan-range'),
+    forecast: lines('#plan-lines'),
+    forecastNext: (document.querySelector('#plan-lines button[aria-current]') || {}).textContent,
+    done: document.querySelector('#plan-done').hidden ? '' : text('#plan-done'),
+    order: [...document.querySelectorAll('#plan-exact, #plan-result')].map((e) => e.id),
+  };
+});
+
+// Waits until no plan is under way and the exact plan is shown; false after 60 s.
+const planSettled = (page) => page.waitForFunction(() =>
+  !document.querySelector('#plan-panel[aria-busy]') &&
+    document.querySelector('#plan-exact[data-end-cash]'), { timeout: 60000, polling: 50 })
+    .then(() => true, () => false);
+
+// The route line as the page writes it, worked from a plan's stops and hops: every system in
+// order, a stretch back and forth between two systems (A B A B A) as "A ⇄ B ×2" where it
+// holds no stop but at its ends.
+function wayOf(plan) {
+  const names = [plan.stops[0].name];
+  const stops = [true];
+  for (const s of plan.stops.slice(1)) {
+    s.leg.hops.forEach((h, n) => {
+      names.push(h.to.name);
+      stops.push(n === s.leg.hops.length - 1);
+    });
+  }
+  const parts = [];
+  for (let i = 0; i < names.length;) {
+    let k = 0;
+    while (i + 2 * k + 2 < names.length && names[i + 1] !== names[i] &&
+        names[i + 2 * k + 1] === names[i + 1] && names[i + 2 * k + 2] === names[i] &&
+        !stops[i + 2 * k + 1] && (k === 0 || !stops[i + 2 * k])) k++;
+    parts.push(k >= 2 ? `${names[i]} ⇄ ${names[i + 1]} ×${k}` : names[i]);
+    i += k >= 2 ? 2 * k + 1 : 1;
+  }
+  return parts.join(' → ');
+}
+
+// The planner at the dock: the exact plan first, headed with the final cash that the atlas
+// names for the same lines, and its route; the forecast below it with the atlas's mean and
+// its 10th to 90th percentile, and the lines to type, each of which the native game carries
+// out whole, flying to the run's first stop; a click puts a line on the prompt and sends
+// nothing; a line plays at once while it plans; the time shown runs to the panel drawn.
 async function planChecks(game, where) {
   const page = game.page;
-  const shown = await page.waitForSelector('#plan-lines', { timeout: 30000 })
-      .then(() => true, () => false);
-  if (!check(shown, `${where}: the planner showed no run within 30 s ` +
+  if (!check(await planSettled(page), `${where}: the planner showed no run within 60 s ` +
       `(${await page.$eval('#plan-status', (p) => p.textContent)})`)) return;
-  const plan = await page.evaluate(() => ({
-    way: document.querySelector('#plan-result .plan-way').textContent,
-    text: document.querySelector('#plan-result').textContent,
-    lines: [...document.querySelectorAll('#plan-lines button')].map((b) => b.textContent),
-    sizes: [...document.querySelectorAll('#plan-panel button, #plan-panel select')].map((b) =>
-      [b.getBoundingClientRect().width, b.getBoundingClientRect().height]),
-  }));
-  const [from, next] = plan.way.split(' → ');
-  check(from === (await shipPanel(page)).system.split(',')[0] && next &&
-      /Cash at the end: [0-9.]+ on the mean, [0-9.-]+ to [0-9.]+/.test(plan.text) &&
-      plan.lines.length > 0, `${where}: the plan reads ${JSON.stringify(plan.text)}`);
+  const plan = await planPanel(page);
+  const stops = Number(await page.$eval('#plan-stops', (s) => s.value));
+  const forecast = atlasPlan(game, stops, false);
+  const exact = atlasPlan(game, stops, true);
+  check(JSON.stringify(plan.order) === '["plan-exact","plan-result"]', `${where}: the plans ` +
+      `are not the exact one first: ${plan.order}`);
+  check(plan.exactHead === `Best run from here: ${tenth(exact.end_cash)} at the end` &&
+      plan.endCash === tenth(exact.end_cash) && JSON.stringify(plan.exact) ===
+      JSON.stringify(exact.lines), `${where}: the exact plan is ${JSON.stringify(plan.exactHead)}` +
+      ` with ${plan.exact.length} lines, not the atlas's ${tenth(exact.end_cash)} with ` +
+      `${exact.lines.length}`);
+  check(plan.exactWay === wayOf(exact), `${where}: the exact plan's route reads ` +
+      `${JSON.stringify(plan.exactWay)}, not ${JSON.stringify(wayOf(exact))}`);
+  // The range shown is the forecast's own: its mean, and its 10th and 90th percentiles in
+  // that order.
+  const f = forecast.forecast;
+  const range = `Cash at the end: ${tenth(f.mean)} on the mean, ${tenth(f.p10)} to ` +
+      `${tenth(f.p90)} from the 10th to the 90th percentile`;
+  check(plan.range.startsWith(range) && plan.forecastHead ===
+      `Worth without knowing the markets ahead: ${tenth(f.mean)} on the mean`,
+  `${where}: the forecast reads ${JSON.stringify(plan.forecastHead)}, ` +
+      `${JSON.stringify(plan.range)}, not the atlas's ${JSON.stringify(range)}`);
+  check(plan.forecastWhy.includes('knows only the odds'), `${where}: the forecast does not say ` +
+      `why it differs from the best run: ${JSON.stringify(plan.forecastWhy)}`);
+  check(plan.forecastWay === wayOf(forecast) && plan.forecastStops.join() ===
+      forecast.stops.map((s) => s.name).join(), `${where}: the forecast's route reads ` +
+      `${JSON.stringify(plan.forecastWay)}, stops ${plan.forecastStops}`);
+  const next = forecast.stops[1].name;
   const after = new Game(page, game.native);
   after.lines = [...game.lines];
   let arrived = null;
-  for (const line of plan.lines) {
+  for (const line of plan.forecast) {
     const answer = after.answer(line);
     check(!REFUSED.test(answer), `${where}: the native game refuses the plan's ${JSON.stringify(line)}: ` +
         JSON.stringify(answer));
@@ -505,11 +606,14 @@ async function planChecks(game, where) {
     if (landed) arrived = landed[1];
     after.lines.push(line);
   }
-  check(arrived === next, `${where}: the plan's lines fly to ${arrived}, not its first stop ` +
-      next);
+  check(plan.forecast.length > 0 && arrived === next, `${where}: the plan's lines fly to ` +
+      `${arrived}, not its first stop ${next}`);
   if (where.includes('390')) {
-    check(plan.sizes.every(([w, h]) => w >= 44 && h >= 44), `${where}: the planner's ` +
-        `controls are smaller than 44 px: ${JSON.stringify(plan.sizes)}`);
+    const sizes = await page.evaluate(() => [...document.querySelectorAll(
+      '#plan-panel button, #plan-panel select')].map((b) => [b.getBoundingClientRect().width,
+      b.getBoundingClientRect().height]));
+    check(sizes.every(([w, h]) => w >= 44 && h >= 44), `${where}: the planner's ` +
+        `controls are smaller than 44 px: ${JSON.stringify(sizes)}`);
   }
   // A click on the first line: on the prompt, not sent.
   const before = await game.output();
@@ -518,80 +622,208 @@ async function planChecks(game, where) {
     const r = b.getBoundingClientRect();
     return [r.left + r.width / 2, r.top + r.height / 2];
   })));
-  check(await lineValue(page) === plan.lines[0] && await game.output() === before,
-      `${where}: a click on the plan's ${JSON.stringify(plan.lines[0])} leaves ` +
+  check(await lineValue(page) === plan.forecast[0] && await game.output() === before,
+      `${where}: a click on the plan's ${JSON.stringify(plan.forecast[0])} leaves ` +
       `${JSON.stringify(await lineValue(page))} on the line`);
   // Ask again, and play a line while the planner works: the line is answered at once, while
   // the plan is still under way in its worker (a plan made on the page's own thread would be
-  // done, or would hold the line up, before the line is answered).
+  // done, or would hold the line up, before the line is answered). The time it shows runs
+  // from the request to the panel drawn: no less than the test sees pass until both plans
+  // are on the page.
   await setLine(page, '');
-  const during = await page.evaluate(() => {
-    const shown = window.quorvantix.plansShown || 0;
+  const during = await page.evaluate(async () => {
+    const q = window.quorvantix;
+    const shown = q.plansShown || 0;
+    const start = performance.now();
     document.querySelector('#plan-go').click();
-    const answer = window.quorvantix.send('mkt');
-    return {
-      pending: document.querySelector('#plan-status').textContent.startsWith('Planning from'),
-      shown: (window.quorvantix.plansShown || 0) - shown,
+    const answer = q.send('mkt');
+    const result = {
+      pending: document.querySelector('#plan-panel').getAttribute('aria-busy') === 'true',
+      shown: (q.plansShown || 0) - shown,
       answered: String(answer).includes('Fuel :'),
     };
+    await new Promise((resolve) => {
+      const drawn = () => (document.querySelector('#plan-exact[data-end-cash]') &&
+        document.querySelector('#plan-lines') ? resolve() : requestAnimationFrame(drawn));
+      drawn();
+    });
+    result.seen = (performance.now() - start) / 1000;
+    await new Promise((resolve) => {
+      const said = () => (/^Planned from/.test(document.querySelector('#plan-status')
+        .textContent) ? resolve() : setTimeout(said, 10));
+      said();
+    });
+    result.status = document.querySelector('#plan-status').textContent;
+    return result;
   });
   game.lines.push('mkt');
   check(during.pending && during.shown === 0 && during.answered, `${where}: a line played ` +
       `while the planner works was not answered before the plan came: ${JSON.stringify(during)}`);
-  pass(`${where}: the planner plans ${plan.way} (${plan.lines.length} lines here, each ` +
-      `carried out whole by the native game, flying to ${arrived}); a line played while it ` +
-      'plans again is answered at once');
+  const said = /^Planned from [A-Z]+ in ([0-9]+\.[0-9]) s\.$/.exec(during.status);
+  check(said && Number(said[1]) >= during.seen - 0.05, `${where}: the planner says ` +
+      `${JSON.stringify(during.status)} for plans that took ${during.seen.toFixed(2)} s to show`);
+  pass(`${where}: the planner plans ${plan.exactWay} to ${plan.endCash} and, without knowing ` +
+      `the markets, ${plan.forecastWay} (${plan.range}), as the atlas does; the forecast's ` +
+      `${plan.forecast.length} lines here are each carried out whole by the native game, flying ` +
+      `to ${arrived}; a line played while it plans again is answered at once; ` +
+      JSON.stringify(during.status));
+}
+
+// A plan that takes longer than a moment says that it is working, and where from; a jump
+// meanwhile makes it say the new place at once, never the old one.
+async function workingChecks(game, where) {
+  const page = game.page;
+  await page.select('#plan-stops', '8');
+  const working = await page.waitForFunction(() => document.querySelector('#plan-status')
+      .textContent.startsWith('Planning from LAVE…') &&
+      document.querySelector('#plan-exact .working'), { timeout: 10000, polling: 20 })
+      .then(() => true, () => false);
+  check(working, `${where}: an 8-stop plan from Lave does not say that it is working: ` +
+      JSON.stringify(await planPanel(page)));
+  game.lines.push('j diso');
+  const after = await page.evaluate(() => {
+    window.quorvantix.send('j diso');
+    return document.querySelector('#plan-status').textContent;
+  });
+  check(after === 'Planning from DISO…', `${where}: after a jump to Diso while planning from ` +
+      `Lave the planner says ${JSON.stringify(after)}`);
+  await page.select('#plan-stops', '3');
+  await planSettled(page);
+  if (working && after === 'Planning from DISO…') {
+    pass(`${where}: a slow plan says "Planning from LAVE…", and "Planning from DISO…" at once ` +
+        'after the jump');
+  }
+}
+
+// Is the box `b` inside the visible part of the side column (below the plan's heading that
+// stays at its top, when given) and of the window?
+const sideView = (page) => page.evaluate(() => {
+  const box = (e) => {
+    if (!e) return null;
+    const r = e.getBoundingClientRect();
+    return { t: r.top, b: r.bottom, h: r.height };
+  };
+  return {
+    side: box(document.querySelector('#side')),
+    height: innerHeight,
+    scroll: document.querySelector('#side').scrollTop,
+    ship: box(document.querySelector('#ship-panel')),
+    cash: box(document.querySelector('#ship-cash')),
+    head: box(document.querySelector('#plan-exact .plan-head')),
+    current: box(document.querySelector('#plan-exact-lines button[aria-current]')),
+    first: box(document.querySelector('#plan-exact-lines button')),
+    done: box(document.querySelector('#plan-done')),
+  };
+});
+const within = (b, v, top = v.side.t) => b !== null && b.h > 0 && b.t >= top - 0.5 &&
+    b.b <= Math.min(v.side.b, v.height) + 0.5;
+
+// Clicks (or taps) the marked line of a list and sends it as Enter does; `scroll` brings the
+// line into view first, where the page does not keep it there itself.
+async function playMarked(game, list, where, scroll = false) {
+  const page = game.page;
+  const line = await page.$eval(`#${list} button[aria-current]`, (b, s) => {
+    if (s) b.scrollIntoView({ block: 'center' });
+    return b.dataset.line;
+  }, scroll);
+  await clickAt(page, ...(await page.$eval(`#${list} button[aria-current]`, (b) => {
+    const r = b.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  })));
+  check(await lineValue(page) === line, `${where}: a click on ${JSON.stringify(line)} ` +
+      `puts ${JSON.stringify(await lineValue(page))} on the line`);
+  game.lines.push(line);
+  if (await page.evaluate(() => matchMedia('(pointer: coarse)').matches)) await page.tap('#line');
+  else await page.focus('#line');
+  await page.keyboard.press('Enter');
+  return line;
+}
+
+// The exact plan followed to its last line by clicks on its marked line: at each line the plan
+// is the one first shown, all its lines there, those played marked done and the next current,
+// in view below its heading, which stays in view with the ship's cash; its lines end on the
+// cash it names, and then the panel says so, with the ship's panel in view, and the next plan
+// comes without moving the page.
+async function followExact(game, where) {
+  const page = game.page;
+  const exact = await planPanel(page);
+  const start = (await shipPanel(page)).cash.split(' ')[0];
+  for (let n = 0; n < exact.exact.length; ++n) {
+    const now = await planPanel(page);
+    if (!check(now.endCash === exact.endCash && JSON.stringify(now.exact) ===
+        JSON.stringify(exact.exact) && now.exactDone === n && now.exactNext === exact.exact[n],
+    `${where}: the exact plan was not kept while followed, at line ${n + 1} of ` +
+        `${exact.exact.length}: ${JSON.stringify({ now, exact })}`)) return false;
+    const cash = (await shipPanel(page)).cash.split(' ')[0];
+    check(now.exactNow === `${cash} credits now · line ${n + 1} of ${exact.exact.length}`,
+        `${where}: line ${n + 1} of the exact plan: its heading says ` +
+        `${JSON.stringify(now.exactNow)} with ${cash} on the ship`);
+    const v = await sideView(page);
+    check(within(v.head, v) && within(v.current, v, v.head.b), `${where}: line ${n + 1} of ` +
+        `the exact plan: the heading or the current line is out of view: ${JSON.stringify(v)}`);
+    await playMarked(game, 'plan-exact-lines', where);
+  }
+  const cash = /Cash :(-?[0-9]+\.[0-9])>$/.exec(await game.output());
+  check(cash && cash[1] === exact.endCash, `${where}: the exact plan's ${exact.exact.length} ` +
+      `lines end on ${cash && cash[1]}, not its ${exact.endCash}`);
+  const done = await planPanel(page);
+  const v = await sideView(page);
+  const ship = await shipPanel(page);
+  check(done.done === `Run done: ${start} → ${exact.endCash}, as named.` &&
+      ship.cash === `${exact.endCash} credits`, `${where}: at the plan's end the panel says ` +
+      `${JSON.stringify(done.done)}, the ship ${ship.cash}`);
+  check(within(v.ship, v) && within(v.done, v), `${where}: at the plan's end the ship's ` +
+      `panel or the word that the run is done is out of view: ${JSON.stringify(v)}`);
+  // The next plan, offered below without moving anything.
+  const offered = await page.waitForFunction((n) => window.quorvantix.plansShown > n &&
+      document.querySelector('#plan-exact[data-end-cash]'), { timeout: 60000, polling: 50 },
+  done.plans).then(() => true, () => false);
+  const later = await sideView(page);
+  check(offered && later.scroll === v.scroll && later.done.t === v.done.t && later.ship.t ===
+      v.ship.t && within(later.ship, later), `${where}: the next plan ` +
+      `${offered ? 'moved the page' : 'did not come'}: ${JSON.stringify({ v, later })}`);
+  return true;
+}
+
+// On a phone, the Ship tab at its top shows the first line of the best run from here; that
+// plan followed to its end by taps (followExact).
+async function phonePlanChecks(game, where) {
+  const page = game.page;
+  await page.select('#plan-stops', '2');
+  if (!check(await planSettled(page), `${where}: no exact plan of 2 stops within 60 s`)) return;
+  await page.evaluate(() => { document.querySelector('#side').scrollTop = 0; });
+  const v = await sideView(page);
+  check(within(v.first, v), `${where}: the best run's first line is off the Ship tab's ` +
+      `first screen: ${JSON.stringify(v)}`);
+  const exact = await planPanel(page);
+  if (await followExact(game, where) && await game.same(`${where}: the plan followed`)) {
+    pass(`${where}: the best run's first line is on the Ship tab's first screen, and its ` +
+        `${exact.exact.length} lines, tapped in order, end on its ${exact.endCash} credits, ` +
+        'where the panel says so with the ship in view');
+  }
+  await page.select('#plan-stops', '3');
+  await planSettled(page);
 }
 
 // A plan's lines clicked in order and sent. The forecast's first leg from Lave goes by a
-// waypoint, and there the plan stays, its next line marked, made anew only at the stop; the exact
-// plan, every later market known, is kept while it is followed and its lines played end on
-// the cash it names (its data-end-cash).
+// waypoint, and there the plan stays, its next line marked, made anew only at the stop; the
+// exact plan is then followed to its end (followExact).
 async function followChecks(game, where) {
   const page = game.page;
   await page.select('#plan-stops', '2');
-  await page.click('#plan-go');
-  const shown = await page.waitForSelector('#plan-exact[data-end-cash]', { timeout: 60000 })
-      .then(() => true, () => false);
-  if (!check(shown, `${where}: no exact plan within 60 s ` +
+  if (!check(await planSettled(page), `${where}: no exact plan within 60 s ` +
       `(${await page.$eval('#plan-status', (p) => p.textContent)})`)) return;
   await page.waitForSelector('#plan-lines', { timeout: 60000 });
-  const read = () => page.evaluate(() => ({
-    plans: window.quorvantix.plansShown || 0,
-    forecast: [...document.querySelectorAll('#plan-lines button')].map((b) => b.dataset.line),
-    forecastNext: (document.querySelector('#plan-lines button[aria-current]') || {}).textContent,
-    exact: [...document.querySelectorAll('#plan-exact-lines button')].map((b) => b.dataset.line),
-    exactNext: (document.querySelector('#plan-exact-lines button[aria-current]') || {})
-      .textContent,
-    endCash: document.querySelector('#plan-exact').dataset.endCash,
-  }));
-  // Clicks the marked line of a list and sends it as Enter does.
-  const playMarked = async (list) => {
-    const line = await page.$eval(`#${list} button[aria-current]`, (b) => {
-      b.scrollIntoView();
-      return b.dataset.line;
-    });
-    await clickAt(page, ...(await page.$eval(`#${list} button[aria-current]`, (b) => {
-      const r = b.getBoundingClientRect();
-      return [r.left + r.width / 2, r.top + r.height / 2];
-    })));
-    check(await lineValue(page) === line, `${where}: a click on ${JSON.stringify(line)} ` +
-        `puts ${JSON.stringify(await lineValue(page))} on the line`);
-    game.lines.push(line);
-    await page.focus('#line');
-    await page.keyboard.press('Enter');
-    return line;
-  };
-  const first = await read();
+  const first = await planPanel(page);
   const hops = first.forecast.filter((l) => /^(j|sn) /.test(l)).length;
   check(hops >= 2, `${where}: the forecast's first leg from Lave has ${hops} hop, not a ` +
       `waypoint: ${JSON.stringify(first.forecast)}`);
   // The forecast's lines up to the waypoint's jump.
   const waypoint = first.forecast.findIndex((l) => /^(j|sn) /.test(l));
-  for (let n = 0; n <= waypoint; ++n) await playMarked('plan-lines');
-  await page.waitForFunction(() => !document.querySelector('#plan-status').textContent
-      .startsWith('Planning'), { timeout: 60000 }).catch(() => {});
-  const there = await read();
+  for (let n = 0; n <= waypoint; ++n) await playMarked(game, 'plan-lines', where, true);
+  await page.waitForFunction(() => !document.querySelector('#plan-panel[aria-busy]'),
+      { timeout: 60000 }).catch(() => {});
+  const there = await planPanel(page);
   check(JSON.stringify(there.forecast) === JSON.stringify(first.forecast) &&
       there.forecastNext === first.forecast[waypoint + 1],
   `${where}: at the waypoint the plan was not kept with its next line marked: ` +
@@ -599,23 +831,12 @@ async function followChecks(game, where) {
   // The exact plan is one that was made before the forecast's lines were played: leave it for
   // a new one from here, then follow that to its end.
   await page.click('#plan-go');
-  await page.waitForFunction((n) => (window.quorvantix.plansShown || 0) > n &&
-      document.querySelector('#plan-exact[data-end-cash]'), { timeout: 60000 }, there.plans)
-      .catch(() => fail(`${where}: no new exact plan at the waypoint`));
-  const exact = await read();
-  for (let n = 0; n < exact.exact.length; ++n) {
-    const now = await read();
-    if (!check(now.endCash === exact.endCash && now.exactNext === exact.exact[n],
-        `${where}: the exact plan was not kept while followed, line ${n + 1}: ` +
-        JSON.stringify({ now, exact }))) return;
-    await playMarked('plan-exact-lines');
-  }
-  const cash = /Cash :(-?[0-9]+\.[0-9])>$/.exec(await game.output());
-  check(cash && cash[1] === exact.endCash, `${where}: the exact plan's ${exact.exact.length} ` +
-      `lines end on ${cash && cash[1]}, not its ${exact.endCash}`);
-  if (await game.same(`${where}: the plans followed`)) {
+  if (!check(await planSettled(page), `${where}: no new exact plan at the waypoint`)) return;
+  const exact = await planPanel(page);
+  if (await followExact(game, where) && await game.same(`${where}: the plans followed`)) {
     pass(`${where}: the forecast is kept through its waypoint, and the exact plan's ` +
-        `${exact.exact.length} lines, clicked in order, end on its ${exact.endCash} credits`);
+        `${exact.exact.length} lines, clicked in order, end on its ${exact.endCash} credits, ` +
+        'where the panel says so with the ship in view');
   }
 }
 
@@ -1108,6 +1329,227 @@ async function longGameChecks(page, native, where) {
       `${(result.lastMean / result.firstMean).toFixed(2)}`);
 }
 
+// ---- The game kept in the browser. ----
+
+// A page's game as the tests read it: its output, its ship and what it says of the kept game.
+const pageGame = (page) => page.evaluate(() => {
+  const s = window.quorvantix.state();
+  const note = document.querySelector('#game-note');
+  return {
+    output: String(window.quorvantix.output),
+    ship: [s.galaxy, s.system, s.cash, s.fuel, s.holdspace, s.native, ...s.cargo].join(),
+    transcript: document.querySelector('#transcript').textContent,
+    kept: document.querySelector('#game-kept').textContent,
+    note: note.hidden ? '' : note.textContent,
+  };
+});
+
+async function reload(page) {
+  await page.reload({ waitUntil: 'domcontentloaded' });
+  await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+}
+
+// Waits until a page says what is asked of it; false after 5 s.
+const says = (page, selector, text) => page.waitForFunction((s, t) => {
+  const e = document.querySelector(s);
+  return e && !e.hidden && e.textContent.includes(t);
+}, { timeout: 5000, polling: 20 }, selector, text).then(() => true, () => false);
+
+// Answers the page's question (its dialog) yes or no.
+async function answer(page, yes) {
+  if (!await page.waitForSelector('#ask[open]', { timeout: 5000 }).then(() => true, () => false)) {
+    fail('the page did not ask');
+    return;
+  }
+  await page.click(yes ? '#ask-yes' : '#ask-no');
+  // The answer is taken once the dialog has closed, and acted on in the task after.
+  await page.waitForFunction(() => !document.querySelector('#ask').open, { timeout: 5000 });
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+}
+
+// The file that the page's download button gives, as bytes.
+async function download(browser, page) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvantix-download-'));
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+  await page.click('#game-download');
+  const file = path.join(dir, 'quorvantix-lines.txt');
+  for (let n = 0; n < 100 && !fs.existsSync(file); n++) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  const bytes = fs.existsSync(file) ? fs.readFileSync(file) : null;
+  fs.rmSync(dir, { recursive: true, force: true });
+  await session.detach();
+  return bytes;
+}
+
+// A lines file handed to the page's "Continue from a file".
+async function upload(page, name, bytes) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvantix-upload-'));
+  const file = path.join(dir, name);
+  fs.writeFileSync(file, bytes);
+  const chooser = await page.$('#game-file');
+  await chooser.uploadFile(file);
+  fs.rmSync(dir, { recursive: true, force: true });
+}
+
+// The page's output for a game of `lines` against the native game's, and its ship.
+async function sameGame(page, native, lines, when) {
+  const got = await pageGame(page);
+  const expected = common.nativeOutput(native, lines);
+  if (!check(got.output === expected, `${when}: the page's output differs from the native ` +
+      `game's for the same ${lines.length} lines: ${firstDifference(expected, got.output)}`)) {
+    return false;
+  }
+  // The state the lines leave: the page goes on as the native game goes on.
+  const next = await page.evaluate(() => window.quorvantix.send('mkt'));
+  const wanted = common.nativeOutput(native, [...lines, 'mkt']).slice(expected.length);
+  lines.push('mkt');
+  return check(next === wanted, `${when}: after the lines, mkt answers ` +
+      `${JSON.stringify(next)}, not the native game's ${JSON.stringify(wanted)}`);
+}
+
+// The lines are the save: a reload, or another tab, goes on with the game the lines kept in
+// the browser leave, its answers not shown, exactly the native game's; the tab that played
+// last owns the kept game and the other says so; New game asks first; the lines download as
+// the terminal game's --record file, which the native game and the atlas's --after take; a
+// lines file continues, refused with nothing changed when it quits or lacks its last line
+// feed. `main` is the page that has just played the long game of `longLines`.
+async function keptChecks(browser, url, main, native, longLines) {
+  // Another tab (a page in the same browser) goes on with the long game: its 10,000 lines
+  // played again.
+  const { page, errors } = await common.openGame(browser, url, { width: 1400, height: 900 });
+  let other = await pageGame(page);
+  const mainGame = await pageGame(main);
+  check(other.output === common.nativeOutput(native, longLines) && other.ship === mainGame.ship,
+      `another tab does not go on with the long game: ${firstDifference(mainGame.output,
+          other.output)}`);
+  const prompt = mainGame.output.slice(mainGame.output.lastIndexOf('\n') + 1);
+  check(other.transcript.includes(`The ${longLines.length} lines kept in this browser played ` +
+      'again') && other.transcript.endsWith(prompt) && !other.transcript.includes('System:  ') &&
+      other.kept === `Kept in this browser: ${longLines.length} lines.`, 'another tab shows ' +
+      `more or less than the welcome and the prompt: ...${JSON.stringify(other.transcript
+          .slice(-300))}; ${other.kept}`);
+  // The last to play owns the kept game; the other says so.
+  await page.evaluate(() => window.quorvantix.send('mkt'));
+  check(await says(main, '#game-note', 'Another tab played last') &&
+      await says(main, '#game-kept', 'Not kept'), 'a line played in the other tab: the first ' +
+      `says ${JSON.stringify((await pageGame(main)).note)}`);
+  const lines = [...longLines, 'local'];
+  await main.evaluate(() => window.quorvantix.send('local'));
+  check(await says(page, '#game-note', 'Another tab played last') &&
+      await says(main, '#game-kept', `Kept in this browser: ${lines.length} lines`),
+  `a line played in the first tab: the other says ${JSON.stringify((await pageGame(page)).note)}`);
+  await page.click('#game-note button');
+  await sameGame(page, native, lines, 'the other tab gone on with the first tab\'s game');
+  pass('another tab goes on with the 10,000-line game kept, showing only the welcome and the ' +
+      'prompt; the tab that played last keeps the game and the other says so, and goes on ' +
+      'with it when asked');
+
+  // New game asks first.
+  await page.click('#game-new');
+  await answer(page, false);
+  other = await pageGame(page);
+  check(other.output === common.nativeOutput(native, lines), 'New game, answered "Keep ' +
+      'playing", changed the game');
+  await page.click('#game-new');
+  await answer(page, true);
+  other = await pageGame(page);
+  check(other.output === common.nativeOutput(native, []) && other.kept ===
+      'Kept in this browser: 0 lines.', `New game, answered "Start afresh": ${other.kept}`);
+
+  // A game of every kind of line, reloaded: the same game goes on.
+  const game = ['mkt', 'b fo 5', 'rand', 'j diso', 'ééé', '', 'y'.repeat(TEN_MB), 'c 1000',
+    'b co 3\r', 'abcdefghijklmnopqrst\r', 'sn lave', 'f 1', 'g', 'local', 'rand', 'b fo 2'];
+  for (const line of game) {
+    // The 10 MB line is made on the page, not sent to it.
+    await page.evaluate((l, n) => window.quorvantix.send(l || 'y'.repeat(n)),
+        line.length > 1000 ? '' : line, line.length);
+  }
+  await reload(page);
+  other = await pageGame(page);
+  check(!other.transcript.includes('Buying') && other.kept ===
+      `Kept in this browser: ${game.length} lines.`, `the reloaded game shows answers or ` +
+      `keeps other lines: ${other.kept}`);
+  const played = [...game];
+  if (await sameGame(page, native, played, 'a reload')) {
+    pass(`a reload goes on with the game of ${game.length} lines (rand, a 10 MB line, CR LF ` +
+        'and bytes over 0x7F among them) as the native game does');
+  }
+
+  // The download: each line as it was typed and a line feed, a line longer than what the
+  // engine reads kept as its first 21 bytes (20 read, and one to say there are more).
+  const file = await download(browser, page);
+  const expected = Buffer.concat(played.map((l) => Buffer.concat([
+    Buffer.from(l, 'utf8').subarray(0, 21), Buffer.from('\n')])));
+  if (check(file !== null && file.equals(expected), `the downloaded lines are ` +
+      `${file && JSON.stringify(file.toString('latin1').slice(0, 300))}, not ` +
+      JSON.stringify(expected.toString('latin1').slice(0, 300)))) {
+    const run = childProcess.spawnSync(native, [], { input: file, maxBuffer: 1 << 26 });
+    check(run.stdout.equals(common.nativeBytes(native, played)), 'the native game plays ' +
+        'the downloaded lines otherwise than the game played');
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvantix-after-'));
+    fs.writeFileSync(path.join(dir, 'lines'), file);
+    const atlas = childProcess.spawnSync(path.join(path.dirname(native), 'quorvantix-atlas'),
+        ['--after', path.join(dir, 'lines'), '--format', 'run', '--stops', '1'],
+        { encoding: 'utf8' });
+    fs.rmSync(dir, { recursive: true, force: true });
+    check(atlas.status === 0, `the atlas's --after refuses the downloaded lines: ${atlas.stderr}`);
+    pass('the download is the lines as typed, which the native game and the atlas\'s --after ' +
+        'play as the game played');
+  }
+
+  // Continuing from a file: refused, nothing changed, when its last line has no line feed or
+  // it ends the game.
+  const before = await pageGame(page);
+  for (const [name, bytes, why] of [
+    ['no-feed.txt', 'mkt\nj diso', 'has no line feed'],
+    ['quits.txt', 'b fo 1\nquit\nmkt\n', 'ends the game'],
+  ]) {
+    await upload(page, name, Buffer.from(bytes));
+    const said = await says(page, '#game-note', why);
+    const now = await pageGame(page);
+    check(said && now.output === before.output && now.ship === before.ship &&
+        now.transcript === before.transcript && now.kept === before.kept, `${name}: the page ` +
+        `says ${JSON.stringify(now.note)} and ${now.output === before.output ? 'kept' :
+          'changed'} the game`);
+  }
+  await sameGame(page, native, played, 'after the refused files');
+  // A file of lines typed elsewhere, bytes that are not UTF-8 and a 100,000-byte line among
+  // them: asked first, then its game goes on, and is the kept game.
+  const bytes = Buffer.concat([Buffer.from('b fo 3\n'), Buffer.from([0xff, 0xfe, 0x41, 0x0a]),
+    Buffer.from(`${'z'.repeat(100000)}\n`), Buffer.from('j zaonce\r\n'), Buffer.from('rand\n'),
+    Buffer.from('s fo 3\n'), Buffer.from('\n')]);
+  await upload(page, 'elsewhere.txt', bytes);
+  await answer(page, false);
+  check((await pageGame(page)).output === common.nativeOutput(native, played), 'a file ' +
+      'answered "Keep this game" changed the game');
+  await upload(page, 'elsewhere.txt', bytes);
+  await answer(page, true);
+  await says(page, '#transcript', "of 'elsewhere.txt' played again");
+  const nativeFile = (extra = []) => {
+    const run = childProcess.spawnSync(native, [], { input: Buffer.concat([bytes,
+      ...extra.map((l) => Buffer.from(`${l}\n`))]), maxBuffer: 1 << 26 });
+    return new TextDecoder('utf-8').decode(run.stdout);
+  };
+  other = await pageGame(page);
+  check(other.output === nativeFile() && other.transcript.includes("The 7 lines of " +
+      "'elsewhere.txt' played again") && other.kept === 'Kept in this browser: 7 lines.',
+  `the game of a lines file: ${firstDifference(nativeFile(), other.output)}; ${other.kept}`);
+  await reload(page);
+  const next = await page.evaluate(() => window.quorvantix.send('mkt'));
+  const reloaded = await pageGame(page);
+  if (check(reloaded.output === nativeFile(['mkt']) && next === nativeFile(['mkt'])
+      .slice(nativeFile().length), 'the game of a lines file, reloaded, differs from the ' +
+      `native game's: ${firstDifference(nativeFile(['mkt']), reloaded.output)}`)) {
+    pass('a lines file with bytes that are not UTF-8 and a 100,000-byte line goes on as the ' +
+        'native game, and is the game a reload goes on with; one without its last line feed, ' +
+        'or that quits, is refused with nothing changed');
+  }
+  check(errors.length === 0, `errors in the other tab: ${errors.join('; ')}`);
+  await page.close();
+}
+
 // ---- The phone. ----
 
 async function phone(t, { browser, url, native, screenshot }) {
@@ -1254,7 +1696,15 @@ async function phone(t, { browser, url, native, screenshot }) {
   check(v.ship && !v.chart.shown && ship.system === `${named.name}, galaxy 1`,
       `the Ship tab: ${JSON.stringify(ship)}, chart ${v.chart.shown ? 'shown' : 'hidden'}`);
   v = await tab('#tab-help');
-  check(v.helpShown && v.help && !v.ship, 'the Help tab does not show the help');
+  check(v.helpShown && v.help && !v.ship, 'the Game tab does not show the help');
+  // The game's own controls, which a wide screen has in its header, are in this tab.
+  const bar = await page.evaluate(() => [...document.querySelectorAll('#game-bar button')]
+    .map((b) => {
+      const r = b.getBoundingClientRect();
+      return { id: b.id, w: r.width, h: r.height, inTab: !!b.closest('#help-panel') };
+    }));
+  check(bar.length === 3 && bar.every((b) => b.inTab && b.w >= 44 && b.h >= 44), 'on a phone ' +
+      `the game's controls are not in the Game tab, 44 px: ${JSON.stringify(bar)}`);
   v = await tab('#tab-chart');
   allInView('on a phone back on the chart');
   await game.same('the phone\'s first game');
@@ -1290,6 +1740,7 @@ async function phone(t, { browser, url, native, screenshot }) {
         `${jump} (${away} light years): ${JSON.stringify(ship)}`);
   }
   await group(t, 'the planner', () => planChecks(game, 'at 390x844'));
+  await group(t, 'a plan followed', () => phonePlanChecks(game, 'at 390x844'));
   await tab('#tab-chart');
   await group(t, 'pastes', () => pasteChecks(game, 'at 390x844'));
   await game.same('the phone\'s second game');
