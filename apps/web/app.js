@@ -1205,7 +1205,9 @@
       for (let i = 0; i < value.length;) {
         const feed = value.indexOf(10, i);
         const end = feed < 0 ? value.length : feed;
-        if (line.length < most) line.push(...value.subarray(i, Math.min(end, i + most - line.length)));
+        if (line.length < most) {
+          line.push(...value.subarray(i, Math.min(end, i + most - line.length)));
+        }
         if (feed < 0) break;
         lines.push(String.fromCharCode(...line));
         line = [];

@@ -454,7 +454,9 @@ async function desktop(t, { browser, url, native, screenshot }) {
   let state = await chartState(page);
   check(state.mode === 'follow', `a new game's chart is not near the ship (${state.mode})`);
   const leesti = state.dots.find((d) => d.name === 'LEESTI');
-  if (!await planSettled(page) || !await page.$('#plan-lines')) fail('no plans from Diso within 60 s');
+  if (!await planSettled(page) || !await page.$('#plan-lines')) {
+    fail('no plans from Diso within 60 s');
+  }
   await page.mouse.move(leesti.x, leesti.y);
   await page.focus('#line');
   state = await chartState(page);
@@ -594,8 +596,8 @@ async function planChecks(game, where) {
   let arrived = null;
   for (const line of plan.forecast) {
     const answer = after.answer(line);
-    check(!REFUSED.test(answer), `${where}: the native game refuses the plan's ${JSON.stringify(line)}: ` +
-        JSON.stringify(answer));
+    check(!REFUSED.test(answer), `${where}: the native game refuses the plan's ` +
+        `${JSON.stringify(line)}: ${JSON.stringify(answer)}`);
     const asked = /^[bs] \S+ (\d+)$/.exec(line);
     const done = /(Buying|Selling) (\d+)/.exec(answer);
     if (asked) {
@@ -690,8 +692,8 @@ async function workingChecks(game, where) {
   await page.select('#plan-stops', '3');
   await planSettled(page);
   if (working && after === 'Planning from DISO…') {
-    pass(`${where}: a slow plan says "Planning from LAVE…", and "Planning from DISO…" at once ` +
-        'after the jump');
+    pass(`${where}: a slow plan says "Planning from LAVE…", then "Planning from DISO…" ` +
+        'at once after the jump');
   }
 }
 
@@ -1358,7 +1360,7 @@ const says = (page, selector, text) => page.waitForFunction((s, t) => {
 // Answers the page's question (its dialog) yes or no.
 async function answer(page, yes) {
   if (!await page.waitForSelector('#ask[open]', { timeout: 5000 }).then(() => true, () => false)) {
-    fail('the page did not ask');
+    fail(`the page did not ask (${JSON.stringify((await pageGame(page)).note)})`);
     return;
   }
   await page.click(yes ? '#ask-yes' : '#ask-no');
@@ -1383,14 +1385,15 @@ async function download(browser, page) {
   return bytes;
 }
 
-// A lines file handed to the page's "Continue from a file".
+// A lines file handed to the page's "Continue from a file", in a folder of its own that
+// stays until the page has read it (the test's end).
+let uploads = null;
 async function upload(page, name, bytes) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvantix-upload-'));
-  const file = path.join(dir, name);
+  uploads = uploads || fs.mkdtempSync(path.join(os.tmpdir(), 'quorvantix-upload-'));
+  const file = path.join(fs.mkdtempSync(path.join(uploads, 'f')), name);
   fs.writeFileSync(file, bytes);
   const chooser = await page.$('#game-file');
   await chooser.uploadFile(file);
-  fs.rmSync(dir, { recursive: true, force: true });
 }
 
 // The page's output for a game of `lines` against the native game's, and its ship.
@@ -1548,6 +1551,7 @@ async function keptChecks(browser, url, main, native, longLines) {
   }
   check(errors.length === 0, `errors in the other tab: ${errors.join('; ')}`);
   await page.close();
+  fs.rmSync(uploads, { recursive: true, force: true });
 }
 
 // ---- The phone. ----
