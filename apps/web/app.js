@@ -1302,6 +1302,12 @@
       qv.sendAll = sendAll;
       qv.state = () => api.state();
       qv.plan = (i) => planTo(i);
+      qv.way = (plan) => { // the route line of a plan as text, its stops *starred*
+        const box = document.createElement('div');
+        showWay(plan, box);
+        return [...box.firstChild.childNodes].map((n) =>
+          (n.nodeName === 'STRONG' ? `*${n.textContent}*` : n.textContent)).join('');
+      };
       qv.stack = api.stack;
       continueKept();
       qv.ready = true;

@@ -420,6 +420,7 @@ async function desktop(t, { browser, url, native, screenshot }) {
   await page.waitForFunction((w) => String(window.quorvantix.output) === w,
       { timeout: 5000 }, welcome).catch(() => fail('New game did not start a new game'));
   await group(t, 'the planner', () => planChecks(game, 'at 1400x900'));
+  await group(t, 'the route line', () => wayChecks(page));
   await group(t, 'the chart', () => chartChecks(game));
   await group(t, 'the line', () => inputChecks(game));
   await game.same('the second game');
@@ -530,28 +531,39 @@ const planSettled = (page) => page.waitForFunction(() =>
     document.querySelector('#plan-exact[data-end-cash]'), { timeout: 60000, polling: 50 })
     .then(() => true, () => false);
 
-// The route line as the page writes it, worked from a plan's stops and hops: every system in
-// order, a stretch back and forth between two systems (A B A B A) as "A ⇄ B ×2" where it
-// holds no stop but at its ends.
-function wayOf(plan) {
-  const names = [plan.stops[0].name];
-  const stops = [true];
-  for (const s of plan.stops.slice(1)) {
-    s.leg.hops.forEach((h, n) => {
-      names.push(h.to.name);
-      stops.push(n === s.leg.hops.length - 1);
-    });
+// A plan's systems in order, from its stops and hops.
+function systemsOf(plan) {
+  return [plan.stops[0].name, ...plan.stops.slice(1).flatMap((s) => s.leg.hops
+    .map((h) => h.to.name))];
+}
+
+// A route line read back: "A ⇄ B ×k" is A, then B and A again k times.
+function expandWay(text) {
+  return text.split(' → ').flatMap((part) => {
+    const run = /^(\S+) ⇄ (\S+) ×([0-9]+)$/.exec(part);
+    return run ? [run[1], ...Array(Number(run[3])).fill([run[2], run[1]]).flat()] : [part];
+  });
+}
+
+// The route line, from plans made up for it (a stop's name starred), worked by hand: a stretch
+// back and forth is compressed from two times there and back, and never hides a stop.
+const WAYS = [
+  [['A', ['B', 'A']], '*A* → B → *A*'],
+  [['A', ['B', 'A', 'B', 'A']], '*A* ⇄ B ×2'],
+  [['A', ['B', 'A', 'B', 'A', 'B']], '*A* ⇄ B ×2 → *B*'],
+  [['A', ['C', 'B', 'C', 'B', 'C', 'D']], '*A* → C ⇄ B ×2 → *D*'],
+  [['A', ['B', 'A'], ['B', 'A']], '*A* → B → *A* → B → *A*'],
+  [['A', ['B'], ['A', 'B', 'A', 'B']], '*A* → *B* ⇄ A ×2'],
+];
+
+async function wayChecks(page) {
+  for (const [[start, ...legs], wanted] of WAYS) {
+    const plan = { stops: [{ name: start }, ...legs.map((hops) => ({ leg: { hops: hops.map(
+      (name) => ({ to: { name } })) } }))] };
+    const got = await page.evaluate((p) => window.quorvantix.way(p), plan);
+    check(got === wanted, `the route of ${JSON.stringify([start, ...legs])} reads ` +
+        `${JSON.stringify(got)}, not ${JSON.stringify(wanted)}`);
   }
-  const parts = [];
-  for (let i = 0; i < names.length;) {
-    let k = 0;
-    while (i + 2 * k + 2 < names.length && names[i + 1] !== names[i] &&
-        names[i + 2 * k + 1] === names[i + 1] && names[i + 2 * k + 2] === names[i] &&
-        !stops[i + 2 * k + 1] && (k === 0 || !stops[i + 2 * k])) k++;
-    parts.push(k >= 2 ? `${names[i]} ⇄ ${names[i + 1]} ×${k}` : names[i]);
-    i += k >= 2 ? 2 * k + 1 : 1;
-  }
-  return parts.join(' → ');
 }
 
 // The planner at the dock: the exact plan first, headed with the final cash that the atlas
@@ -574,8 +586,11 @@ async function planChecks(game, where) {
       JSON.stringify(exact.lines), `${where}: the exact plan is ${JSON.stringify(plan.exactHead)}` +
       ` with ${plan.exact.length} lines, not the atlas's ${tenth(exact.end_cash)} with ` +
       `${exact.lines.length}`);
-  check(plan.exactWay === wayOf(exact), `${where}: the exact plan's route reads ` +
-      `${JSON.stringify(plan.exactWay)}, not ${JSON.stringify(wayOf(exact))}`);
+  const stopsOf = (p) => p.stops.map((s) => s.name).filter((n, i, all) => n !== all[i - 1]);
+  check(expandWay(plan.exactWay).join() === systemsOf(exact).join() &&
+      plan.exactStops.join() === stopsOf(exact).join(), `${where}: the exact plan's route reads ` +
+      `${JSON.stringify(plan.exactWay)}, stops ${plan.exactStops}, for the atlas's ` +
+      `${systemsOf(exact)}`);
   // The range shown is the forecast's own: its mean, and its 10th and 90th percentiles in
   // that order.
   const f = forecast.forecast;
@@ -587,9 +602,10 @@ async function planChecks(game, where) {
       `${JSON.stringify(plan.range)}, not the atlas's ${JSON.stringify(range)}`);
   check(plan.forecastWhy.includes('knows only the odds'), `${where}: the forecast does not say ` +
       `why it differs from the best run: ${JSON.stringify(plan.forecastWhy)}`);
-  check(plan.forecastWay === wayOf(forecast) && plan.forecastStops.join() ===
-      forecast.stops.map((s) => s.name).join(), `${where}: the forecast's route reads ` +
-      `${JSON.stringify(plan.forecastWay)}, stops ${plan.forecastStops}`);
+  check(expandWay(plan.forecastWay).join() === systemsOf(forecast).join() &&
+      plan.forecastStops.join() === stopsOf(forecast).join(), `${where}: the forecast's route ` +
+      `reads ${JSON.stringify(plan.forecastWay)}, stops ${plan.forecastStops}, for the atlas's ` +
+      `${systemsOf(forecast)}`);
   const next = forecast.stops[1].name;
   const after = new Game(page, game.native);
   after.lines = [...game.lines];
@@ -1462,7 +1478,10 @@ async function keptChecks(browser, url, main, native, longLines) {
       'Kept in this browser: 0 lines.', `New game, answered "Start afresh": ${other.kept}`);
 
   // A game of every kind of line, reloaded: the same game goes on.
-  const game = ['mkt', 'b fo 5', 'rand', 'j diso', 'ééé', '', 'y'.repeat(TEN_MB), 'c 1000',
+  // A line of 21 bytes whose 20th is a carriage return: refused whole, though its first 20
+  // bytes would sell.
+  const game = ['mkt', 'b fo 5', 'rand', 'j diso', `s fo 1${' '.repeat(13)}\rZ`, 'ééé', '',
+    'y'.repeat(TEN_MB), 'c 1000',
     'b co 3\r', 'abcdefghijklmnopqrst\r', 'sn lave', 'f 1', 'g', 'local', 'rand', 'b fo 2'];
   for (const line of game) {
     // The 10 MB line is made on the page, not sent to it.
@@ -1549,6 +1568,11 @@ async function keptChecks(browser, url, main, native, longLines) {
         'native game, and is the game a reload goes on with; one without its last line feed, ' +
         'or that quits, is refused with nothing changed');
   }
+  // The line that ends the game is not kept: a reload goes on from before it.
+  await page.evaluate(() => window.quorvantix.send('quit'));
+  await reload(page);
+  check((await pageGame(page)).output === nativeFile(['mkt']), 'a reload after quit does not ' +
+      'go on from before it');
   check(errors.length === 0, `errors in the other tab: ${errors.join('; ')}`);
   await page.close();
   fs.rmSync(uploads, { recursive: true, force: true });
