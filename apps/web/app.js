@@ -404,8 +404,6 @@
   let planner = null; // the worker, started with the first plan
   let planAsked = 0; // the number of the last request made
   let asked = null; // the newest request: { id, from, at, message, waiting, note, working }
-  let inWorker = null; // the request the worker is on, if any
-  let staleTimer = 0;
   let forecastPlan = null; // { lines, next, plan }: the lines to type, as far as it sees
   let exactPlan = null; // { lines, next, plan }: every line to the run's end
   let sentSincePlan = []; // the lines played since the plans asked for were asked for
@@ -423,20 +421,14 @@
       planStatus.textContent = `The planner stopped: ${e.message || 'an error'}`;
       planPanel.removeAttribute('aria-busy');
       planner = null;
-      inWorker = null;
       asked = null;
     };
     return true;
   }
 
-  function post(request) {
-    inWorker = request;
-    planner.postMessage(request.message, [request.message.input]);
-  }
-
-  // Asks for the plans not shown, or (`renew`) for both afresh. The request is made now, from
-  // the game as it stands; a worker still on an older one finishes it first, unless it has
-  // been at it for longer than a plan takes to say so, when it is stopped for a new one.
+  // Asks for the plans not shown, or (`renew`) for both afresh, from the game as it stands. The
+  // request goes to the worker at once: an older one still there is left as soon as it can be
+  // (planner.js).
   function askPlan(renew = false) {
     if (!api || !state || state.ended) return;
     if (renew) {
@@ -471,40 +463,33 @@
     };
     request.message.id = request.id;
     asked = request;
-    planPanel.setAttribute('aria-busy', 'true');
+    if (!planPanel.hasAttribute('aria-busy')) planPanel.setAttribute('aria-busy', 'true');
     if (forecast) showForecast(null);
     if (exact) showExact(null);
-    planStatus.textContent = '';
     // "Planning from LAVE…" is never left up once the ship is elsewhere: the new request says
     // where it plans from at once when the one it replaces was already saying so.
-    if (before && before.working) showWorking(request);
-    else request.timer = setTimeout(() => showWorking(request), WORKING_AFTER);
-    if (!inWorker) {
-      post(request);
+    if (before && before.working) {
+      showWorking(request);
     } else {
-      clearTimeout(staleTimer);
-      staleTimer = setTimeout(restartIfStale, Math.max(0, inWorker.at + WORKING_AFTER -
-          performance.now()));
+      setStatus('');
+      request.timer = setTimeout(() => showWorking(request), WORKING_AFTER);
     }
+    planner.postMessage(request.message, [request.message.input]);
   }
 
   function following() {
     return exactPlan !== null && exactPlan.next > 0;
   }
 
-  // A worker still on a request that a newer one replaced, and slow at it, is replaced.
-  function restartIfStale() {
-    if (!inWorker || !asked || inWorker === asked) return;
-    planner.terminate();
-    inWorker = null;
-    if (startPlanner()) post(asked);
+  function setStatus(text, className = '') {
+    if (planStatus.textContent !== text) planStatus.textContent = text;
+    if (planStatus.className !== className) planStatus.className = className;
   }
 
   function showWorking(request) {
     if (request !== asked) return;
     request.working = true;
-    planStatus.textContent = `Planning from ${request.from}…`;
-    planStatus.className = 'working';
+    setStatus(`Planning from ${request.from}…`, 'working');
     if (request.waiting.has('exact')) showExact(null);
     if (request.waiting.has('forecast')) showForecast(null);
   }
@@ -518,19 +503,13 @@
 
   // The worker answers each plan as it is made, the forecast first, then says it is done.
   function planAnswered(event) {
-    if (event.target !== planner) return; // a worker stopped for a newer request
     const { id, part, plan, error } = event.data;
     if (part === 'end') {
-      inWorker = null;
-      clearTimeout(staleTimer);
       if (asked && asked.id === id && error) {
         clearTimeout(asked.timer);
-        planStatus.className = '';
-        planStatus.textContent = `The planner stopped: ${error}`;
+        setStatus(`The planner stopped: ${error}`);
         asked = null;
         planPanel.removeAttribute('aria-busy');
-      } else if (asked && asked.id !== id) {
-        post(asked);
       }
       return;
     }
@@ -663,16 +642,26 @@
   const EXACT_TITLE = 'Best run from here';
   const FORECAST_TITLE = 'Worth without knowing the markets ahead';
 
+  // What a plan's section shows: its plan, a word that it is being worked out or that it
+  // waits, or nothing; a word is drawn again only when it changes, since a long game asks
+  // anew at nearly every line.
+  function showSection(parent, what, draw) {
+    if (what !== 'plan' && parent.dataset.shows === what) return;
+    parent.textContent = '';
+    parent.dataset.shows = what;
+    delete parent.dataset.endCash;
+    if (draw) draw();
+  }
+
   function showExact(shown) {
-    exactResult.textContent = '';
-    delete exactResult.dataset.endCash;
     if (!shown) {
-      if (asked && asked.working && asked.waiting.has('exact')) {
-        working(exactResult, EXACT_TITLE, 'Working out the best run…');
-      }
+      const busy = asked && asked.working && asked.waiting.has('exact');
+      showSection(exactResult, busy ? 'working' : '', busy &&
+          (() => working(exactResult, EXACT_TITLE, 'Working out the best run…')));
       return;
     }
     const { plan } = shown;
+    showSection(exactResult, 'plan');
     exactResult.dataset.endCash = credits(plan.end_cash);
     planHead(exactResult, `${EXACT_TITLE}: ${credits(plan.end_cash)} at the end`);
     showWay(plan, exactResult);
@@ -684,18 +673,21 @@
   }
 
   function showForecast(shown) {
-    planResult.textContent = '';
     if (!shown) {
-      if (asked && asked.working && asked.waiting.has('forecast')) {
-        working(planResult, FORECAST_TITLE, 'Working out the forecast…');
-      } else if (following()) {
-        add('p', 'The forecast is made again once the best run is done or left.', planResult,
-            'plan-wait');
-      }
+      const busy = asked && asked.working && asked.waiting.has('forecast');
+      const what = busy ? 'working' : following() ? 'wait' : '';
+      showSection(planResult, what, () => {
+        if (busy) working(planResult, FORECAST_TITLE, 'Working out the forecast…');
+        else if (what === 'wait') {
+          add('p', 'The forecast is made again once the best run is done or left.', planResult,
+              'plan-wait');
+        }
+      });
       return;
     }
     const { plan } = shown;
     const f = plan.forecast;
+    showSection(planResult, 'plan');
     planHead(planResult, `${FORECAST_TITLE}: ${credits(f.mean)} on the mean`);
     add('p', 'The best run above knows every market ahead from the game\'s generators; this ' +
         'one knows only the odds of each, so it is worth less, and is made anew where its ' +
@@ -799,7 +791,18 @@
     if (exactPlan) showNow(exactResult, exactPlan);
     if (forecastPlan) showNow(planResult, forecastPlan);
     // A request under way goes on while the lines change nothing of the game.
-    if ((!forecastPlan || !exactPlan) && (changed || !asked)) askPlan();
+    if ((!forecastPlan || !exactPlan) && (changed || !asked)) askPlanSoon();
+  }
+
+  // Lines played at once (a paste) ask once, after the last of them.
+  let askSoon = false;
+  function askPlanSoon() {
+    if (askSoon) return;
+    askSoon = true;
+    queueMicrotask(() => {
+      askSoon = false;
+      askPlan();
+    });
   }
 
   $('plan-form').addEventListener('submit', (e) => {

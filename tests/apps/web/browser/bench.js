@@ -57,7 +57,10 @@ async function main() {
   let faults = 0;
   try {
     for (let run = 1; run <= runs; run++) {
-      const { page, errors, wall, shownAt } = await common.openGame(browser, url, viewport);
+      // A browser context of its own for each run: a page of the same browser would go on
+      // with the game the run before kept in the browser's storage.
+      const context = await browser.createBrowserContext();
+      const { page, errors, wall, shownAt } = await common.openGame(context, url, viewport);
       const r = await common.playLongGame(page, lines);
       const output = await page.evaluate(() => window.quorvantix.output);
       const same = output === expected;
@@ -71,7 +74,7 @@ async function main() {
           `blocks, ${r.volumes} volumes; output ` +
           `${same ? 'the native game\'s' : 'DIFFERS from the native game\'s'}` +
           `${errors.length ? '; page errors: ' + errors.join('; ') : ''}`);
-      await page.close();
+      await context.close();
     }
   } finally {
     await close();

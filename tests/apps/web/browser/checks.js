@@ -699,9 +699,11 @@ async function workingChecks(game, where) {
   check(working, `${where}: an 8-stop plan from Lave does not say that it is working: ` +
       JSON.stringify(await planPanel(page)));
   game.lines.push('j diso');
+  // What the frame after the line shows.
   const after = await page.evaluate(() => {
     window.quorvantix.send('j diso');
-    return document.querySelector('#plan-status').textContent;
+    return new Promise((resolve) => requestAnimationFrame(() =>
+      resolve(document.querySelector('#plan-status').textContent)));
   });
   check(after === 'Planning from DISO…', `${where}: after a jump to Diso while planning from ` +
       `Lave the planner says ${JSON.stringify(after)}`);
