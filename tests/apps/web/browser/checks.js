@@ -1517,10 +1517,18 @@ async function keptChecks(browser, url, main, native, longLines) {
     const atlas = childProcess.spawnSync(path.join(path.dirname(native), 'quorvantix-atlas'),
         ['--after', path.join(dir, 'lines'), '--format', 'run', '--stops', '1'],
         { encoding: 'utf8' });
-    fs.rmSync(dir, { recursive: true, force: true });
     check(atlas.status === 0, `the atlas's --after refuses the downloaded lines: ${atlas.stderr}`);
-    pass('the download is the lines as typed, which the native game and the atlas\'s --after ' +
-        'play as the game played');
+    // The terminal game's --resume goes on where the page stands: mkt answers as it does there.
+    const resumed = childProcess.spawnSync(native, ['--resume', path.join(dir, 'lines')],
+        { input: 'mkt\n', encoding: 'utf8' });
+    const mkt = common.nativeOutput(native, [...played, 'mkt'])
+        .slice(common.nativeOutput(native, played).length);
+    check(resumed.status === 0 && resumed.stdout.endsWith(mkt), 'the terminal game\'s ' +
+        `--resume of the downloaded lines answers mkt otherwise: ${resumed.stderr} ` +
+        JSON.stringify(resumed.stdout.slice(-200)));
+    fs.rmSync(dir, { recursive: true, force: true });
+    pass('the download is the lines as typed, which the native game, the atlas\'s --after ' +
+        'and the terminal game\'s --resume play as the game played');
   }
 
   // Continuing from a file: refused, nothing changed, when its last line has no line feed or
@@ -1570,11 +1578,22 @@ async function keptChecks(browser, url, main, native, longLines) {
         'native game, and is the game a reload goes on with; one without its last line feed, ' +
         'or that quits, is refused with nothing changed');
   }
+  // A game the terminal game kept (--record) goes on here.
+  const typed = ['b fo 4', 'x'.repeat(40), 'j leesti\r', 'rand', 'ééé', 'b co 1'];
+  const record = path.join(fs.mkdtempSync(path.join(uploads, 'r')), 'kept.txt');
+  childProcess.spawnSync(native, ['--record', record], { input: Buffer.concat(typed.map((l) =>
+    Buffer.from(`${l}\n`, 'utf8'))) });
+  await upload(page, 'kept.txt', fs.readFileSync(record));
+  await answer(page, true);
+  await says(page, '#transcript', "of 'kept.txt' played again");
+  if (await sameGame(page, native, typed, 'the game of a file of --record')) {
+    pass('a game kept by the terminal game\'s --record goes on in the page as it would there');
+  }
   // The line that ends the game is not kept: a reload goes on from before it.
   await page.evaluate(() => window.quorvantix.send('quit'));
   await reload(page);
-  check((await pageGame(page)).output === nativeFile(['mkt']), 'a reload after quit does not ' +
-      'go on from before it');
+  check((await pageGame(page)).output === common.nativeOutput(native, typed), 'a reload after ' +
+      'quit does not go on from before it');
   check(errors.length === 0, `errors in the other tab: ${errors.join('; ')}`);
   await page.close();
   fs.rmSync(uploads, { recursive: true, force: true });
