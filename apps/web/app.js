@@ -145,9 +145,9 @@
     if (played && played.count > 0) {
       const welcome = game.welcome.slice(0, game.welcome.lastIndexOf('\n') + 1);
       const prompt = game.reply.slice(game.reply.lastIndexOf('\n') + 1);
-      out = `${welcome}[${played.count === 1 ? 'The line' : `The ${played.count} lines`} ` +
-          `${played.what} played again, their answers not shown: the game goes on from ` +
-          `here.]\n\n${prompt}`;
+      const lines = played.count === 1 ? `The line ${played.what} played again, its answer` :
+        `The ${played.count} lines ${played.what} played again, their answers`;
+      out = `${welcome}[${lines} not shown: the game goes on from here.]\n\n${prompt}`;
     }
     qv.output = game.output;
     history = [];
@@ -1173,8 +1173,9 @@
   $('ask-yes').addEventListener('click', () => askDialog.close('yes'));
   $('ask-no').addEventListener('click', () => askDialog.close('no'));
 
-  const lost = () => `This game's ${keep.count === 1 ? 'line is' : `${keep.count} lines are`} ` +
-      'thrown away: download them first to keep them.';
+  const lost = () => (keep.count === 1 ? 'This game\'s line is thrown away: download it ' +
+      'first to keep it.' : `This game's ${keep.count} lines are thrown away: download them ` +
+      'first to keep them.');
 
   $('game-new').addEventListener('click', async () => {
     if (!api) return load();
