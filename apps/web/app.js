@@ -154,7 +154,7 @@
     at = 0;
     draft = '';
     sent = played ? played.count : 0;
-    help.open = sent === 0;
+    if (sent > 0) help.open = false;
     route = null;
     showRoute();
     transcript.textContent = '';
@@ -1054,7 +1054,7 @@
           if (whole) forget(game, this.blocks.length);
           throw error;
         }
-        if (whole && old) forget(old.game, old.blocks);
+        if (whole) forgetAllBut(game);
         this.game = game;
         this.stored = true;
         this.failed = '';
@@ -1081,6 +1081,18 @@
 
   function forget(game, blocks) {
     for (let n = 0; n < blocks; n++) localStorage.removeItem(`${KEY}.${game}.${n}`);
+  }
+
+  // Every block of a game other than `game`: the old game, and any left by a write that
+  // failed half way or a record that could not be read.
+  function forgetAllBut(game) {
+    const keys = [];
+    for (let n = 0; n < localStorage.length; n++) keys.push(localStorage.key(n));
+    for (const key of keys) {
+      if (key.startsWith(`${KEY}.`) && !key.startsWith(`${KEY}.${game}.`)) {
+        localStorage.removeItem(key);
+      }
+    }
   }
 
   // The kept game's lines, or why there are none to play.
