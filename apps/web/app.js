@@ -390,8 +390,8 @@
   // Two plans from the ship and dock as they stand. First the exact one, the best run from
   // here: every later market known from the game's generators, its lines typed in order end on
   // the cash it names, and it is kept to its end while it is followed. Below it the forecast's,
-  // what a plan is worth while the markets ahead are known only by their odds, made anew where
-  // its lines end. Each is the lines to type, the next of them marked; a line of the plan
+  // what a plan is worth while the markets ahead are known only by their odds: its lines go as
+  // far as the sale at the first stop, where it is made anew. Each is the lines to type, the next of them marked; a line of the plan
   // played moves it on (through the waypoints of a leg too), and a line that is not the plan's
   // and changes the ship, the system or the generators leaves it.
   const side = $('side');
@@ -521,7 +521,7 @@
     } else if (!plan.found) {
       asked.note = 'No run from here: nothing in reach, or too little cash for the fuel.';
     } else if (part === 'forecast') {
-      const lines = plan.lines || plan.stops[0].lines;
+      const { lines } = plan;
       forecastPlan = { lines, next: caughtUp(lines), plan };
     } else {
       exactPlan = { lines: plan.lines, next: caughtUp(plan.lines), plan };
@@ -696,8 +696,14 @@
     add('p', `Cash at the end: ${credits(f.mean)} on the mean, ${credits(f.p10)} to ` +
         `${credits(f.p90)} from the 10th to the 90th percentile` +
         (f.exact ? '.' : ` (from ${f.samples} samples).`), planResult, 'plan-range');
-    add('p', shown.lines.length ? `To ${plan.stops[1].name}, a click puts each line on the ` +
-        'prompt in turn:' : 'Nothing to type here.', planResult);
+    // The planner prints the lines as far as the sale at the first stop whose market it does
+    // not know, where it plans again: the page does so when they have been played.
+    const again = plan.plan_again_at;
+    add('p', shown.lines.length === 0 ? 'Nothing to type here.' : (again ?
+      `These lines go as far as the sale at ${again.name}, whose market is not known yet: ` +
+          'there the next plan is made.' :
+      `These lines go to the run's end at ${plan.stops[plan.stops.length - 1].name}.`) +
+        ' A click puts each on the prompt.', planResult, 'plan-then');
     lineList(planResult, shown.lines, 'plan-lines');
     markLines(planResult, shown);
   }

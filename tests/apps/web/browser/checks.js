@@ -606,6 +606,15 @@ async function planChecks(game, where) {
       plan.forecastStops.join() === stopsOf(forecast).join(), `${where}: the forecast's route ` +
       `reads ${JSON.stringify(plan.forecastWay)}, stops ${plan.forecastStops}, for the atlas's ` +
       `${systemsOf(forecast)}`);
+  // The forecast's lines are the planner's, as far as the sale at the first stop, where the
+  // page says the next plan is made.
+  const then = await page.$eval('#plan-result .plan-then', (p) => p.textContent);
+  check(JSON.stringify(plan.forecast) === JSON.stringify(forecast.lines) &&
+      (forecast.plan_again_at ? then.includes(`as far as the sale at ` +
+          `${forecast.plan_again_at.name}`) : then.includes('to the run\'s end')),
+  `${where}: the forecast's lines are ${JSON.stringify(plan.forecast)} ` +
+      `(${JSON.stringify(then)}), not the atlas's ${JSON.stringify(forecast.lines)} to ` +
+      JSON.stringify(forecast.plan_again_at));
   const next = forecast.stops[1].name;
   const after = new Game(page, game.native);
   after.lines = [...game.lines];
@@ -826,8 +835,9 @@ async function phonePlanChecks(game, where) {
 }
 
 // A plan's lines clicked in order and sent. The forecast's first leg from Lave goes by a
-// waypoint, and there the plan stays, its next line marked, made anew only at the stop; the
-// exact plan is then followed to its end (followExact).
+// waypoint, and there the plan stays, its next line marked; its lines go on to the sale at
+// its first stop, where the page plans again from there, the atlas's plan for the same lines;
+// the exact plan from there is then followed to its end (followExact).
 async function followChecks(game, where) {
   const page = game.page;
   await page.select('#plan-stops', '2');
@@ -848,15 +858,25 @@ async function followChecks(game, where) {
       there.forecastNext === first.forecast[waypoint + 1],
   `${where}: at the waypoint the plan was not kept with its next line marked: ` +
       JSON.stringify({ first, there }));
-  // The exact plan is one that was made before the forecast's lines were played: leave it for
-  // a new one from here, then follow that to its end.
-  await page.click('#plan-go');
-  if (!check(await planSettled(page), `${where}: no new exact plan at the waypoint`)) return;
+  // The rest of them, to the sale at the first stop: there the next plan is made.
+  for (let n = waypoint + 1; n < first.forecast.length; ++n) {
+    await playMarked(game, 'plan-lines', where, true);
+  }
+  const stop = first.forecastStops[1];
+  const again = await planSettled(page) && await page.waitForSelector('#plan-lines',
+      { timeout: 60000 }).then(() => true, () => false);
+  const next = await planPanel(page);
+  const atlas = atlasPlan(game, 2, false);
+  check(again && next.forecastStops[0] === stop && JSON.stringify(next.forecast) ===
+      JSON.stringify(atlas.lines), `${where}: after the sale at ${stop} the next plan is ` +
+      `${JSON.stringify(next.forecastWay)} with ${JSON.stringify(next.forecast)}, not the ` +
+      `atlas's ${JSON.stringify(atlas.lines)}`);
   const exact = await planPanel(page);
   if (await followExact(game, where) && await game.same(`${where}: the plans followed`)) {
-    pass(`${where}: the forecast is kept through its waypoint, and the exact plan's ` +
-        `${exact.exact.length} lines, clicked in order, end on its ${exact.endCash} credits, ` +
-        'where the panel says so with the ship in view');
+    pass(`${where}: the forecast is kept through its waypoint to the sale at ${stop}, where ` +
+        `the next plan is made; the exact plan's ${exact.exact.length} lines from there, ` +
+        `clicked in order, end on its ${exact.endCash} credits, where the panel says so with ` +
+        'the ship in view');
   }
 }
 
