@@ -985,13 +985,16 @@
   // engine reads of a line (the layout's line_bytes), since no byte past those can change
   // what it does: a 10 MB paste is kept as the bytes that the engine reads, and its length
   // still over them. Lines end with a line feed and go in blocks of BLOCK_LINES, so that a
-  // line stores one small block and not the whole game; the blocks laid end to end are the
+  // line stores one small block and not the whole game (the lines of one task, a paste, once
+  // the task's work is done), and the record of the game only when a block is added or the
+  // game is written whole; the blocks laid end to end are the
   // lines file, the format of the terminal game's --record, which the page offers as a
   // download and takes to continue from. The tab that played last owns the kept game: every
   // other tab is told (the storage event), and a line played there makes its game the kept
   // one again.
-  const KEY = 'quorvantix.game'; // { game, owner, lines, blocks }; the blocks at KEY.game.N
-  const BLOCK_LINES = 256;
+  const KEY = 'quorvantix.game'; // { game, owner, blocks, lines }: the blocks at KEY.game.N,
+  // of `lines` lines each but the last
+  const BLOCK_LINES = 64; // a line stores at most some 1.3 KB
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
   const tab = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}`;
@@ -1004,7 +1007,11 @@
     count: 0,
     game: '', // the name of the game in storage that holds these lines, if one does
     stored: false, // whether the storage holds these lines as they are
+    owner: false, // whether this tab wrote the storage's record last: lines go on its end
     failed: '', // why they could not be stored
+    written: 0, // the blocks before this one are in the storage, and will not change
+    recorded: 0, // the blocks that the record in the storage names
+    due: false, // lines wait to be stored at the end of this task
 
     // The bytes of a line as it is kept.
     form(line) {
@@ -1022,7 +1029,10 @@
       if (this.count > 0 && this.count % BLOCK_LINES === 0) this.blocks.push('');
       this.blocks[this.blocks.length - 1] += `${this.form(line)}\n`;
       this.count++;
-      this.store();
+      if (!this.due) {
+        this.due = true;
+        queueMicrotask(() => this.store());
+      }
     },
 
     // Another game from now on: `lines` as kept, already played.
@@ -1034,28 +1044,28 @@
       this.count = lines.length;
       this.game = game;
       this.stored = game !== '';
+      this.owner = false;
+      this.written = this.blocks.length - 1;
+      this.recorded = this.blocks.length;
     },
 
-    // Into the storage: only the last block while the storage holds this game, else the whole
-    // game under a new name, the old one removed once the new one is in place.
+    // Into the storage: only the blocks that changed while this tab wrote the storage's
+    // record last (as far as the storage events have told), else the whole game under a new
+    // name, which tells the other tabs, every other game's blocks removed once it is in place.
     store() {
+      this.due = false;
       try {
-        let old = null;
-        try {
-          old = readKept();
-        } catch (error) {
-          if (error.name === 'SecurityError') throw error; // no storage at all
-          // a record of no game of this page's: replaced
-        }
-        const whole = !this.stored || !old || old.game !== this.game;
+        const whole = !this.owner || this.game === '';
         const game = whole ? `${tab}.${++games}` : this.game;
-        const from = whole ? 0 : this.blocks.length - 1;
+        const from = whole ? 0 : this.written;
         try {
           for (let n = from; n < this.blocks.length; n++) {
             localStorage.setItem(`${KEY}.${game}.${n}`, this.blocks[n]);
           }
-          localStorage.setItem(KEY, JSON.stringify({ game, owner: tab, lines: this.count,
-            blocks: this.blocks.length }));
+          if (whole || this.recorded !== this.blocks.length) {
+            localStorage.setItem(KEY, JSON.stringify({ game, owner: tab,
+              blocks: this.blocks.length, lines: BLOCK_LINES }));
+          }
         } catch (error) {
           if (whole) forget(game, this.blocks.length);
           throw error;
@@ -1063,9 +1073,14 @@
         if (whole) forgetAllBut(game);
         this.game = game;
         this.stored = true;
+        if (!this.owner && gameNote.dataset.why === 'another tab') say('');
+        this.owner = true;
         this.failed = '';
+        this.written = this.blocks.length - 1;
+        this.recorded = this.blocks.length;
       } catch (error) {
         this.stored = false;
+        this.owner = false;
         this.failed = error && error.name === 'QuotaExceededError' ?
           'the browser\'s storage for this page is full' :
           `the browser keeps nothing for this page (${(error && error.message) || error})`;
@@ -1079,7 +1094,7 @@
     if (text === null) return null;
     const kept = JSON.parse(text);
     if (typeof kept !== 'object' || kept === null || typeof kept.game !== 'string' ||
-        !Number.isInteger(kept.lines) || !Number.isInteger(kept.blocks)) {
+        !Number.isInteger(kept.lines) || kept.lines < 1 || !Number.isInteger(kept.blocks)) {
       throw new Error('its record is not one this page writes');
     }
     return kept;
@@ -1111,11 +1126,16 @@
       if (block === null) throw new Error(`block ${n + 1} of ${kept.blocks} is missing`);
       blocks.push(block);
     }
-    const all = blocks.join('');
-    const lines = all === '' ? [] : all.slice(0, -1).split('\n');
-    if ((all !== '' && !all.endsWith('\n')) || lines.length !== kept.lines) {
-      throw new Error(`it holds ${lines.length} lines of the ${kept.lines} it names`);
-    }
+    // Each block but the last is full; each ends with a line feed, or is empty.
+    const lines = [];
+    blocks.forEach((block, n) => {
+      const some = block === '' ? [] : block.slice(0, -1).split('\n');
+      if ((block !== '' && !block.endsWith('\n')) ||
+          (n < blocks.length - 1 && some.length !== kept.lines)) {
+        throw new Error(`block ${n + 1} of ${blocks.length} is not whole`);
+      }
+      lines.push(...some);
+    });
     return { lines, game: kept.game };
   }
 
@@ -1133,8 +1153,10 @@
     $('game-download').disabled = keep.count === 0;
   }
 
-  function say(text, action = null) {
+  // A word above the transcript of what became of the game kept; `why` names it.
+  function say(text, action = null, why = '') {
     gameNote.textContent = text;
+    gameNote.dataset.why = why;
     if (action) {
       const button = add('button', action.text, gameNote);
       button.type = 'button';
@@ -1157,8 +1179,10 @@
       say('The game kept in this browser ends (its lines quit): a new game instead.');
       kept = { lines: [], game: '' };
     }
+    // The storage holds this game (nothing kept is an empty game); its first line played
+    // writes it whole, for the other tabs to hear of.
     keep.reset(kept.lines, kept.game);
-    keep.stored = true; // as far as this tab knows: nothing kept is an empty game
+    keep.stored = true;
     begin(kept.lines.length ? { replayed, count: kept.lines.length,
       what: 'kept in this browser' } : null);
     showKept();
@@ -1297,10 +1321,12 @@
     }
     if (kept && kept.owner === tab) return;
     keep.stored = false;
+    keep.owner = false;
     showKept();
     say('Another tab played last: this browser keeps its game now, which a reload here ' +
         'would go on with. A line played here keeps this one instead.',
-    { text: 'Go on with that game here', run: () => { say(''); continueKept(); } });
+    { text: 'Go on with that game here', run: () => { say(''); continueKept(); } },
+    'another tab');
   });
 
   // The controls of the game sit in the header on a wide screen, and in the help's tab on a

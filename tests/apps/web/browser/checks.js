@@ -1481,8 +1481,12 @@ async function keptChecks(browser, url, main, native, longLines) {
   check(await says(page, '#game-note', 'Another tab played last') &&
       await says(main, '#game-kept', `Kept in this browser: ${lines.length} lines`),
   `a line played in the first tab: the other says ${JSON.stringify((await pageGame(page)).note)}`);
+  check((await pageGame(main)).note === '', 'the first tab, having played last, still says ' +
+      `that another tab did: ${JSON.stringify((await pageGame(main)).note)}`);
   await page.click('#game-note button');
   await sameGame(page, native, lines, 'the other tab gone on with the first tab\'s game');
+  check(await says(main, '#game-note', 'Another tab played last'), 'the other tab went on ' +
+      'with the first tab\'s game and played a line there: the first tab does not say so');
   pass('another tab goes on with the 10,000-line game kept, showing only the welcome and the ' +
       'prompt; the tab that played last keeps the game and the other says so, and goes on ' +
       'with it when asked');
