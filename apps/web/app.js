@@ -413,12 +413,12 @@
       planner = new Worker('planner.js');
     } catch (error) {
       planner = null;
-      planStatus.textContent = `The planner cannot run here: ${error.message || error}`;
+      setStatus(`The planner cannot run here: ${error.message || error}`);
       return false;
     }
     planner.onmessage = planAnswered;
     planner.onerror = (e) => {
-      planStatus.textContent = `The planner stopped: ${e.message || 'an error'}`;
+      setStatus(`The planner stopped: ${e.message || 'an error'}`);
       planPanel.removeAttribute('aria-busy');
       planner = null;
       asked = null;
@@ -537,14 +537,12 @@
     asked = null;
     planPanel.removeAttribute('aria-busy');
     qv.plansShown = (qv.plansShown || 0) + 1;
-    planStatus.className = '';
-    planStatus.textContent = request.note;
+    setStatus(request.note);
     if (request.note) return;
     afterFrame(() => {
       if (asked) return; // a newer request says what it does
       const seconds = (performance.now() - request.at) / 1000;
-      planStatus.textContent = `Planned from ${request.from} in ${seconds.toFixed(1)} s.`;
-      qv.planSeconds = seconds;
+      setStatus(`Planned from ${request.from} in ${seconds.toFixed(1)} s.`);
     });
   }
 
