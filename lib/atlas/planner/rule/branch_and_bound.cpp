@@ -3,27 +3,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
 // Depth-first over the goods, each from as many as possible down to none, cut wherever the
-// most that the rest could add cannot pass the best gain found. The bounds fill what is left
-// with the goods in the order of what they earn for their price, once each tonne of hold is
-// charged a price, set at the start so that the bound is as tight as it gets there.
+// most that the rest could add cannot reach the least gain that would count. Every cargo's gain
+// is a whole multiple of the goods' common step (at a known market, 1024: a price byte's 4
+// tenths, 256 times), so a better cargo earns a whole step more.
 //
-// Taken in that order the search finds the most that any cargo earns, soon. Taken in the
-// market's order, each good from as many as possible down, the cargos come in the order of
-// more of the earlier good: asked to pass one less than the most, the first it meets is the
-// rule's, and it stops there.
-enum class Order { BY_RATIO, BY_MARKET };
-
+// The search for the most takes the goods in the order of what a unit earns for the share of
+// the budget and of the hold it takes, which meets the most soon. The first cargo in the
+// market's order that earns it is then found good by good: each as many as possible such that
+// the goods after it can still make up the most, which a search of those goods alone answers.
+// Where many cargos earn the same (gains alike at a known market) this asks a few such
+// questions instead of going through every cargo of a good before the one found.
+//
+// The bounds fill what is left relaxed, the last good in part: the budget with the hold charged
+// a price set once at the start, the hold, the risk, and last, where none of those cuts, the
+// budget and the hold together, the charge settled afresh for what is left. That last is the
+// relaxation's own optimum: deep in the search, where the budget binds and the charge of the
+// start no longer fits, it is what cuts.
 class Search {
   public:
     // `items` in the market's order.
     Search(Item* items, int n, const RuleInput& in)
-        : items_(items), n_(n), risky_(in.risk != NO_LIMIT) {
-        for (int i = 0; i < n; ++i)
-            by_ratio_[i] = by_room_[i] = by_risk_[i] = i;
+        : items_(items),
+          n_(n),
+          risky_(in.risk != NO_LIMIT),
+          root_{in.budget, in.hold, in.risk, in.room} {
+        const double budget = std::max(1.0, static_cast<double>(in.budget));
+        const double hold = std::max(1.0, static_cast<double>(in.hold));
+        double use[GOODS_COUNT];
+        for (int i = 0; i < n; ++i) {
+            by_ratio_[i] = by_room_[i] = by_risk_[i] = by_use_[i] = i;
+            step_ = std::gcd(step_, items[i].gain);
+            use[i] = items[i].gain_r /
+                     (items[i].price_r / budget + static_cast<double>(items[i].tonne) / hold);
+        }
         settle_hold_price(in);
         std::sort(by_room_, by_room_ + n, [&](int a, int b) {
             if (items[a].tonne != items[b].tonne) return items[a].tonne < items[b].tonne;
@@ -32,33 +49,120 @@ class Search {
         std::sort(by_risk_, by_risk_ + n, [&](int a, int b) {
             return items[a].gain * items[b].loss > items[b].gain * items[a].loss;
         });
+        // Of goods alike in what they earn for their share, the one that earns more for its
+        // price: where every gain is the same, the cheaper.
+        std::sort(by_use_, by_use_ + n, [&](int a, int b) {
+            if (use[a] != use[b]) return use[a] > use[b];
+            const std::int64_t ra = items[a].gain * items[b].price;
+            const std::int64_t rb = items[b].gain * items[a].price;
+            return ra != rb ? ra > rb : a < b;
+        });
     }
 
-    // Searches in `order` for a cargo that earns more than `floor` (one less than a cargo known
-    // to be within the limits): the most such, or in the market's order the first.
-    void run(const RuleInput& in, Order order, std::int64_t floor) {
+    // The most any cargo earns, searched from above `floor` (one less than a cargo known to be
+    // within the limits).
+    void most(std::int64_t floor) {
         for (int d = 0; d < n_; ++d) {
-            descent_[d] = order == Order::BY_RATIO ? by_ratio_[d] : d;
+            descent_[d] = by_use_[d];
             place_[descent_[d]] = d;
         }
-        first_only_ = order == Order::BY_MARKET;
+        first_only_ = false;
         done_ = false;
         best_gain_ = floor;
         best_.fill(0);
+        counts_.fill(0);
         at_best_ = 0;
         cut_most_ = -UNLIMITED;
-        descend(0, {in.budget, in.hold, in.risk, in.room}, 0);
+        descend(0, root_, 0);
+        most_gain_ = best_gain_;
+    }
+
+    // After `most`: whether no other cargo earns as much as the best, which is then the first
+    // in the order too. So when the descent met no other that does, and every branch it cut
+    // was cut by a bound below the best.
+    bool unique() const { return at_best_ == 1 && below(cut_most_, most_gain_); }
+
+    // After `most`: the first cargo in the market's order that earns it.
+    void first_in_order() {
+        std::array<std::int64_t, GOODS_COUNT> known = best_;  // a cargo that earns the most
+        std::array<std::int64_t, GOODS_COUNT> fixed{};
+        Left left = root_;
+        std::int64_t gained = 0;
+        first_only_ = true;
+        best_gain_ = most_gain_ - 1;
+        for (int i = 0; i < n_ && gained < most_gain_; ++i) {
+            const Item& it = items_[i];
+            order_after(i);
+            // The cargo known takes as many of this good: more is to be tried, fewer is not
+            // first. The bounds of the goods after it, with m of it, are concave in m, so the
+            // counts whose bound reaches the most run from the known one up to a highest,
+            // found by halving; only those are searched, from the highest down.
+            std::int64_t low = known[it.good], high = most_of(it, left);
+            while (low < high) {
+                const std::int64_t mid = low + (high - low + 1) / 2;
+                double charged;
+                if (beaten(i + 1, less(left, it, mid), gained + mid * it.gain, charged)) {
+                    high = mid - 1;
+                } else {
+                    low = mid;
+                }
+            }
+            std::int64_t m = high;
+            for (; m > known[it.good]; --m) {
+                if (gained + m * it.gain >= most_gain_) break;  // the goods after it take none
+                if (makes_up(i, fixed, m, less(left, it, m), gained + m * it.gain)) {
+                    known = best_;
+                    break;
+                }
+            }
+            fixed[it.good] = m;
+            left = less(left, it, m);
+            gained += m * it.gain;
+        }
+        best_ = fixed;
+        best_gain_ = gained;
     }
 
     // The counts of the best cargo found; all none if none passed the floor.
     const std::array<std::int64_t, GOODS_COUNT>& best() const { return best_; }
     std::int64_t best_gain() const { return best_gain_; }
-    // After a search for the most: whether no other cargo earns as much as the best, which is
-    // then the first in the order too. So when the descent met no other that does, and every
-    // branch it cut was cut by a bound below the best.
-    bool unique() const { return at_best_ == 1 && beaten(cut_most_ + 1); }
 
   private:
+    static Left less(const Left& left, const Item& it, std::int64_t m) {
+        return {left.budget - m * it.price, left.hold - m * it.tonne,
+                left.risk == NO_LIMIT ? NO_LIMIT : left.risk - m * it.loss,
+                left.room == NO_LIMIT ? NO_LIMIT : left.room - m * it.upside};
+    }
+
+    // Whether the goods after the market's place i (in the order `order_after` set) can make
+    // `gained` up to the most, with the goods up to it as `fixed` and m of good i; the cargo
+    // then in best_.
+    bool makes_up(int i, const std::array<std::int64_t, GOODS_COUNT>& fixed, std::int64_t m,
+                  const Left& left, std::int64_t gained) {
+        counts_ = fixed;
+        counts_[items_[i].good] = m;
+        done_ = false;
+        best_gain_ = most_gain_ - 1;
+        descend(i + 1, left, gained, false);
+        counts_.fill(0);
+        best_gain_ = most_gain_ - 1;
+        return done_;
+    }
+
+    // The descent's order for the goods after the market's place i: those up to it first.
+    void order_after(int i) {
+        int d = 0;
+        for (int k = 0; k <= i; ++k) {
+            descent_[d] = k;
+            place_[k] = d++;
+        }
+        for (int k = 0; k < n_; ++k) {
+            if (by_use_[k] <= i) continue;
+            descent_[d] = by_use_[k];
+            place_[by_use_[k]] = d++;
+        }
+    }
+
     void charge(double hold_price) {
         hold_price_ = hold_price;
         for (int i = 0; i < n_; ++i)
@@ -128,27 +232,93 @@ class Search {
         return fill;
     }
 
-    // Whether the goods from `depth` on could not lift `with` past the best cargo found: by
-    // the least of the relaxed fillings, the charged one first. `charged` gets that filling,
-    // which is concave in the units of the good before them: the descent uses it to stop early.
-    // A branch cut is noted with the bound that cut it (see `unique`).
+    // The budget filled at the hold's charge `price` with the goods from `depth` on, each
+    // earning its gain less the charge, the last in part; the tonnes it takes in `tonnes`.
+    double fill_at(double price, int depth, const LeftReal& left, double& tonnes) const {
+        int order[GOODS_COUNT];
+        double net[GOODS_COUNT];
+        int k = 0;
+        for (int d = depth; d < n_; ++d) {
+            const int i = descent_[d];
+            const double v = items_[i].gain_r - price * static_cast<double>(items_[i].tonne);
+            if (v <= 0) continue;
+            net[i] = v;
+            int j = k++;
+            for (;
+                 j > 0 && v * items_[order[j - 1]].price_r > net[order[j - 1]] * items_[i].price_r;
+                 --j)
+                order[j] = order[j - 1];
+            order[j] = i;
+        }
+        double fill = price * std::max(left.hold, 0.0);
+        double budget = left.budget;
+        tonnes = 0;
+        for (int j = 0; j < k; ++j) {
+            const Item& it = items_[order[j]];
+            const double m = share_of(it, {UNLIMITED, left.hold, left.risk});
+            const double take = std::min(m, budget * it.per_price);
+            fill += take * net[order[j]];
+            tonnes += take * static_cast<double>(it.tonne);
+            budget -= take * it.price_r;
+            if (take < m) break;
+        }
+        return fill;
+    }
+
+    // The least of those fillings over the charges, the budget and the hold relaxed together:
+    // the charge halved towards where the filling's tonnes come down to the hold, every charge
+    // tried a bound of its own. It stops once a filling is below `need` (the branch is cut), or
+    // once no charge left between could bring one below it: the filling is convex in the
+    // charge, its slope the hold less the tonnes, which are at most those at no charge.
+    double joint_fill(int depth, const LeftReal& left, double need) const {
+        double tonnes;
+        double least = fill_at(0, depth, left, tonnes);
+        if (tonnes <= left.hold) return least;
+        const double steepest = std::max(left.hold, tonnes - left.hold);
+        double low = 0, high = 0;
+        for (int d = depth; d < n_; ++d) {
+            const Item& it = items_[descent_[d]];
+            if (it.tonne != 0) high = std::max(high, it.gain_r);
+        }
+        least = std::min(least, fill_at(high, depth, left, tonnes));
+        while (least >= need && least - (high - low) * steepest < need) {
+            const double mid = (low + high) / 2;
+            if (mid <= low || mid >= high) break;
+            least = std::min(least, fill_at(mid, depth, left, tonnes));
+            (tonnes > left.hold ? low : high) = mid;
+        }
+        return least;
+    }
+
+    // Whether the goods from `depth` on could not lift `with` to the least gain that counts: by
+    // the least of the relaxed fillings, the cheap ones first. `charged` gets the charged
+    // filling, which is concave in the units of the good before them: the descent uses it to
+    // stop early. A branch cut is noted with the bound that cut it (see `unique`).
     bool beaten(int depth, const Left& left, std::int64_t with, double& charged) {
         const LeftReal real{static_cast<double>(left.budget), static_cast<double>(left.hold),
                             risky_ ? static_cast<double>(left.risk) : UNLIMITED};
         charged = static_cast<double>(with) + charged_fill(depth, real);
         if (cut(charged)) return true;
         if (cut(static_cast<double>(with) + room_fill(depth, real))) return true;
-        return risky_ && cut(static_cast<double>(with) + risk_fill(depth, real));
+        if (risky_ && cut(static_cast<double>(with) + risk_fill(depth, real))) return true;
+        const double need = static_cast<double>(needed() - with) - 1e-6;
+        return cut(static_cast<double>(with) + joint_fill(depth, real, need));
     }
     bool cut(double most) {
         if (!beaten(most)) return false;
         cut_most_ = std::max(cut_most_, most);
         return true;
     }
-    // Gains are whole: a bound that, less a rounding margin, does not reach one more than the
-    // best cargo leaves nothing to find.
-    bool beaten(double most) const {
-        return most * (1 + 1e-12) + 1e-6 < static_cast<double>(best_gain_ + 1);
+    // A bound that, less a rounding margin, does not reach the next step above the best
+    // cargo leaves nothing to find.
+    bool beaten(double most) const { return below(most, needed()); }
+    static bool below(double most, std::int64_t gain) {
+        return most * (1 + 1e-12) + 1e-6 < static_cast<double>(gain);
+    }
+    std::int64_t needed() const {
+        const std::int64_t below_best =
+            best_gain_ >= 0 ? best_gain_ / step_ : -((step_ - 1 - best_gain_) / step_);
+        return (below_best + 1) * step_;
     }
 
     // The tonnes the relaxed filling of the budget takes with the hold charged `price`.
@@ -226,9 +396,7 @@ class Search {
         }
         double above = -1;  // the charged filling at one more unit
         for (std::int64_t m = most_of(it, left); m >= 0; --m) {
-            const Left after{left.budget - m * it.price, left.hold - m * it.tonne,
-                             left.risk == NO_LIMIT ? NO_LIMIT : left.risk - m * it.loss,
-                             left.room == NO_LIMIT ? NO_LIMIT : left.room - m * it.upside};
+            const Left after = less(left, it, m);
             const std::int64_t with = gain + m * it.gain;
             double charged;
             if (!beaten(depth + 1, after, with, charged)) {
@@ -246,7 +414,10 @@ class Search {
     Item* items_;
     int n_;
     bool risky_;
-    bool first_only_ = false;  // stop at the first cargo that passes the floor
+    Left root_;
+    std::int64_t step_ = 0;       // of every gain
+    std::int64_t most_gain_ = 0;  // found by `most`
+    bool first_only_ = false;     // stop at the first cargo that passes the floor
     bool done_ = false;
     int at_best_ = 0;      // cargos met that earn the best gain
     double cut_most_ = 0;  // the highest bound that cut a branch
@@ -256,6 +427,7 @@ class Search {
     int by_ratio_[GOODS_COUNT];
     int by_room_[GOODS_COUNT];
     int by_risk_[GOODS_COUNT];
+    int by_use_[GOODS_COUNT];  // the search for the most's order
     std::array<std::int64_t, GOODS_COUNT> counts_{};
     std::array<std::int64_t, GOODS_COUNT> best_{};
     std::int64_t best_gain_ = 0;
@@ -266,7 +438,7 @@ class Search {
 std::array<std::int64_t, GOODS_COUNT> searched_counts(Item* items, int n, const RuleInput& in,
                                                       std::int64_t floor) {
     Search search(items, n, in);
-    search.run(in, Order::BY_RATIO, floor);
-    if (!search.unique()) search.run(in, Order::BY_MARKET, search.best_gain() - 1);
+    search.most(floor);
+    if (!search.unique()) search.first_in_order();
     return search.best();
 }
