@@ -2,21 +2,32 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_map>
+#include <memory>
 
 #include "planner/records/cargo.h"
 #include "planner/rule/rule.h"
 
 // The rule's answers, kept by the canonical input they were made for; but near the cash's top,
-// where every question is another and its answer quick.
+// where every question is another and its answer quick. It keeps a fixed number of answers,
+// each in the place its question's hash names, a new answer taking the place of the one there:
+// a long check or a wide exact search asks millions of questions, most of them once, and the
+// memo's memory stays the same however many (see docs/performance.md). The answers are the
+// rule's either way; only how often one is worked out again depends on what was asked before.
 class RuleMemo {
   public:
+    static constexpr std::size_t PLACES = std::size_t{1} << 16;
+
     Purchase choose(const RuleInput& input);
-    std::size_t size() const { return made_.size(); }
+    // Answers worked out (not found kept), and answers found: for the tests.
+    std::size_t made() const { return made_; }
+    std::size_t found() const { return found_; }
 
   private:
-    struct Hash {
-        std::size_t operator()(const RuleInput& input) const;
+    struct Place {
+        bool used = false;
+        RuleInput input;
+        Purchase answer;
     };
-    std::unordered_map<RuleInput, Purchase, Hash> made_;
+    std::unique_ptr<Place[]> places_;  // made at the first question
+    std::size_t made_ = 0, found_ = 0;
 };

@@ -379,9 +379,31 @@ TEST(Rule, TheMemoAnswersByTheWholeQuestion) {
     RuleMemo memo;
     EXPECT_EQ(memo.choose(asking(5000, 20, here, there)).count[FOOD], 16);
     EXPECT_EQ(memo.choose(asking(9000, 20, here, there)).count[FOOD], 16);
-    EXPECT_EQ(memo.size(), 1u);
+    EXPECT_EQ(memo.made(), 1u);
+    EXPECT_EQ(memo.found(), 1u);
     EXPECT_EQ(memo.choose(asking(360, 20, here, there)).count[FOOD], 10);
-    EXPECT_EQ(memo.size(), 2u);
+    EXPECT_EQ(memo.made(), 2u);
+}
+
+TEST(Rule, TheMemoKeepsAFixedNumberOfAnswersAndEachIsTheRules) {
+    // More questions than the memo has places, each asked twice in turn: every answer is the
+    // rule's, and a question asked again at once is found, not worked out again.
+    // Food at 0.4 to 409.9 here, worth 2 tenths more there: 16 tonnes, or as many as the
+    // 1000.0 credits pay for.
+    RuleMemo memo;
+    const std::size_t asked = RuleMemo::PLACES + 1000;
+    for (std::size_t i = 0; i < asked; ++i) {
+        const auto price = static_cast<std::uint16_t>(4 + i % 4096);
+        const Market here = market_of({{FOOD, price, 16}});
+        const SaleValues there = ahead_of({{FOOD, static_cast<std::uint16_t>(price + 2), price}});
+        const std::int64_t budget = 10000 + static_cast<std::int64_t>(i / 4096);
+        const RuleInput input = asking(budget, 20, here, there);
+        for (int twice = 0; twice < 2; ++twice)
+            ASSERT_EQ(memo.choose(input).count[FOOD], std::min<std::int64_t>(16, budget / price))
+                << i;
+    }
+    EXPECT_EQ(memo.made() + memo.found(), 2 * asked);
+    EXPECT_GE(memo.found(), asked);
 }
 
 }  // namespace
