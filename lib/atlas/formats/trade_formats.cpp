@@ -432,14 +432,19 @@ std::string check_words(const RunReport& report) {
     const PlayedFigures& c = *report.check;
     std::string t =
         "\n" +
-        wrapped("Played " + counted(c.plays, "time", "times") + " through the game" +
-                    (report.run.exact ? (q.after ? ", from the game as its lines left it each time"
-                                                 : ", a new game each time")
-                                      : " (arrivals from std::mt19937_64, seed " +
-                                            std::to_string(q.check_seed) + ")") +
-                    ": " + mean_text(c.end.mean) + " credits on the mean; " + cash_text(c.end.p10) +
-                    " at the 10th percentile and " + cash_text(c.end.p90) + " at the 90th.",
-                0) +
+        (c.deterministic
+             ? wrapped("Played once through the game, from " +
+                           std::string(q.after ? "the game as its lines left it" : "a new game") +
+                           ": the run is deterministic, so every play of it is this one. It "
+                           "ends on " +
+                           cash_text(c.end.p10) + " credits.",
+                       0)
+             : wrapped("Played " + counted(c.plays, "time", "times") + " through the game" +
+                           " (arrivals from std::mt19937_64, seed " + std::to_string(q.check_seed) +
+                           "): " + mean_text(c.end.mean) + " credits on the mean; " +
+                           cash_text(c.end.p10) + " at the 10th percentile and " +
+                           cash_text(c.end.p90) + " at the 90th.",
+                       0)) +
         "\n";
     if (c.cut_trades == 0 && c.short_of_fuel == 0 && c.lost_ways == 0)
         return t +

@@ -176,6 +176,7 @@ std::string run_json(const RunReport& report) {
         w.key("check").begin_object();
         figures(w, c.end);
         w.key("plays").value(c.plays);
+        w.key("deterministic").value(c.deterministic);
         if (!run.exact) w.key("seed").value(q.check_seed);
         w.key("cut_trades").value(c.cut_trades);
         w.key("short_of_fuel").value(c.short_of_fuel);

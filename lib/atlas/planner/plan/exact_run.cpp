@@ -13,7 +13,7 @@ namespace {
 
 // A stop reached, with the ship there before its cargo is sold.
 struct State {
-    std::int64_t cash;    // once sold there, tenths
+    std::int64_t cash;    // once sold there as the game sells it, tenths
     std::int64_t kept;    // before the sale
     std::int32_t before;  // the state of the stop before, -1 at the start
     std::int32_t next;    // the next state of the same stop, system and arrivals, or -1
@@ -22,14 +22,17 @@ struct State {
     std::uint16_t tank;
     std::uint16_t hold;                            // free tonnes before the sale
     bool dropped;                                  // a state found later does as well or better
+    bool cut;                                      // the sale here left some of the cargo aboard
     std::array<std::uint16_t, GOODS_COUNT> cargo;  // what arrived aboard, to sell here
 };
 
 // One state is no worse than another of the same stop, system and arrivals when its cash would
 // still be as much once it had bought the other's extra fuel: cash pays for fuel at any dock,
-// and buying fuel later never costs more.
-bool no_worse(std::int64_t a_cash, std::uint16_t a_tank, std::int64_t cash, std::uint16_t tank) {
-    return a_cash - cash >= fuel_cost(fuel_lacking(a_tank, tank));
+// and buying fuel later never costs more. A sale cut short at the cash's top leaves a cargo
+// aboard, and another hold: such a state is compared only with one that carries the same.
+bool no_worse(const State& a, const State& b) {
+    if ((a.cut || b.cut) && (a.cargo != b.cargo || a.cut != b.cut)) return false;
+    return a.cash - b.cash >= fuel_cost(fuel_lacking(a.tank, b.tank));
 }
 
 // The most each good fetches at any market of a system of each economy, and of any system:
@@ -90,16 +93,32 @@ class WaysOut {
 class Layer {
   public:
     Layer(std::vector<State>& states, std::size_t arrivals)
-        : states_(states), keys_(std::size_t{SYSTEM_COUNT} * (arrivals + 1)) {}
+        : states_(states),
+          arrivals_(arrivals + 1),
+          keys_(std::size_t{SYSTEM_COUNT} * (arrivals + 1)) {}
 
-    // Whether a state of this cash and tank would do no better than one already here.
+    // Whether every state that could arrive with at most this cash and tank, its sale not cut
+    // short, does no better than one already here.
     bool beaten(std::uint16_t system, std::uint16_t arrival, std::int64_t cash,
                 std::uint16_t tank) const {
         const Key& key = keys_[index(system, arrival)];
         if (key.head < 0) return false;
-        if (no_worse(key.richest, key.richest_tank, cash, tank)) return true;
+        const auto beats = [&](std::int64_t a_cash, std::uint16_t a_tank) {
+            return a_cash - cash >= fuel_cost(fuel_lacking(a_tank, tank));
+        };
+        if (key.richest >= 0 && beats(states_[key.richest].cash, states_[key.richest].tank))
+            return true;
         for (std::int32_t i = key.head; i >= 0; i = states_[i].next) {
-            if (no_worse(states_[i].cash, states_[i].tank, cash, tank)) return true;
+            if (!states_[i].cut && beats(states_[i].cash, states_[i].tank)) return true;
+        }
+        return false;
+    }
+    // Whether this state does no better than one already here.
+    bool beaten(const State& s) const {
+        const Key& key = keys_[index(s.system, s.arrival)];
+        if (key.richest >= 0 && no_worse(states_[key.richest], s)) return true;
+        for (std::int32_t i = key.head; i >= 0; i = states_[i].next) {
+            if (no_worse(states_[i], s)) return true;
         }
         return false;
     }
@@ -109,8 +128,9 @@ class Layer {
         std::int32_t* link = &key.head;
         while (*link >= 0) {
             State& old = states_[*link];
-            if (no_worse(s.cash, s.tank, old.cash, old.tank)) {
+            if (no_worse(s, old)) {
                 old.dropped = true;
+                if (key.richest == *link) key.richest = -1;
                 *link = old.next;
             } else {
                 link = &old.next;
@@ -118,10 +138,8 @@ class Layer {
         }
         s.next = key.head;
         key.head = static_cast<std::int32_t>(states_.size());
-        if (s.next < 0 || s.cash > key.richest) {
-            key.richest = s.cash;
-            key.richest_tank = s.tank;
-        }
+        if (!s.cut && (key.richest < 0 || s.cash > states_[key.richest].cash))
+            key.richest = key.head;
         states_.push_back(s);
         added_.push_back(key.head);
     }
@@ -138,7 +156,8 @@ class Layer {
             if (x.cash != y.cash) return x.cash > y.cash;
             if (x.system != y.system) return x.system < y.system;
             if (x.arrival != y.arrival) return x.arrival < y.arrival;
-            return x.tank < y.tank;
+            if (x.tank != y.tank) return x.tank < y.tank;
+            return x.cargo < y.cargo;
         });
         return all;
     }
@@ -146,13 +165,13 @@ class Layer {
   private:
     struct Key {
         std::int32_t head = -1;
-        std::uint16_t richest_tank = 0;
-        std::int64_t richest = 0;  // the most cash of a state here: a state still kept
+        std::int32_t richest = -1;  // the richest state here that no sale cut short, or -1
     };
-    static std::size_t index(std::uint16_t system, std::uint16_t arrival) {
-        return std::size_t{arrival} * SYSTEM_COUNT + system;
+    std::size_t index(std::uint16_t system, std::uint16_t arrival) const {
+        return std::size_t{system} * arrivals_ + arrival;
     }
     std::vector<State>& states_;
+    std::size_t arrivals_;
     std::vector<Key> keys_;
     std::vector<std::int32_t> added_;
 };
@@ -309,7 +328,8 @@ PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape&
                 if (shape.loop && last && t != start.system) continue;
                 const std::uint16_t d = way.distance;
                 const std::int64_t fuel = fuel_cost(fuel_lacking(x.tank, d));
-                if (fuel > here.cash) continue;
+                // A hop within the tank, or a sneak, costs nothing, whatever the cash.
+                if (fuel > 0 && fuel > here.cash) continue;
                 const auto arrival = static_cast<std::uint16_t>(x.arrival + way.hops);
                 const std::uint16_t tank = tank_after(x.tank, d);
                 auto beaten = [&](std::int64_t cash) {
@@ -325,8 +345,6 @@ PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape&
                 const Purchase& p = prospects.bought(m, fuel);
                 State s{};
                 s.kept = here.cash - fuel - p.cost;
-                s.cash = here.cash - fuel + p.gain / FLUCTUATIONS;
-                if (beaten(s.cash)) continue;
                 s.before = from;
                 s.next = -1;
                 s.system = t;
@@ -335,6 +353,12 @@ PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape&
                 s.hold = static_cast<std::uint16_t>(here.hold - p.tonnes);
                 for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
                     s.cargo[g] = static_cast<std::uint16_t>(p.count[g] + here.left.count[g]);
+                // The cash the game's own sale there comes to, all that is aboard, cut short
+                // where the cash would pass its top.
+                const Sold there = sold_at(static_cast<std::uint16_t>(k + 1), s);
+                s.cash = there.cash;
+                s.cut = there.left.count != std::array<std::uint16_t, GOODS_COUNT>{};
+                if (last ? beaten(s.cash) : next.beaten(s)) continue;
                 if (last) {
                     best = static_cast<std::int32_t>(states.size());
                     states.push_back(s);
@@ -366,8 +390,13 @@ PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape&
     }
     run.fuel = plan_fuel(run.legs, start.ship.fuel);
     run.rule = RunRule(std::move(next_values), run.fuel);
-    for (std::uint16_t k = 0; k < n; ++k) {
-        run.purchases.push_back(memo.choose(run.rule.input(k, sold_at(k, states[chain[k]]))));
+    for (std::uint16_t k = 0; k <= n; ++k) {
+        const State& s = states[chain[k]];
+        const Sold here = sold_at(k, s);
+        Purchase aboard;
+        aboard.count = s.cargo;
+        run.sold.push_back(taken_by(aboard, here));
+        if (k < n) run.purchases.push_back(memo.choose(run.rule.input(k, here)));
     }
     run.fluctuations.assign(bytes.begin() + 1, bytes.begin() + 1 + run.arrival.back());
     run.found = true;

@@ -55,23 +55,18 @@ RunReport plan_report(const RunRequest& request) {
         report.check = play_run(run, request.check_plays, request.check_seed, request.progress);
         return report;
     }
-    // The lines in the game they play on from: every play is the same, which is the point.
+    // The lines in the game they play on from, once: every play of an exact run is the same.
+    // A line the game refuses is played as the game plays it, and the play counts with the
+    // cash the game ends on.
     const Game from = request.after ? *request.after : game_of_start(run.start);
+    if (request.progress) request.progress(0, 1);
+    const PlayedOnce once = play_exact_run(from, run);
+    if (request.progress) request.progress(1, 1);
     PlayedFigures played;
-    played.plays = request.check_plays;
-    CashDistribution ends;
-    for (std::uint64_t p = 0; p < request.check_plays; ++p) {
-        if (request.progress && p % PLAYS_BETWEEN_PROGRESS == 0)
-            request.progress(p, request.check_plays);
-        const PlayedOnce once = play_exact_run(from, run);
-        if (once.whole) {
-            ends.add(once.cash);
-        } else {
-            ++played.cut_trades;
-        }
-    }
-    if (request.progress) request.progress(request.check_plays, request.check_plays);
-    if (!ends.empty()) played.end = ends.figures();
+    played.plays = 1;
+    played.deterministic = true;
+    played.end = one_outcome(once.cash);
+    played.cut_trades = once.refusals;
     report.check = played;
     return report;
 }

@@ -103,6 +103,13 @@ RunRule::RunRule(std::vector<SaleValues> next, const FuelPlan& fuel) : next_(std
     }
 }
 
+Purchase taken_by(const Purchase& aboard, const Sold& sold) {
+    Purchase taken;
+    for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
+        taken.count[g] = static_cast<std::uint16_t>(aboard.count[g] - sold.left.count[g]);
+    return taken;
+}
+
 PlannedRun plan_of_legs(const Galaxy& galaxy, const Start& start, const Shape& shape,
                         std::vector<Leg> legs) {
     PlannedRun run;
@@ -115,6 +122,8 @@ PlannedRun plan_of_legs(const Galaxy& galaxy, const Start& start, const Shape& s
     for (const Leg& leg : run.legs)
         next.push_back(mean_sale_values(galaxy.systems[leg.to].economy));
     run.rule = RunRule(std::move(next), run.fuel);
-    run.found = !run.legs.empty() && sell_at_start(start).cash >= run.fuel.total_cost;
+    const Sold sold = sell_at_start(start);
+    run.sold = {taken_by(cargo_of(start.ship), sold)};  // the start's market is known
+    run.found = !run.legs.empty() && sold.cash >= run.fuel.total_cost;
     return run;
 }

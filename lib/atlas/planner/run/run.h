@@ -78,6 +78,8 @@ struct Sold {
 Sold sell_cargo(std::int64_t cash, std::uint16_t hold, const Purchase& cargo, const Market& market);
 // The start's cargo sold at the start's market.
 Sold sell_at_start(const Start& start);
+// What a sale of `aboard` took: all of it but what it left.
+Purchase taken_by(const Purchase& aboard, const Sold& sold);
 
 // The rule's question at a dock: the ship there once sold, the goods' values at the next stop,
 // the fuel of the next leg and of the legs after it (tenths of a credit).
@@ -128,12 +130,14 @@ struct PlannedRun {
     RunRule rule;
 
     // An exact run, whose every market is known: the arrival each stop is reached on (0 at the
-    // start), every arrival's fluctuation, and at each stop the cash once sold and (but the
-    // last) the purchase. Otherwise how the search went.
+    // start), every arrival's fluctuation, and at each stop the cash once sold, what the sale
+    // takes (less than what is aboard where the cash's top cuts it short) and (but the last)
+    // the purchase. Otherwise how the search went.
     bool exact = false;
     std::vector<std::uint16_t> arrival;
     std::vector<std::uint8_t> fluctuations;
     std::vector<std::int64_t> cash;
+    std::vector<Purchase> sold;
     std::vector<Purchase> purchases;
     SearchSummary search;
 

@@ -47,15 +47,16 @@ void walk_departure(const Purchase& bought, const Leg& leg,
 
 // A run with these purchases (`bought[k]` at stop k, but the last), stop by stop from the
 // start to stop `through`: at each, what the purchase before it (at the start, the ship's own
-// cargo) left aboard is sold, then it leaves, but at `through`, where the walk ends with the
-// sales. `stop(k)` is called as stop k begins.
+// cargo) left aboard is sold, or where its market is known (the start, and every stop of an
+// exact run) what the sale there takes, then it leaves,
+// but at `through`, where the walk ends with the sales. `stop(k)` is called as stop k begins.
 template <typename Stop, typename Visit>
 void walk_run(const PlannedRun& run, const std::vector<Purchase>& bought, std::uint16_t through,
               Stop&& stop, Visit&& visit) {
     Purchase aboard = cargo_of(run.start.ship);
     for (std::uint16_t k = 0; k <= through; ++k) {
         stop(k);
-        walk_sales(aboard, visit);
+        walk_sales(k < run.sold.size() ? run.sold[k] : aboard, visit);
         if (k == through) break;
         walk_departure(bought[k], run.legs[k], run.fuel.bought[k], visit);
         aboard = bought[k];

@@ -114,10 +114,10 @@ PlayedOnce play_exact_run(const Game& game, const PlannedRun& run) {
     g = game;
     PlayedOnce played;
     const auto step = [&](const Step& s) {
-        if (!player.play(galaxy, s) && played.whole) {
-            played.whole = false;
-            played.refused = step_line(galaxy, s);
-        }
+        if (player.play(galaxy, s)) return;
+        ++played.refusals;
+        if (played.whole) played.refused = step_line(galaxy, s);
+        played.whole = false;
     };
     walk_run(
         run, run.purchases, run.stops(), [](std::uint16_t) {}, step);

@@ -25,6 +25,8 @@ Game game_of_start(const Start& start);
 
 struct PlayedFigures {
     std::uint64_t plays = 0;
+    // An exact run is played once: it is deterministic, every play of it the same.
+    bool deterministic = false;
     Figures end;                 // the cash the game shows at the end
     double end_deviation = 0;    // of one play's end cash, tenths
     std::vector<Figures> stops;  // once sold at the start and at each stop
@@ -65,9 +67,10 @@ class StepPlayer {
 // `game` step by step through the game's dispatcher: the cash the game ends with, and whether
 // every step was carried out whole, with the first line that was not.
 struct PlayedOnce {
-    std::int64_t cash = 0;
+    std::int64_t cash = 0;  // what the game shows at the end, whatever it refused on the way
     bool whole = true;
-    std::string refused;  // the first line the game refused or did not carry out whole
+    std::uint64_t refusals = 0;  // lines the game refused or did not carry out whole
+    std::string refused;         // the first of them
 };
 PlayedOnce play_exact_run(const Game& game, const PlannedRun& run);
 
