@@ -22,6 +22,8 @@
 #include "io/line_reader.h"
 #include "io/output.h"
 #include "io/string_sink.h"
+#include "market/commodities.h"
+#include "market/market_generation.h"
 #include "navigation/travel.h"
 #include "planner/plan/lines.h"
 #include "planner/run/run.h"
@@ -194,11 +196,24 @@ bool holdable(const PlanInput& p) {
               p.holdspace <= UINT16_MAX &&
               (p.generators.native_generator == 0 || p.generators.native_generator == 1) &&
               p.generators.native.in_range();
+    std::int64_t tonnes = p.holdspace;
     for (std::uint16_t i = 0; i < GOODS_COUNT; ++i) {
         for (const std::int32_t v : {p.cargo[i], p.stock[i], p.price[i]})
             ok = ok && v >= 0 && v <= UINT16_MAX;
+        if (goods_table[i].unit == TONNES) tonnes += p.cargo[i];
     }
-    return ok;
+    if (!ok || tonnes > UINT16_MAX) return false;
+    // A market's prices are those of one of its fluctuations: trading moves only its stock.
+    const StarSystem& system =
+        generate_galaxy(static_cast<std::uint16_t>(p.galaxy_number)).systems[p.system];
+    for (int f = 0; f < 256; ++f) {
+        const Market m = generate_market(static_cast<std::uint8_t>(f), system);
+        bool same = true;
+        for (std::uint16_t i = 0; i < GOODS_COUNT; ++i)
+            same = same && m.price[i] == p.price[i];
+        if (same) return true;
+    }
+    return false;
 }
 
 // Values at and past the ends of every field's range.
