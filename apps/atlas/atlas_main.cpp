@@ -89,6 +89,30 @@ class CheckProgress {
     std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
 };
 
+// The same for an exact search that takes longer than a second: the stop it is at and the
+// states it has left behind there.
+class SearchProgressLine {
+  public:
+    SearchProgressLine() : shown_(::isatty(STDERR_FILENO) == 1) {}
+    void operator()(std::uint16_t stop, std::uint16_t stops, std::size_t done, std::size_t states) {
+        if (!shown_) return;
+        if (stop == stops) {
+            if (written_) std::fputs("\r\033[K", stderr);
+            written_ = false;
+            return;
+        }
+        if (std::chrono::steady_clock::now() - began_ < std::chrono::seconds(1)) return;
+        std::fprintf(stderr, "\rquorvantix-atlas: searching, stop %u of %u, %zu of %zu states",
+                     unsigned{stop} + 1, unsigned{stops}, done, states);
+        written_ = true;
+    }
+
+  private:
+    bool shown_;
+    bool written_ = false;
+    std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
+};
+
 // A run's request from the settings and, with --after, the game its lines leave; or the exit
 // status of a refusal.
 std::optional<int> run_request(const Settings& s, std::uint16_t home, const AtlasLimits& limits,
@@ -201,6 +225,11 @@ int atlas_main(int argc, char** argv, const AtlasLimits& limits) {
         CheckProgress progress;
         request.progress = [&progress](std::uint64_t done, std::uint64_t plays) {
             progress(done, plays);
+        };
+        SearchProgressLine searching;
+        request.search_progress = [&searching](std::uint16_t stop, std::uint16_t stops,
+                                               std::size_t done, std::size_t states) {
+            searching(stop, stops, done, states);
         };
         const RunReport report = plan_report(request);
         text = format == RUN ? run_table(report) : run_json(report);

@@ -266,7 +266,8 @@ std::vector<std::uint8_t> arrival_fluctuations(Generators generators, std::size_
     return bytes;
 }
 
-PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape& shape) {
+PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape& shape,
+                          const SearchProgress& progress) {
     const Galaxy& galaxy = map.galaxy();
     const std::uint16_t n = shape.stops;
     PlannedRun run;
@@ -314,7 +315,9 @@ PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape&
     for (std::uint16_t k = 0; k < n && !layer.empty(); ++k) {
         const bool last = k + 1 == n;
         Layer next(states, arrivals);
-        for (const std::int32_t from : layer) {
+        for (std::size_t i = 0; i < layer.size(); ++i) {
+            if (progress && i % STATES_BETWEEN_PROGRESS == 0) progress(k, n, i, layer.size());
+            const std::int32_t from = layer[i];
             if (states[from].dropped) continue;
             const State x = states[from];
             const Sold here = sold_at(k, x);
@@ -369,6 +372,7 @@ PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape&
         }
         layer = last ? std::vector<std::int32_t>{} : next.kept();
     }
+    if (progress) progress(n, n, 0, 0);
     if (best < 0) return run;
 
     // The way back from the best, and its purchases made again on the way out.

@@ -3,7 +3,9 @@
 // later draw. Each arrival draws one value, whose low byte is its fluctuation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "planner/run/run.h"
@@ -20,4 +22,14 @@ std::vector<std::uint8_t> arrival_fluctuations(Generators generators, std::size_
 // earns the most at the next stop's known prices, and more cash never hurts, so for each stop,
 // system and number of arrivals only the runs of the most cash for their fuel in the tank are
 // kept: the search is exhaustive over those runs.
-PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape& shape);
+//
+// `progress`, when given, is told every so often how far the search has come: the stop whose
+// states it is leaving, of how many, and its states so far, of how many there (called with
+// `stop` equal to `stops` once it is done).
+using SearchProgress = std::function<void(std::uint16_t stop, std::uint16_t stops, std::size_t done,
+                                          std::size_t states)>;
+PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape& shape,
+                          const SearchProgress& progress = {});
+
+// How often a long exact search says how far it has come: states left behind between.
+inline constexpr std::size_t STATES_BETWEEN_PROGRESS = 1024;

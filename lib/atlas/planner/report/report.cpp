@@ -19,7 +19,7 @@ RunReport plan_report(const RunRequest& request) {
     const Start& start = request.start;
     const Galaxy& galaxy = generate_galaxy(start.galaxy_number);
     const TravelMap map(galaxy, request.shape.sneak);
-    report.run = request.exact ? plan_exact_run(map, start, request.shape)
+    report.run = request.exact ? plan_exact_run(map, start, request.shape, request.search_progress)
                                : plan_run(map, start, request.shape, request.search);
     const PlannedRun& run = report.run;
     if (!run.found) return report;

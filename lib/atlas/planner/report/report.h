@@ -34,7 +34,8 @@ struct RunRequest {
     std::uint64_t check_plays = 0;  // 0: no check
     std::uint64_t check_seed = DEFAULT_CHECK_SEED;
     SearchOptions search;
-    Progress progress;  // of a check
+    Progress progress;               // of a check
+    SearchProgress search_progress;  // of an exact search
 };
 
 // What the report adds to a stop of the planned run.
