@@ -88,8 +88,10 @@ class WaysOut {
     std::array<bool, SYSTEM_COUNT> done_{};
 };
 
-// The states of one stop, by system and arrival: each key holds the states no other beats,
-// and the richest of them beside its head, where most questions are answered.
+// The states of one stop, by system and arrival: each key holds the states no other beats, in
+// two lists, those whose sale was cut short at the cash's top apart (no state of the other
+// list is compared with them), and the richest of the others beside its head, where most
+// questions are answered.
 class Layer {
   public:
     Layer(std::vector<State>& states, std::size_t arrivals)
@@ -102,46 +104,47 @@ class Layer {
     bool beaten(std::uint16_t system, std::uint16_t arrival, std::int64_t cash,
                 std::uint16_t tank) const {
         const Key& key = keys_[index(system, arrival)];
-        if (key.head < 0) return false;
+        if (key.head[0] < 0) return false;
         const auto beats = [&](std::int64_t a_cash, std::uint16_t a_tank) {
             return a_cash - cash >= fuel_cost(fuel_lacking(a_tank, tank));
         };
-        if (key.richest >= 0 && beats(states_[key.richest].cash, states_[key.richest].tank))
-            return true;
-        for (std::int32_t i = key.head; i >= 0; i = states_[i].next) {
-            if (!states_[i].cut && beats(states_[i].cash, states_[i].tank)) return true;
+        if (beats(states_[key.richest].cash, states_[key.richest].tank)) return true;
+        for (std::int32_t i = key.head[0]; i >= 0; i = states_[i].next) {
+            if (beats(states_[i].cash, states_[i].tank)) return true;
         }
         return false;
     }
     // Whether this state does no better than one already here.
     bool beaten(const State& s) const {
         const Key& key = keys_[index(s.system, s.arrival)];
-        if (key.richest >= 0 && no_worse(states_[key.richest], s)) return true;
-        for (std::int32_t i = key.head; i >= 0; i = states_[i].next) {
+        if (!s.cut && key.richest >= 0 && no_worse(states_[key.richest], s)) return true;
+        for (std::int32_t i = key.head[s.cut]; i >= 0; i = states_[i].next) {
             if (no_worse(states_[i], s)) return true;
         }
         return false;
     }
     void add(State s) {
         Key& key = keys_[index(s.system, s.arrival)];
-        // Unlink the states the new one is no worse than.
-        std::int32_t* link = &key.head;
+        // Unlink the states the new one is no worse than: of its own list.
+        std::int32_t* link = &key.head[s.cut];
         while (*link >= 0) {
             State& old = states_[*link];
             if (no_worse(s, old)) {
                 old.dropped = true;
-                if (key.richest == *link) key.richest = -1;
                 *link = old.next;
             } else {
                 link = &old.next;
             }
         }
-        s.next = key.head;
-        key.head = static_cast<std::int32_t>(states_.size());
-        if (!s.cut && (key.richest < 0 || s.cash > states_[key.richest].cash))
-            key.richest = key.head;
+        const auto added = static_cast<std::int32_t>(states_.size());
+        s.next = key.head[s.cut];
+        key.head[s.cut] = added;
+        // The richest is dropped only by a state no poorer, which then takes its place.
+        if (!s.cut &&
+            (key.richest < 0 || states_[key.richest].dropped || s.cash > states_[key.richest].cash))
+            key.richest = added;
         states_.push_back(s);
-        added_.push_back(key.head);
+        added_.push_back(added);
     }
     // Every state kept, the richest first (then by system, arrival and tank, so that every
     // build goes through them in the same order).
@@ -164,8 +167,8 @@ class Layer {
 
   private:
     struct Key {
-        std::int32_t head = -1;
-        std::int32_t richest = -1;  // the richest state here that no sale cut short, or -1
+        std::int32_t head[2] = {-1, -1};  // the states whose sale was not cut short, and those
+        std::int32_t richest = -1;        // the richest of the first list
     };
     std::size_t index(std::uint16_t system, std::uint16_t arrival) const {
         return std::size_t{system} * arrivals_ + arrival;
@@ -357,10 +360,16 @@ PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape&
                 for (std::uint16_t g = 0; g < GOODS_COUNT; ++g)
                     s.cargo[g] = static_cast<std::uint16_t>(p.count[g] + here.left.count[g]);
                 // The cash the game's own sale there comes to, all that is aboard, cut short
-                // where the cash would pass its top.
-                const Sold there = sold_at(static_cast<std::uint16_t>(k + 1), s);
-                s.cash = there.cash;
-                s.cut = there.left.count != std::array<std::uint16_t, GOODS_COUNT>{};
+                // where the cash would pass its top: nothing is, when only the purchase is
+                // aboard and its sale stays below the top (the rule keeps it within what the
+                // market there takes), and the sale then brings in its cost and its gain.
+                s.cash = here.cash - fuel + p.gain / FLUCTUATIONS;
+                if (here.left.tonnes != 0 || here.left.count != Purchase{}.count ||
+                    s.cash > CASH_MAX) {
+                    const Sold there = sold_at(static_cast<std::uint16_t>(k + 1), s);
+                    s.cash = there.cash;
+                    s.cut = there.left.count != Purchase{}.count;
+                }
                 if (last ? beaten(s.cash) : next.beaten(s)) continue;
                 if (last) {
                     best = static_cast<std::int32_t>(states.size());
