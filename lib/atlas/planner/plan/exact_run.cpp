@@ -26,13 +26,12 @@ struct State {
     std::array<std::uint16_t, GOODS_COUNT> cargo;  // what arrived aboard, to sell here
 };
 
-// One state is no worse than another of the same stop, system and arrivals when its cash would
-// still be as much once it had bought the other's extra fuel: cash pays for fuel at any dock,
-// and buying fuel later never costs more. A sale cut short at the cash's top leaves a cargo
-// aboard, and another hold: such a state is compared only with one that carries the same.
+// One state is no worse than another of the same stop, system and arrivals as no_worse_off
+// says. A sale cut short at the cash's top leaves a cargo aboard, and another hold: such a
+// state is compared only with one that carries the same.
 bool no_worse(const State& a, const State& b) {
     if ((a.cut || b.cut) && (a.cargo != b.cargo || a.cut != b.cut)) return false;
-    return a.cash - b.cash >= fuel_cost(fuel_lacking(a.tank, b.tank));
+    return no_worse_off(a.cash, a.tank, b.cash, b.tank);
 }
 
 // The most each good fetches at any market of a system of each economy, and of any system:
@@ -106,7 +105,7 @@ class Layer {
         const Key& key = keys_[index(system, arrival)];
         if (key.head[0] < 0) return false;
         const auto beats = [&](std::int64_t a_cash, std::uint16_t a_tank) {
-            return a_cash - cash >= fuel_cost(fuel_lacking(a_tank, tank));
+            return no_worse_off(a_cash, a_tank, cash, tank);
         };
         if (beats(states_[key.richest].cash, states_[key.richest].tank)) return true;
         for (std::int32_t i = key.head[0]; i >= 0; i = states_[i].next) {
@@ -261,6 +260,11 @@ class Prospects {
 };
 
 }  // namespace
+
+bool no_worse_off(std::int64_t cash, std::uint16_t tank, std::int64_t other_cash,
+                  std::uint16_t other_tank) {
+    return cash - other_cash >= fuel_cost(fuel_lacking(tank, other_tank));
+}
 
 std::vector<std::uint8_t> arrival_fluctuations(Generators generators, std::size_t count) {
     std::vector<std::uint8_t> bytes(count);

@@ -12,6 +12,13 @@
 #include "planner/travel/travel_map.h"
 #include "random/generators.h"
 
+// Whether a ship of `cash` and `tank` (tenths) at a stop does no worse from there than one of
+// `other_cash` and `other_tank` at the same stop, system and arrival, all else alike: its cash
+// would still be as much once it had bought the other's extra fuel. Cash pays for fuel at any
+// dock and buying it later never costs more; more fuel in the tank is worth what it cost.
+bool no_worse_off(std::int64_t cash, std::uint16_t tank, std::int64_t other_cash,
+                  std::uint16_t other_tank);
+
 // The fluctuations of the next `count` arrivals from these generators, the first first.
 std::vector<std::uint8_t> arrival_fluctuations(Generators generators, std::size_t count);
 

@@ -24,6 +24,8 @@ class CashDistribution {
   public:
     void add(std::int64_t cash, std::uint64_t weight = 1);
     bool empty() const { return entries_.empty(); }
+    // The entries it holds, merged or not: what its memory grows with.
+    std::size_t held() const { return entries_.size(); }
     Figures figures();
     // The standard deviation of one outcome.
     double deviation();

@@ -280,6 +280,111 @@ TEST(ExactRun, TheBestOfEveryWayAmongAFewSystems) {
     }
 }
 
+TEST(ExactRun, TheBestOfEveryWayWithALargeHoldAndCash) {
+    // The same few systems with a large hold and cash, where the rule's cargo is many goods of
+    // alike gains, at 3 and 4 stops: the search ends with the best of every way, and a detour
+    // more never ends poorer.
+    const TravelMap map(generate_galaxy(3), false);
+    const int birera = system_index(map.galaxy(), "BIRERA");
+    ASSERT_GE(birera, 0);
+    for (const bool own : {false, true}) {
+        for (const std::int32_t cash : {30000, 200000}) {
+            for (const std::uint16_t hold : {150, 300}) {
+                Start start = start_at(3, static_cast<std::uint16_t>(birera), cash, hold, 70, 77);
+                start.generators = new_game_start_generators(own);
+                const std::vector<std::uint8_t> draws =
+                    arrival_fluctuations(start.generators, 4 * 12);
+                for (std::uint16_t stops = 3; stops <= 4; ++stops) {
+                    std::int64_t fewer = -1;
+                    for (std::uint16_t detours = 0; detours <= 2; ++detours) {
+                        SCOPED_TRACE(std::to_string(stops) + " stops, " + std::to_string(detours) +
+                                     " detours, " + std::to_string(cash) + " tenths, " +
+                                     std::to_string(hold) + " t" + (own ? ", own generator" : ""));
+                        const PlannedRun run =
+                            plan_exact_run(map, start, shape_of(stops, false, false, detours));
+                        ASSERT_TRUE(run.found);
+                        EXPECT_EQ(run.end_cash(),
+                                  best_of_every_way(map, start, draws, stops, detours));
+                        EXPECT_GE(run.end_cash(), fewer);
+                        fewer = run.end_cash();
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ExactRun, AStateIsNoWorseOffByItsCashAndTank) {
+    // Fuel is 0.2 credits a tenth of a light year: 2 tenths of cash a tenth of the tank.
+    struct Case {
+        const char* what;
+        std::int64_t cash;
+        std::uint16_t tank;
+        std::int64_t other_cash;
+        std::uint16_t other_tank;
+        bool no_worse;
+    };
+    const Case cases[] = {
+        {"as rich, as full", 100, 70, 100, 70, true},
+        {"richer, as full", 101, 70, 100, 70, true},
+        {"poorer, as full", 99, 70, 100, 70, false},
+        {"as rich, fuller", 100, 70, 100, 0, true},
+        // Low cash: a tenth more cash does not make up 7.0 LY less in the tank (14.0 credits).
+        {"a tenth richer, emptier", 101, 0, 100, 70, false},
+        {"14.0 credits richer, 7.0 LY emptier", 240, 0, 100, 70, true},
+        {"13.9 credits richer, 7.0 LY emptier", 239, 0, 100, 70, false},
+        {"one tenth of the tank less, two tenths richer", 102, 69, 100, 70, true},
+        {"one tenth of the tank less, a tenth richer", 101, 69, 100, 70, false},
+        // In debt, the same: cash is compared as a difference.
+        {"in debt, fuller", -12, 70, -12, 30, true},
+        {"in debt, emptier", -12, 30, -12, 70, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(no_worse_off(c.cash, c.tank, c.other_cash, c.other_tank), c.no_worse) << c.what;
+    }
+}
+
+TEST(ExactRun, InDebtARunBySneaksIsFound) {
+    // -1.2 credits: no purchase and no fuel, but sneaks are free, and so is a jump the tank
+    // holds: a run is found, and the cash at every stop is the start's. By jumps, a full tank
+    // (7.0 LY) takes LAVE's ship two stops on.
+    for (const bool sneak : {true, false}) {
+        const TravelMap map(generate_galaxy(1), sneak);
+        Start start = new_game_start(false);
+        start.ship.cash = -12;
+        for (const std::uint16_t stops :
+             sneak ? std::vector<std::uint16_t>{1, 2, 4} : std::vector<std::uint16_t>{1, 2}) {
+            const PlannedRun run = plan_exact_run(map, start, shape_of(stops, false, sneak));
+            ASSERT_TRUE(run.found) << stops << (sneak ? " by sneaks" : " by jumps");
+            for (const std::int64_t cash : run.cash)
+                EXPECT_EQ(cash, -12);
+            EXPECT_EQ(run.fuel.total_cost, 0);
+        }
+    }
+}
+
+TEST(ExactRun, AtTheTopOfTheCashTheLinesEndOnTheCashStated) {
+    // 4 t of Food aboard at the cash's top: the start's sale takes none of it, so no line
+    // sells it there; the game played on those lines ends on the end cash, refusing nothing.
+    for (const bool sneak : {false, true}) {
+        const TravelMap map(generate_galaxy(1), sneak);
+        Game game = new_game();
+        game.ship.cargo[0] = 4;
+        game.ship.holdspace = 16;
+        game.ship.cash = CASH_MAX;
+        const Start start = start_of_game(game);
+        for (const std::uint16_t stops : {1, 2, 3}) {
+            SCOPED_TRACE(std::to_string(stops) + (sneak ? " stops by sneaks" : " stops"));
+            const PlannedRun run = plan_exact_run(map, start, shape_of(stops, false, sneak));
+            ASSERT_TRUE(run.found);
+            EXPECT_EQ(run.sold[0].count[0], 0);
+            const PlayedOnce played = play_exact_run(game, run);
+            EXPECT_TRUE(played.whole) << played.refused;
+            EXPECT_EQ(played.cash, run.end_cash());
+        }
+    }
+}
+
 TEST(ExactRun, MoreArrivalsAreNeverWorseThanFewer) {
     // The best run of k + 1 stops in a loop-free shape is at least the best of k stops with a
     // last stop that sells nothing more: every run of k stops is the start of one of k + 1.

@@ -18,6 +18,20 @@
 
 namespace {
 
+TEST(Forecast, ADistributionMergesItsOutcomesAsTheyCome) {
+    // A million outcomes of three sums: what it holds stays near the page's worth (4,096) it
+    // lets pile up before it merges, not a million; and the figures are the three sums'.
+    CashDistribution d;
+    for (int i = 0; i < 1000000; ++i)
+        d.add(1000 + 10 * (i % 3));
+    EXPECT_LE(d.held(), 4096u + 3u);
+    const Figures f = d.figures();
+    EXPECT_EQ(d.held(), 3u);
+    EXPECT_EQ(f.lowest, 1000);
+    EXPECT_EQ(f.highest, 1020);
+    EXPECT_DOUBLE_EQ(f.mean, 1010.0 - 10.0 / 1000000);  // one 1000 more than of the others
+}
+
 TEST(Forecast, FiguresOfADistribution) {
     struct Case {
         const char* what;

@@ -17,8 +17,9 @@
 
 namespace {
 
-constexpr std::uint16_t FOOD = 0, TEXTILES = 1, LUXURIES = 5, NARCOTICS = 6, MACHINERY = 8,
-                        FIREARMS = 10, GOLD = 13, PLATINUM = 14, GEMS = 15;
+constexpr std::uint16_t FOOD = 0, TEXTILES = 1, LIQUOR = 4, MINERALS = 12, LUXURIES = 5,
+                        NARCOTICS = 6, MACHINERY = 8, FIREARMS = 10, GOLD = 13, PLATINUM = 14,
+                        GEMS = 15;
 
 struct Offer {
     std::uint16_t good;
@@ -144,6 +145,20 @@ TEST(Rule, DecisionsAtADockWorkedByHand) {
          ahead_of({{LUXURIES, 1008, 1008}, {FOOD, 68, 68}}), 0, 0, counts({{FOOD, 16}})},
         {"nothing earns", 1000, 20, market_of({{FOOD, 68, 16}}), ahead_of({{FOOD, 68, 60}}), 0, 0,
          counts({})},
+        // Four goods that each earn 0.4 a tonne: the most is as many tonnes as the hold takes,
+        // 20, which 100.0 pays for many ways (the 16 t of Textiles at 2.4 and 4 t of Food at
+        // 3.6 cost 52.8). The first in the market's order: all 16 t of Food (57.6), then 4 t
+        // of Textiles (9.6).
+        {"of cargos that earn alike, the most of the earlier good", 1000, 20,
+         market_of({{FOOD, 36, 16}, {TEXTILES, 24, 16}, {LIQUOR, 80, 16}, {MINERALS, 40, 16}}),
+         ahead_of({{FOOD, 40, 40}, {TEXTILES, 28, 28}, {LIQUOR, 84, 84}, {MINERALS, 44, 44}}), 0, 0,
+         counts({{FOOD, 16}, {TEXTILES, 4}})},
+        // 60.0 still pays for 20 t, but m t of Food and 20 - m of Textiles cost 48.0 + 1.2 m:
+        // at most 10 t of Food, then 10 t of Textiles (24.0), which leaves nothing.
+        {"of cargos that earn alike, the earlier good as far as the rest still fills the hold", 600,
+         20, market_of({{FOOD, 36, 16}, {TEXTILES, 24, 16}, {LIQUOR, 80, 16}, {MINERALS, 40, 16}}),
+         ahead_of({{FOOD, 40, 40}, {TEXTILES, 28, 28}, {LIQUOR, 84, 84}, {MINERALS, 44, 44}}), 0, 0,
+         counts({{FOOD, 10}, {TEXTILES, 10}})},
         {"the next leg's fuel takes all the cash", 114, 20, market_of({{FOOD, 36, 16}}),
          ahead_of({{FOOD, 72, 68}}), 114, 0, counts({})},
     };
@@ -165,6 +180,26 @@ TEST(Rule, DecisionsAtADockWorkedByHand) {
         // Asked in its canonical form, the same answer.
         EXPECT_EQ(choose_cargo(canonical(in)), p);
     }
+}
+
+TEST(Rule, TheRoomBelowTheTopIsWhatTheBudgetLeaves) {
+    // 214748300.0 once sold, the next leg's fuel 14.0 and the legs after 6.0: the budget is
+    // 214748286.0, and the room below the top (214748364.7) what is above it, 78.7: the fuel
+    // is charged once, in the budget, not again in the room. The risk: the budget less the
+    // later legs' fuel.
+    const RuleInput in = rule_input(docked(2147483000, 20, market_of({{FOOD, 36, 16}})),
+                                    ahead_of({{FOOD, 72, 68}}), 140, 60);
+    EXPECT_EQ(in.budget, 2147482860);
+    EXPECT_EQ(in.room, 787);
+    EXPECT_EQ(in.risk, 2147482800);
+    // A tonne of Food could fetch 4.0 above its cost at its best sale (7.6): 19 t are within
+    // the room of 78.7, of which 16 are on offer. With a room of 2.3, not one.
+    EXPECT_EQ(choose_cargo(in).count[FOOD], 16);
+    const RuleInput tight =
+        rule_input(docked(std::int64_t{CASH_MAX} - 23, 20, market_of({{FOOD, 36, 16}})),
+                   ahead_of({{FOOD, 72, 68}}), 0, 0);
+    EXPECT_EQ(tight.room, 23);
+    EXPECT_EQ(choose_cargo(tight).count[FOOD], 0);
 }
 
 TEST(Rule, TheOrderOfCargos) {
