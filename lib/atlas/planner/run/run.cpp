@@ -124,6 +124,6 @@ PlannedRun plan_of_legs(const Galaxy& galaxy, const Start& start, const Shape& s
     run.rule = RunRule(std::move(next), run.fuel);
     const Sold sold = sell_at_start(start);
     run.sold = {taken_by(cargo_of(start.ship), sold)};  // the start's market is known
-    run.found = !run.legs.empty() && sold.cash >= run.fuel.total_cost;
+    run.found = !run.legs.empty() && (run.fuel.total_cost == 0 || sold.cash >= run.fuel.total_cost);
     return run;
 }

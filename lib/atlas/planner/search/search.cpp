@@ -103,7 +103,9 @@ Kept estimated_runs(const TravelMap& map, const Start& start, const Shape& shape
                     if (shape.loop && k == n && t != start.system) continue;
                     const std::uint16_t d = map.jump_distance(s, t);
                     const std::int64_t fuel = fuel_cost(fuel_lacking(p.tank, d));
-                    if (p.fuel_paid + fuel > sold.cash) continue;  // the start's cash pays it all
+                    // The start's cash pays it all; a way that buys none is open whatever the cash.
+                    const std::int64_t paid = p.fuel_paid + fuel;
+                    if (paid > 0 && paid > sold.cash) continue;
                     const double budget = p.cash - static_cast<double>(fuel);
                     const std::uint16_t to = galaxy.systems[t].economy;
                     const double gain = k == 1

@@ -15,6 +15,7 @@
 #include "planner/plan/lines.h"
 #include "planner/report/report.h"
 #include "planner/search/playing.h"
+#include "planner/search/search.h"
 #include "shell/new_game.h"
 #include "shell/prompt_loop.h"
 #include "support/game_fixture.h"
@@ -359,6 +360,9 @@ TEST(ExactRun, InDebtARunBySneaksIsFound) {
             for (const std::int64_t cash : run.cash)
                 EXPECT_EQ(cash, -12);
             EXPECT_EQ(run.fuel.total_cost, 0);
+            // The forecast's search finds one too.
+            EXPECT_TRUE(plan_run(map, start, shape_of(stops, false, sneak), SearchOptions{}).found)
+                << stops;
         }
     }
 }
