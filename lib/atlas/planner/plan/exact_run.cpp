@@ -96,13 +96,28 @@ class Layer {
     Layer(std::vector<State>& states, std::size_t arrivals)
         : states_(states),
           arrivals_(arrivals + 1),
-          keys_(std::size_t{SYSTEM_COUNT} * (arrivals + 1)) {}
+          keys_(std::size_t{SYSTEM_COUNT} * (arrivals + 1)),
+          floors_(keys_.size(), INT64_MIN) {}
+
+    // Whether every state that could arrive at `system` on any arrival from `first` to `last`
+    // with at most this cash, whatever its tank and its sale not cut short, does no better than
+    // one already there: each key's floor is the most cash a state there beats with any tank.
+    bool all_beaten(std::uint16_t system, std::uint16_t first, std::uint16_t last,
+                    std::int64_t cash) const {
+        const std::int64_t* floor = &floors_[index(system, 0)];
+        for (std::uint16_t a = first; a <= last; ++a) {
+            if (floor[a] < cash) return false;
+        }
+        return true;
+    }
 
     // Whether every state that could arrive with at most this cash and tank, its sale not cut
     // short, does no better than one already here.
     bool beaten(std::uint16_t system, std::uint16_t arrival, std::int64_t cash,
                 std::uint16_t tank) const {
-        const Key& key = keys_[index(system, arrival)];
+        const std::size_t i = index(system, arrival);
+        if (floors_[i] >= cash) return true;  // most questions end here, without a state read
+        const Key& key = keys_[i];
         if (key.head[0] < 0) return false;
         const auto beats = [&](std::int64_t a_cash, std::uint16_t a_tank) {
             return no_worse_off(a_cash, a_tank, cash, tank);
@@ -142,6 +157,12 @@ class Layer {
         if (!s.cut &&
             (key.richest < 0 || states_[key.richest].dropped || s.cash > states_[key.richest].cash))
             key.richest = added;
+        // It beats any state of at most this cash, whatever the other's tank: the fuel to fill
+        // its own is what it could lack. A state that drops it beats all it beat.
+        if (!s.cut) {
+            std::int64_t& floor = floors_[index(s.system, s.arrival)];
+            floor = std::max(floor, s.cash - fuel_cost(fuel_lacking(s.tank, TANK_SIZE)));
+        }
         states_.push_back(s);
         added_.push_back(added);
     }
@@ -175,6 +196,7 @@ class Layer {
     std::vector<State>& states_;
     std::size_t arrivals_;
     std::vector<Key> keys_;
+    std::vector<std::int64_t> floors_;  // by key: see all_beaten
     std::vector<std::int32_t> added_;
 };
 
@@ -333,9 +355,25 @@ PlannedRun plan_exact_run(const TravelMap& map, const Start& start, const Shape&
             // stop, most states are poorer than the best found even so.
             const std::int64_t anywhere = prospects.economy_bound(ECONOMY_COUNT);
             if (last && best >= 0 && anywhere <= states[best].cash) continue;
-            for (const WaysOut::Way& way : ways.from(x.system)) {
+            const std::vector<WaysOut::Way>& out = ways.from(x.system);
+            for (std::size_t w = 0; w < out.size(); ++w) {
+                const WaysOut::Way& way = out[w];
                 const std::uint16_t t = way.to;
                 if (shape.loop && last && t != start.system) continue;
+                // The ways to one system come together, by their hops: when every arrival they
+                // could make there is already reached by a state that beats any cash the best
+                // prices of its economy allow, whatever its tank, they all go at once.
+                if (!last && (w == 0 || out[w - 1].to != t)) {
+                    std::size_t end = w;
+                    while (end + 1 < out.size() && out[end + 1].to == t)
+                        ++end;
+                    if (next.all_beaten(t, static_cast<std::uint16_t>(x.arrival + way.hops),
+                                        static_cast<std::uint16_t>(x.arrival + out[end].hops),
+                                        prospects.economy_bound(way.economy))) {
+                        w = end;
+                        continue;
+                    }
+                }
                 const std::uint16_t d = way.distance;
                 const std::int64_t fuel = fuel_cost(fuel_lacking(x.tank, d));
                 // A hop within the tank, or a sneak, costs nothing, whatever the cash.
