@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // How long the browser's planner takes in WebAssembly: the plans its worker makes, from a new
-// game at Lave, mode by mode and stop by stop, through the engines' own calls (engine.js).
-// Usage: node bench/planner_worker.js WEB_DIR
+// game at Lave, mode by mode and stop by stop, through the engines' own calls (engine.js); then
+// from the hard states of bench/planner_speed.py, each played into the page's engine first.
+// Usage: node bench/planner_worker.js WEB_DIR [--no-hard]
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -43,6 +44,44 @@ async function main() {
     console.log(`${name.padEnd(16)} ${times.join(' ')}`);
   }
   console.log(`slowest plan: ${slowest.toFixed(3)} s`);
+  if (process.argv.includes('--no-hard')) return;
+  // The hard states: a large hold with much cash, cargo aboard with little cash, the cash's top
+  // with cargo aboard, debt; every mode at 1 to 8 stops with the default detours.
+  const hard = [
+    ['ho 150, c 3000', ['ho 150', 'c 3000']],
+    ['ho 200, c 4000', ['ho 200', 'c 4000']],
+    ['ho 300, c 6000', ['ho 300', 'c 6000']],
+    ['ho 65535, c 214748000', ['ho 65535', 'c 214748000']],
+    ['57 t aboard, 100 cr', ['ho 57', 'c 10000', 'b na 55', 'b fo 2', 'c -7264.8']],
+    ['106 t aboard, 100 cr', ['ho 106', 'c 10000', 'b na 55', 'b mi 51', 'c -6721.2']],
+    ['213 t aboard, 100 cr', ['ho 213', 'c 20000', 'b na 55', 'b mi 58', 'b fo 16', 'b te 15',
+      'b ra 17', 'b li 20', 'b lu 14', 'b ma 10', 'b al 8', 'c -13518.8']],
+    ['cash top, 4 t aboard', ['b fo 4', 'c 214748364.7']],
+    ['in debt, -1.2 cr', ['c -101.2']],
+  ];
+  let hardest = 0;
+  console.log(`\nhard states: ${'mode'.padEnd(16)} seconds for 1 to 8 stops`);
+  for (const [state, lines] of hard) {
+    page.begin();
+    for (const line of lines) page.play(line);
+    const from = page.planStart();
+    for (const [name, sneak, loop, exact] of modes) {
+      const times = [];
+      for (let stops = 1; stops <= 8; ++stops) {
+        if (loop && stops < 2) {
+          times.push('    -');
+          continue;
+        }
+        const began = process.hrtime.bigint();
+        if (exact) planner.exactPlan(from, stops, loop, sneak); else planner.plan(from, stops, loop, sneak);
+        const seconds = Number(process.hrtime.bigint() - began) / 1e9;
+        hardest = Math.max(hardest, seconds);
+        times.push(seconds.toFixed(3));
+      }
+      console.log(`${state.padEnd(22)} ${name.padEnd(16)} ${times.join(' ')}`);
+    }
+  }
+  console.log(`slowest hard plan: ${hardest.toFixed(3)} s`);
 }
 
 main().catch((e) => {
