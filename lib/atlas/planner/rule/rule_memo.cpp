@@ -1,6 +1,8 @@
 // The rule's answers kept by the canonical question they answer.
 #include "planner/rule/rule_memo.h"
 
+#include <utility>
+
 #include "planner/records/hashing.h"
 
 namespace {
@@ -20,18 +22,30 @@ std::uint64_t hash_of(const RuleInput& in) {
     return h ^ (h >> 29) ^ (h >> 47);
 }
 
+// A memo starts with this many places and grows fourfold each time it has made as many answers
+// as it has places, up to PLACES: a short plan asks a few thousand questions, and clearing
+// 22 MiB of places for it would cost more than its search.
+constexpr std::size_t FIRST_PLACES = 1024;
+
 }  // namespace
 
 Purchase RuleMemo::choose(const RuleInput& asked) {
     const RuleInput in = canonical(asked);
     if (in.room != NO_LIMIT) return choose_cargo(in);
-    if (!places_) places_ = std::make_unique<Place[]>(PLACES);
-    Place& place = places_[hash_of(in) & (PLACES - 1)];
-    if (place.used && place.input == in) {
+    if (places_.empty()) places_.resize(FIRST_PLACES);
+    Place* place = &places_[hash_of(in) & (places_.size() - 1)];
+    if (place->used && place->input == in) {
         ++found_;
-        return place.answer;
+        return place->answer;
     }
     ++made_;
-    place = {true, in, choose_cargo(in)};
-    return place.answer;
+    if (made_ >= places_.size() && places_.size() < PLACES) {
+        std::vector<Place> old = std::exchange(places_, std::vector<Place>(places_.size() * 4));
+        for (Place& p : old) {
+            if (p.used) places_[hash_of(p.input) & (places_.size() - 1)] = p;
+        }
+        place = &places_[hash_of(in) & (places_.size() - 1)];
+    }
+    *place = {true, in, choose_cargo(in)};
+    return place->answer;
 }

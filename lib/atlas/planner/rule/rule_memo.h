@@ -2,16 +2,16 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <vector>
 
 #include "planner/records/cargo.h"
 #include "planner/rule/rule.h"
 
 // The rule's answers, kept by the canonical input they were made for; but near the cash's top,
-// where every question is another and its answer quick. It keeps a fixed number of answers,
-// each in the place its question's hash names, a new answer taking the place of the one there:
-// a long check or a wide exact search asks millions of questions, most of them once, and the
-// memo's memory stays the same however many (see docs/performance.md). The answers are the
+// where every question is another and its answer quick. It keeps at most PLACES answers, each
+// in the place its question's hash names, a new answer taking the place of the one there: a
+// long check or a wide exact search asks millions of questions, most of them once, and the
+// memo's memory stops growing however many (see docs/performance.md). The answers are the
 // rule's either way; only how often one is worked out again depends on what was asked before.
 class RuleMemo {
   public:
@@ -28,6 +28,6 @@ class RuleMemo {
         RuleInput input;
         Purchase answer;
     };
-    std::unique_ptr<Place[]> places_;  // made at the first question
+    std::vector<Place> places_;  // a power of two of them, made at the first question
     std::size_t made_ = 0, found_ = 0;
 };
