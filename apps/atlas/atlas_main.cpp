@@ -159,89 +159,87 @@ std::optional<int> run_request(const Settings& s, std::uint16_t home, const Atla
     return std::nullopt;
 }
 
-}  // namespace
-
-int atlas_main(int argc, char** argv, const AtlasLimits& limits) {
-    Settings s;
-    if (const std::optional<int> status = document_settings(argc, argv, s)) return *status;
-
-    // With --after, the game its lines leave: its galaxy, its system, its ship.
+// Where a document is drawn from: the galaxy, the home system, and with --after the game its
+// lines leave (its galaxy, its system, its ship).
+struct Place {
     std::optional<Game> after;
+    std::uint16_t galaxy_number = NEW_GAME_GALAXY;
+    std::uint16_t home = NEW_GAME_SYSTEM;
+};
+
+// The place the settings name, or the exit status of a refusal or of an unreadable file.
+std::optional<int> place_of(const Settings& s, Place& place) {
     if (const std::optional<std::string> file = s.text(opt("after"))) {
         LinesFile lines(*file);
-        const LinesPlayed played = lines.play(after.emplace());
+        const LinesPlayed played = lines.play(place.after.emplace());
         if (played == LinesPlayed::Unreadable) {
             std::fprintf(stderr, "quorvantix-atlas: %s\n", lines.refusal(played).c_str());
             return 1;
         }
         if (played != LinesPlayed::Playing) return refuse(lines.refusal(played));
     }
-    const auto galaxy_number = after ? static_cast<std::uint16_t>(after->galaxy_number)
-                                     : static_cast<std::uint16_t>(s.number(opt("galaxy")));
-    const Galaxy& galaxy = generate_galaxy(galaxy_number);
-    const std::optional<std::string> from = s.text(opt("from"));
-    std::uint16_t home = after ? after->dock.current_system : NEW_GAME_SYSTEM;
-    if (from) {
-        const int found = find_from_system(galaxy, *from, NEW_GAME_SYSTEM);
+    const std::optional<Game>& after = place.after;
+    place.galaxy_number = after ? static_cast<std::uint16_t>(after->galaxy_number)
+                                : static_cast<std::uint16_t>(s.number(opt("galaxy")));
+    place.home = after ? after->dock.current_system : NEW_GAME_SYSTEM;
+    if (const std::optional<std::string> from = s.text(opt("from"))) {
+        const int found =
+            find_from_system(generate_galaxy(place.galaxy_number), *from, NEW_GAME_SYSTEM);
         if (found < 0)
-            return refuse("no system in galaxy " + std::to_string(galaxy_number) + " is called '" +
-                          shown(*from) + "'");
-        home = static_cast<std::uint16_t>(found);
+            return refuse("no system in galaxy " + std::to_string(place.galaxy_number) +
+                          " is called '" + shown(*from) + "'");
+        place.home = static_cast<std::uint16_t>(found);
     }
+    return std::nullopt;
+}
 
-    const auto range = static_cast<std::uint16_t>(s.number(opt("range")));
-    const Format format = s.format();
-    std::string text;
-    if (format == SVG) {
-        ChartOptions chart;
-        chart.mark_home = from.has_value();
-        chart.home = home;
-        chart.range = range;
-        text = star_chart_svg(galaxy, galaxy_number, chart);
-    } else if (format == ROUTES || format == ROUTES_JSON) {
-        ShipRouteOptions options;
-        options.range = range;
-        if (after) {
-            // The ship as it stands, at the market the game shows.
-            options.cash = after->ship.cash;
-            options.hold = after->ship.holdspace;
-            options.tank = after->ship.fuel;
-            options.here = after->dock.current_market;
-        } else {
-            options.cash = static_cast<std::int32_t>(s.number(opt("credits")));
-            options.hold = static_cast<std::uint16_t>(s.number(opt("hold")));
-            options.tank = static_cast<std::uint16_t>(s.number(opt("fuel")));
-            if (s.given(opt("fluctuation"))) {
-                const auto fluctuation = static_cast<std::uint8_t>(s.number(opt("fluctuation")));
-                options.here = start_at(galaxy_number, home, 0, 0, 0, fluctuation).market;
-            }
-        }
-        text = format == ROUTES ? routes_table(galaxy, galaxy_number, home, options)
-                                : routes_json(galaxy, galaxy_number, home, options);
-    } else if (format == RUN || format == RUN_JSON) {
-        RunRequest request;
-        if (const std::optional<int> status = run_request(s, home, limits, after, request))
-            return *status;
-        CheckProgress progress;
-        request.progress = [&progress](std::uint64_t done, std::uint64_t plays) {
-            progress(done, plays);
-        };
-        SearchProgressLine searching;
-        request.search_progress = [&searching](std::uint16_t stop, std::uint16_t stops,
-                                               std::size_t done, std::size_t states) {
-            searching(stop, stops, done, states);
-        };
-        const RunReport report = plan_report(request);
-        text = format == RUN ? run_table(report) : run_json(report);
-    } else {
-        const Atlas atlas = build_atlas(galaxy_number, home);
-        text = format == CSV ? atlas_csv(atlas) : atlas_json(atlas);
+// The ship the routes are for: the game's as it stands, at the market it shows, or the one the
+// settings give.
+ShipRouteOptions route_options(const Settings& s, const Place& place) {
+    ShipRouteOptions options;
+    options.range = static_cast<std::uint16_t>(s.number(opt("range")));
+    if (const std::optional<Game>& after = place.after) {
+        options.cash = after->ship.cash;
+        options.hold = after->ship.holdspace;
+        options.tank = after->ship.fuel;
+        options.here = after->dock.current_market;
+        return options;
     }
+    options.cash = static_cast<std::int32_t>(s.number(opt("credits")));
+    options.hold = static_cast<std::uint16_t>(s.number(opt("hold")));
+    options.tank = static_cast<std::uint16_t>(s.number(opt("fuel")));
+    if (s.given(opt("fluctuation"))) {
+        const auto fluctuation = static_cast<std::uint8_t>(s.number(opt("fluctuation")));
+        options.here = start_at(place.galaxy_number, place.home, 0, 0, 0, fluctuation).market;
+    }
+    return options;
+}
 
+// A run planned and written, its progress shown at a terminal; or the exit status of a refusal.
+std::optional<int> run_document(const Settings& s, const Place& place, const AtlasLimits& limits,
+                                std::string& text) {
+    RunRequest request;
+    if (const std::optional<int> status = run_request(s, place.home, limits, place.after, request))
+        return *status;
+    CheckProgress progress;
+    request.progress = [&progress](std::uint64_t done, std::uint64_t plays) {
+        progress(done, plays);
+    };
+    SearchProgressLine searching;
+    request.search_progress = [&searching](std::uint16_t stop, std::uint16_t stops,
+                                           std::size_t done, std::size_t states) {
+        searching(stop, stops, done, states);
+    };
+    const RunReport report = plan_report(request);
+    text = s.format() == RUN ? run_table(report) : run_json(report);
+    return std::nullopt;
+}
+
+// The document written where -o names, or to standard output: the exit status.
+int write_document(const Settings& s, const std::string& text) {
     // A file-size limit is then a failed write, with its message, as a full disk is.
     std::signal(SIGXFSZ, SIG_IGN);
-    const std::optional<std::string> output = s.text(opt("output"));
-    if (output) {
+    if (const std::optional<std::string> output = s.text(opt("output"))) {
         const std::string failure = write_output_file(*output, text);
         if (failure.empty()) return 0;
         std::fprintf(stderr, "quorvantix-atlas: %s\n", failure.c_str());
@@ -253,4 +251,33 @@ int atlas_main(int argc, char** argv, const AtlasLimits& limits) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int atlas_main(int argc, char** argv, const AtlasLimits& limits) {
+    Settings s;
+    if (const std::optional<int> status = document_settings(argc, argv, s)) return *status;
+    Place place;
+    if (const std::optional<int> status = place_of(s, place)) return *status;
+    const Galaxy& galaxy = generate_galaxy(place.galaxy_number);
+    const Format format = s.format();
+    std::string text;
+    if (format == SVG) {
+        ChartOptions chart;
+        chart.mark_home = s.given(opt("from"));
+        chart.home = place.home;
+        chart.range = static_cast<std::uint16_t>(s.number(opt("range")));
+        text = star_chart_svg(galaxy, place.galaxy_number, chart);
+    } else if (format == ROUTES || format == ROUTES_JSON) {
+        const ShipRouteOptions options = route_options(s, place);
+        text = format == ROUTES ? routes_table(galaxy, place.galaxy_number, place.home, options)
+                                : routes_json(galaxy, place.galaxy_number, place.home, options);
+    } else if (format == RUN || format == RUN_JSON) {
+        if (const std::optional<int> status = run_document(s, place, limits, text)) return *status;
+    } else {
+        const Atlas atlas = build_atlas(place.galaxy_number, place.home);
+        text = format == CSV ? atlas_csv(atlas) : atlas_json(atlas);
+    }
+    return write_document(s, text);
 }
