@@ -109,7 +109,10 @@ bench-game: bench-build
 # optimiser runs on the machine's node, which finds Debian's packages for it only under
 # NODE_PATH.
 WEB_PORT ?= 8000
-WEB_FILES = index.html app.js chart.js planner.js style.css icon.svg
+# The page's files, its scripts in the order index.html loads them.
+WEB_FILES = index.html chart.js page.js transcript.js line.js game.js ship.js route.js \
+    chart_hooks.js plans.js plan_view.js plan_follow.js kept.js game_bar.js layout.js start.js \
+    planner.js style.css icon.svg
 WEB_CONFIGURE = emcmake cmake -S . -B build/web-engine -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON $(CMAKE_ARGS)
 web: export NODE_PATH := /usr/share/nodejs

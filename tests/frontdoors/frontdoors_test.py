@@ -52,7 +52,9 @@ CHATTER = ("Entering directory", "Leaving directory", "Built target",
            "Consolidate compiler generated dependencies")
 # The starts of the Makefile's recipe lines, which make would echo unless told not to.
 RECIPES = ("cmake ", "emcmake ", "env ", "./build/", "rm -rf ", "mkdir ", "cp ", "line=")
-WEB_PAGE = ("index.html", "app.js", "chart.js", "planner.js", "style.css", "icon.svg")
+WEB_PAGE = ("index.html", "chart.js", "page.js", "transcript.js", "line.js", "game.js", "ship.js",
+            "route.js", "chart_hooks.js", "plans.js", "plan_view.js", "plan_follow.js", "kept.js",
+            "game_bar.js", "layout.js", "start.js", "planner.js", "style.css", "icon.svg")
 SHIM = """#!/bin/sh
 printf '%s\\n' "{name} $*" >>"$QV_FRONTDOORS_LOG"
 exec {real} "$@"

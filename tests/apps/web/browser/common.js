@@ -29,7 +29,9 @@ function skip(message) {
   process.exit(SKIP);
 }
 
-const WEB_FILES = ['index.html', 'app.js', 'chart.js', 'planner.js', 'style.css', 'icon.svg',
+const WEB_FILES = ['index.html', 'chart.js', 'page.js', 'transcript.js', 'line.js', 'game.js',
+  'ship.js', 'route.js', 'chart_hooks.js', 'plans.js', 'plan_view.js', 'plan_follow.js', 'kept.js',
+  'game_bar.js', 'layout.js', 'start.js', 'planner.js', 'style.css', 'icon.svg',
   'quorvantix.js', 'quorvantix.wasm', 'quorvantix-planner.js', 'quorvantix-planner.wasm'];
 
 // Why the browser cannot be played here (Chromium, puppeteer-core or the browser build is
