@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "io/discard_sink.h"
@@ -363,6 +365,70 @@ TEST(ExactRun, InDebtARunBySneaksIsFound) {
             // The forecast's search finds one too.
             EXPECT_TRUE(plan_run(map, start, shape_of(stops, false, sneak), SearchOptions{}).found)
                 << stops;
+        }
+    }
+}
+
+TEST(ExactRun, TiesGoToTheFirstInTheStatedOrder) {
+    // With no cash, every run by sneaks ends on the cash it starts with, its tank as full: every
+    // run of the shape ties, and the one kept is the first in the order the search states. Stop
+    // by stop, its states are taken in their systems' order in the galaxy's table, then by the
+    // fewest arrivals; from each, the next stop's systems in the table's order, each by its
+    // fewest hops first; a stop's system reached on the same arrival keeps the first state
+    // found there. The run kept is the first found at the last stop. Here that order is walked
+    // over every way the shape allows.
+    const TravelMap map(generate_galaxy(1), true);
+    Start start = new_game_start(false);
+    start.ship.cash = 0;
+    const std::uint16_t detours = 3;
+    struct Reached {
+        std::uint16_t system, arrival;
+        std::size_t before;  // its state at the stop before
+    };
+    // Every way of a leg from `from`, in the order they are tried: (system, hops).
+    const auto ways_from = [&](std::uint16_t from) {
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> ways;
+        for (std::uint16_t t = 0; t < SYSTEM_COUNT; ++t) {
+            if (t == from || !map.reaches(from, t)) continue;
+            const std::uint16_t fewest = map.hop_count(from, t);
+            for (std::uint16_t hops = fewest; hops <= fewest + detours; ++hops) {
+                if (map.walk_distance(from, t, hops) != TravelMap::NO_WAY)
+                    ways.emplace_back(t, hops);
+            }
+        }
+        return ways;
+    };
+    for (const std::uint16_t stops : {1, 2, 3, 4}) {
+        SCOPED_TRACE(std::to_string(stops) + " stops");
+        std::vector<std::vector<Reached>> stop{{{LAVE, 0, 0}}};
+        for (std::uint16_t k = 0; k + 1 < stops; ++k) {
+            std::vector<Reached> next;
+            std::set<std::pair<std::uint16_t, std::uint16_t>> found;  // system, arrival
+            for (std::size_t i = 0; i < stop[k].size(); ++i) {
+                for (const auto& [t, hops] : ways_from(stop[k][i].system)) {
+                    const auto arrival = static_cast<std::uint16_t>(stop[k][i].arrival + hops);
+                    if (found.emplace(t, arrival).second) next.push_back({t, arrival, i});
+                }
+            }
+            std::stable_sort(next.begin(), next.end(), [](const Reached& a, const Reached& b) {
+                return a.system != b.system ? a.system < b.system : a.arrival < b.arrival;
+            });
+            stop.push_back(next);
+        }
+        // The first state of the stop before last, and its first way on.
+        std::vector<Reached> chain{stop.back().front()};
+        for (std::size_t k = stop.size() - 1; k > 0; --k)
+            chain.insert(chain.begin(), stop[k - 1][chain.front().before]);
+        const auto [last, hops] = ways_from(chain.back().system).front();
+        chain.push_back({last, static_cast<std::uint16_t>(chain.back().arrival + hops), 0});
+
+        const PlannedRun run = plan_exact_run(map, start, shape_of(stops, false, true, detours));
+        ASSERT_TRUE(run.found);
+        EXPECT_EQ(run.end_cash(), 0);
+        ASSERT_EQ(run.legs.size(), stops);
+        for (std::uint16_t k = 0; k < stops; ++k) {
+            EXPECT_EQ(run.legs[k].to, chain[k + 1].system) << "stop " << k + 1;
+            EXPECT_EQ(run.arrival[k + 1], chain[k + 1].arrival) << "stop " << k + 1;
         }
     }
 }
