@@ -84,11 +84,7 @@ PlanInput plan_start;  // the game, for the planner's engine
 
 // The ways between the systems of the current galaxy, made when a route first needs them and
 // kept while the galaxy stays: by jumps within a tank, and by sneaks.
-struct TravelMaps {
-    std::int32_t galaxy_number = 0;
-    std::unique_ptr<TravelMap> jumps, sneaks;
-};
-TravelMaps maps;
+GalaxyMaps maps;
 
 bool chart_is_current(const Game& g) {
     return state.chart_draws > 0 && chart.galaxy_number == g.galaxy_number &&
@@ -129,14 +125,7 @@ void fill_distances(std::uint16_t (&to)[SYSTEM_COUNT], const Galaxy& galaxy, std
 // ---- The way to a system. ----
 
 const TravelMap& travel_map(const Game& g, bool sneak) {
-    if (maps.galaxy_number != g.galaxy_number) {
-        maps.jumps.reset();
-        maps.sneaks.reset();
-        maps.galaxy_number = g.galaxy_number;
-    }
-    std::unique_ptr<TravelMap>& map = sneak ? maps.sneaks : maps.jumps;
-    if (!map) map = std::make_unique<TravelMap>(*g.galaxy, sneak);
-    return *map;
+    return maps.of(*g.galaxy, sneak);
 }
 
 // How `to` is reached from `from` with the ship's fuel: the one rule of the chart's reach and

@@ -27,6 +27,7 @@ namespace {
 using engines::data;
 
 PlanInput plan_from;  // what the page handed over
+GalaxyMaps maps;      // the page plans again and again in one galaxy
 
 // The plan input as the game it stands for, or, when no game can be so, why: the planner goes
 // on from it as from a game's lines.
@@ -104,7 +105,7 @@ std::size_t plan(int stops, int loop, int sneak, bool exact, int detours) {
     request.shape = shape;
     request.exact = exact;
     request.after = game;
-    data = run_json(plan_report(request));
+    data = run_json(plan_report(request, maps));
     data.pop_back();  // the line feed that ends the document
     return data.size();
 }

@@ -14,11 +14,16 @@ Start new_game_start(bool own_generator) {
 }
 
 RunReport plan_report(const RunRequest& request) {
+    GalaxyMaps maps;
+    return plan_report(request, maps);
+}
+
+RunReport plan_report(const RunRequest& request, GalaxyMaps& maps) {
     RunReport report;
     report.request = request;
     const Start& start = request.start;
     const Galaxy& galaxy = generate_galaxy(start.galaxy_number);
-    const TravelMap map(galaxy, request.shape.sneak);
+    const TravelMap& map = maps.of(galaxy, request.shape.sneak);
     report.run = request.exact ? plan_exact_run(map, start, request.shape, request.search_progress)
                                : plan_run(map, start, request.shape, request.search);
     const PlannedRun& run = report.run;

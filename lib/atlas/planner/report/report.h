@@ -13,6 +13,7 @@
 #include "planner/run/run.h"
 #include "planner/search/playing.h"
 #include "planner/search/search.h"
+#include "planner/travel/travel_map.h"
 #include "shell/game.h"
 
 inline constexpr std::uint64_t DEFAULT_CHECK_PLAYS = 1000;
@@ -69,5 +70,6 @@ struct RunReport {
 Start new_game_start(bool own_generator);
 
 // Plans the run asked for on the galaxy of its start, forecasts it, writes its lines and, when
-// asked, plays it.
+// asked, plays it; with `maps`, on the maps kept there.
 RunReport plan_report(const RunRequest& request);
+RunReport plan_report(const RunRequest& request, GalaxyMaps& maps);

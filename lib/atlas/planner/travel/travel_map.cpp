@@ -125,3 +125,14 @@ Leg TravelMap::walk(std::uint16_t from, std::uint16_t to, std::uint16_t hops) co
 std::uint16_t TravelMap::distance(std::uint16_t a, std::uint16_t b) const {
     return system_distance(galaxy_->systems[a], galaxy_->systems[b]);
 }
+
+const TravelMap& GalaxyMaps::of(const Galaxy& galaxy, bool sneak) {
+    if (galaxy_ != &galaxy) {
+        jumps_.reset();
+        sneaks_.reset();
+        galaxy_ = &galaxy;
+    }
+    std::unique_ptr<TravelMap>& map = sneak ? sneaks_ : jumps_;
+    if (!map) map = std::make_unique<TravelMap>(galaxy, sneak);
+    return *map;
+}

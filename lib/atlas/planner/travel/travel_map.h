@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "galaxy/galaxy.h"
@@ -115,4 +116,16 @@ class TravelMap {
     std::vector<std::vector<std::uint16_t>> hops_out_;  // the single hops from each system
     mutable std::vector<Ways> ways_;
     mutable std::vector<Walks> walks_;
+};
+
+// The two maps of the galaxy last asked for, by jumps and by sneaks, each made when first asked
+// for and kept with the ways worked out on it: a caller that plans again and again in one
+// galaxy (the browser's engines) makes them once. Not to be shared between threads.
+class GalaxyMaps {
+  public:
+    const TravelMap& of(const Galaxy& galaxy, bool sneak);
+
+  private:
+    const Galaxy* galaxy_ = nullptr;
+    std::unique_ptr<TravelMap> jumps_, sneaks_;
 };
