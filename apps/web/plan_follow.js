@@ -40,7 +40,11 @@
     // the cash it named is on the prompt.
     const exactBefore = plans.exact;
     plans.exact = follow(plans.exact, view.exactSection);
+    const forecastBefore = plans.forecast;
     plans.forecast = follow(plans.forecast, view.forecastSection);
+    if (forecastBefore && forecastBefore.next === forecastBefore.lines.length) {
+      plans.forecastEnded = true;
+    }
     if (!plans.forecast) view.showForecast(null);
     if (!plans.exact && exactBefore) {
       if (exactBefore.next === exactBefore.lines.length) view.showDone(exactBefore);

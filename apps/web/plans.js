@@ -22,6 +22,7 @@
     forecast: null, // { lines, next, plan }: the lines to type, as far as it sees
     exact: null, // { lines, next, plan }: every line to the run's end
     sentSince: [], // the lines played since the plans asked for were asked for
+    forecastEnded: false, // the forecast's lines were played to where it plans again
     ask,
     askSoon,
     following,
@@ -55,12 +56,15 @@
     if (!api || !state || state.ended) return;
     if (renew) {
       plans.forecast = null;
+      plans.forecastEnded = false;
       plans.exact = null;
       page.planView.hideDone();
     }
     // While the best run is followed the forecast waits for its end: it would be made anew
-    // at every line.
-    const forecast = !plans.forecast && !following();
+    // at every line. A forecast played to where it plans again is made there all the same,
+    // as it says (its lines may be the best run's too).
+    const forecast = !plans.forecast && (!following() || plans.forecastEnded);
+    if (forecast) plans.forecastEnded = false;
     const exact = !plans.exact;
     if (!forecast && !exact) return;
     if (!planner && !startPlanner()) return;

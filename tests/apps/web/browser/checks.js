@@ -776,8 +776,10 @@ async function playMarked(game, list, where, scroll = false) {
 async function followExact(game, where) {
   const page = game.page;
   const exact = await planPanel(page);
-  const start = (await shipPanel(page)).cash.split(' ')[0];
-  for (let n = 0; n < exact.exact.length; ++n) {
+  // A plan made before lines of it were played (a forecast's sales that are its first lines
+  // too) is followed from the first line not yet played; it started from a cash before them.
+  const start = exact.exactDone === 0 ? (await shipPanel(page)).cash.split(' ')[0] : null;
+  for (let n = exact.exactDone; n < exact.exact.length; ++n) {
     const now = await planPanel(page);
     if (!check(now.endCash === exact.endCash && JSON.stringify(now.exact) ===
         JSON.stringify(exact.exact) && now.exactDone === n && now.exactNext === exact.exact[n],
@@ -798,7 +800,8 @@ async function followExact(game, where) {
   const done = await planPanel(page);
   const v = await sideView(page);
   const ship = await shipPanel(page);
-  check(done.done === `Run done: ${start} → ${exact.endCash}, as named.` &&
+  const from = start === null ? /^Run done: (-?[0-9]+\.[0-9]) → /.exec(done.done)?.[1] : start;
+  check(done.done === `Run done: ${from} → ${exact.endCash}, as named.` &&
       ship.cash === `${exact.endCash} credits`, `${where}: at the plan's end the panel says ` +
       `${JSON.stringify(done.done)}, the ship ${ship.cash}`);
   check(within(v.ship, v) && within(v.done, v), `${where}: at the plan's end the ship's ` +
