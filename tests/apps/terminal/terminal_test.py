@@ -306,6 +306,7 @@ class Pty:
                 self.status = os.waitstatus_to_exitcode(status)
                 if self.status < 0:
                     self.status = 128 - self.status
+                self.drain()
                 break
             if time.monotonic() > deadline:
                 raise CheckFailed(f"the program did not end within {seconds:.0f} s")
@@ -315,6 +316,18 @@ class Pty:
                 except OSError:
                     pass
         return self.status
+
+    def drain(self):
+        """Reads what the ended program left on the terminal: its last write may come after
+        the last read before it ended."""
+        while select.select([self.fd], [], [], 0)[0]:
+            try:
+                more = os.read(self.fd, 65536)
+            except OSError:  # the terminal is closed and empty
+                return
+            if not more:
+                return
+            self.output += more
 
     def close(self):
         if self.status is None:

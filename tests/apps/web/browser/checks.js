@@ -751,6 +751,10 @@ const within = (b, v, top = v.side.t) => b !== null && b.h > 0 && b.t >= top - 0
 // line into view first, where the page does not keep it there itself.
 async function playMarked(game, list, where, scroll = false) {
   const page = game.page;
+  // The player clicks once the plans asked for after the last line are drawn: a plan drawn
+  // above the list moves its lines.
+  await page.waitForFunction(() => !document.querySelector('#plan-panel[aria-busy]'),
+      { timeout: 60000, polling: 20 }).catch(() => {});
   const line = await page.$eval(`#${list} button[aria-current]`, (b, s) => {
     if (s) b.scrollIntoView({ block: 'center' });
     return b.dataset.line;
