@@ -127,12 +127,10 @@ std::uint16_t TravelMap::distance(std::uint16_t a, std::uint16_t b) const {
 }
 
 const TravelMap& GalaxyMaps::of(const Galaxy& galaxy, bool sneak) {
-    if (galaxy_ != &galaxy) {
-        jumps_.reset();
-        sneaks_.reset();
-        galaxy_ = &galaxy;
-    }
-    std::unique_ptr<TravelMap>& map = sneak ? sneaks_ : jumps_;
+    auto kept = std::find_if(maps_.begin(), maps_.end(),
+                             [&](const Maps& m) { return m.galaxy == &galaxy; });
+    if (kept == maps_.end()) kept = maps_.insert(maps_.end(), Maps{&galaxy, nullptr, nullptr});
+    std::unique_ptr<TravelMap>& map = sneak ? kept->sneaks : kept->jumps;
     if (!map) map = std::make_unique<TravelMap>(galaxy, sneak);
     return *map;
 }

@@ -118,14 +118,17 @@ class TravelMap {
     mutable std::vector<Walks> walks_;
 };
 
-// The two maps of the galaxy last asked for, by jumps and by sneaks, each made when first asked
-// for and kept with the ways worked out on it: a caller that plans again and again in one
-// galaxy (the browser's engines) makes them once. Not to be shared between threads.
+// The maps of each galaxy asked for, by jumps and by sneaks, each made when first asked for and
+// kept with the ways worked out on it: a caller that plans again and again (the browser's
+// engines) makes each once. Not to be shared between threads.
 class GalaxyMaps {
   public:
     const TravelMap& of(const Galaxy& galaxy, bool sneak);
 
   private:
-    const Galaxy* galaxy_ = nullptr;
-    std::unique_ptr<TravelMap> jumps_, sneaks_;
+    struct Maps {
+        const Galaxy* galaxy;
+        std::unique_ptr<TravelMap> jumps, sneaks;
+    };
+    std::vector<Maps> maps_;  // one for each of the eight galaxies at most
 };
