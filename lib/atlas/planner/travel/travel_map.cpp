@@ -2,6 +2,9 @@
 #include "planner/travel/travel_map.h"
 
 #include <algorithm>
+#include <functional>
+#include <queue>
+#include <utility>
 
 #include "galaxy/distance.h"
 #include "io/words.h"
@@ -28,8 +31,8 @@ TravelMap::TravelMap(const Galaxy& galaxy, bool sneak)
     hops_out_.resize(SYSTEM_COUNT);
     for (std::uint16_t a = 0; a < SYSTEM_COUNT; ++a) {
         for (std::uint16_t b = 0; b < SYSTEM_COUNT; ++b) {
-            if (named_from(a, b) && system_distance(systems[a], systems[b]) <= reach)
-                hops_out_[a].push_back(b);
+            const std::uint16_t d = system_distance(systems[a], systems[b]);
+            if (named_from(a, b) && d <= reach) hops_out_[a].push_back({b, d});
         }
     }
 }
@@ -43,21 +46,21 @@ const TravelMap::Ways& TravelMap::ways(std::uint16_t from) const {
     // lower table index) and a chain is replaced only by a cheaper one, so every build plans the
     // same chains. Two jumps can burn a tenth or two less than one, distances being rounded; one
     // jump is still the way to a system in reach, as a player would fly it.
-    const StarSystem* systems = galaxy_->systems;
     std::array<std::uint32_t, SYSTEM_COUNT> cost;
     cost.fill(UINT32_MAX);
     std::array<bool, SYSTEM_COUNT> done{};
     cost[from] = 0;
-    for (;;) {
-        std::uint16_t a = SYSTEM_COUNT;
-        for (std::uint16_t i = 0; i < SYSTEM_COUNT; ++i) {
-            if (!done[i] && cost[i] != UINT32_MAX && (a == SYSTEM_COUNT || cost[i] < cost[a]))
-                a = i;
-        }
-        if (a == SYSTEM_COUNT) break;
+    // The next to settle: the least cost, then the lowest index, on top (a cost overtaken by a
+    // cheaper one is left in and passed over).
+    using Entry = std::pair<std::uint32_t, std::uint16_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> next;
+    next.push({0, from});
+    while (!next.empty()) {
+        const std::uint16_t a = next.top().second;
+        next.pop();
+        if (done[a]) continue;
         done[a] = true;
-        for (std::uint16_t b : hops_out_[a]) {
-            const std::uint16_t d = system_distance(systems[a], systems[b]);
+        for (const auto [b, d] : hops_out_[a]) {
             // Fuel in the low 16 bits, hops above them: hops decide, then fuel.
             const std::uint32_t step = (1u << 16) + (sneak_ ? 0u : d);
             if (!done[b] && cost[a] + step < cost[b]) {
@@ -65,6 +68,7 @@ const TravelMap::Ways& TravelMap::ways(std::uint16_t from) const {
                 w.before[b] = a;
                 w.hops[b] = static_cast<std::uint16_t>(w.hops[a] + 1);
                 w.fuel[b] = sneak_ ? 0 : static_cast<std::uint16_t>(w.fuel[a] + d);
+                next.push({cost[b], b});
             }
         }
     }
@@ -95,9 +99,8 @@ const TravelMap::Walks& TravelMap::walks(std::uint16_t from, std::uint16_t hops)
         fuel.fill(NO_WAY);
         for (std::uint16_t a = 0; a < SYSTEM_COUNT; ++a) {
             if (reached[a] == NO_WAY) continue;
-            for (std::uint16_t b : hops_out_[a]) {
-                const std::uint16_t d =
-                    sneak_ ? 0 : system_distance(galaxy_->systems[a], galaxy_->systems[b]);
+            for (const auto [b, hop] : hops_out_[a]) {
+                const std::uint16_t d = sneak_ ? 0 : hop;
                 if (reached[a] + d < fuel[b]) {
                     fuel[b] = static_cast<std::uint16_t>(reached[a] + d);
                     before[b] = a;

@@ -113,7 +113,12 @@ class TravelMap {
     const Galaxy* galaxy_;
     bool sneak_;
     std::array<std::array<std::uint64_t, SYSTEM_COUNT / 64>, SYSTEM_COUNT> named_{};
-    std::vector<std::vector<std::uint16_t>> hops_out_;  // the single hops from each system
+    // The single hops from each system, with the tenths each flies (worked out once: the
+    // searches for the ways ask for them millions of times).
+    struct HopOut {
+        std::uint16_t to, distance;
+    };
+    std::vector<std::vector<HopOut>> hops_out_;
     mutable std::vector<Ways> ways_;
     mutable std::vector<Walks> walks_;
 };
