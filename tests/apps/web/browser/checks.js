@@ -1280,8 +1280,10 @@ async function inputChecks(game) {
   // The whole page from the keyboard: Tab from the empty line reaches every control.
   await setLine(page, '');
   await page.focus('#line');
+  // Round the page once, back to the line: a plan shown has a button a line, so the number of
+  // stops on the way depends on the plans.
   const seen = new Set();
-  for (let n = 0; n < 60; n++) {
+  for (let n = 0; n < 1000 && !seen.has('line'); n++) {
     await page.keyboard.press('Tab');
     seen.add(await page.evaluate(() => {
       const e = document.activeElement;
