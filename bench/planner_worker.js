@@ -24,24 +24,31 @@ async function main() {
   const modes = [['jumps', false, false, false], ['sneaks', true, false, false],
     ['a loop', false, true, false], ['exact', false, false, true],
     ['exact by sneaks', true, false, true]];
-  let slowest = 0;
-  console.log(`${'mode'.padEnd(16)} seconds for 1 to 8 stops`);
-  for (const [name, sneak, loop, exact] of modes) {
+  // One mode's plans from `from` at 1 to 8 stops: each one's seconds, and the slowest.
+  const row = (from, [name, sneak, loop, exact], mustFind) => {
     const times = [];
+    let most = 0;
     for (let stops = 1; stops <= 8; ++stops) {
       if (loop && stops < 2) {
         times.push('    -');
         continue;
       }
       const began = process.hrtime.bigint();
-      const plan = exact ? planner.exactPlan(input, stops, loop, sneak) :
-        planner.plan(input, stops, loop, sneak);
+      const plan = exact ? planner.exactPlan(from, stops, loop, sneak) :
+        planner.plan(from, stops, loop, sneak);
       const seconds = Number(process.hrtime.bigint() - began) / 1e9;
-      if (!plan.found) throw new Error(`no ${name} plan of ${stops} stops`);
-      slowest = Math.max(slowest, seconds);
+      if (mustFind && !plan.found) throw new Error(`no ${name} plan of ${stops} stops`);
+      most = Math.max(most, seconds);
       times.push(seconds.toFixed(3));
     }
-    console.log(`${name.padEnd(16)} ${times.join(' ')}`);
+    return { text: `${name.padEnd(16)} ${times.join(' ')}`, most };
+  };
+  let slowest = 0;
+  console.log(`${'mode'.padEnd(16)} seconds for 1 to 8 stops`);
+  for (const mode of modes) {
+    const { text, most } = row(input, mode, true);
+    slowest = Math.max(slowest, most);
+    console.log(text);
   }
   console.log(`slowest plan: ${slowest.toFixed(3)} s`);
   if (process.argv.includes('--no-hard')) return;
@@ -65,20 +72,10 @@ async function main() {
     page.begin();
     for (const line of lines) page.play(line);
     const from = page.planStart();
-    for (const [name, sneak, loop, exact] of modes) {
-      const times = [];
-      for (let stops = 1; stops <= 8; ++stops) {
-        if (loop && stops < 2) {
-          times.push('    -');
-          continue;
-        }
-        const began = process.hrtime.bigint();
-        if (exact) planner.exactPlan(from, stops, loop, sneak); else planner.plan(from, stops, loop, sneak);
-        const seconds = Number(process.hrtime.bigint() - began) / 1e9;
-        hardest = Math.max(hardest, seconds);
-        times.push(seconds.toFixed(3));
-      }
-      console.log(`${state.padEnd(22)} ${name.padEnd(16)} ${times.join(' ')}`);
+    for (const mode of modes) {
+      const { text, most } = row(from, mode, false);
+      hardest = Math.max(hardest, most);
+      console.log(`${state.padEnd(22)} ${text}`);
     }
   }
   console.log(`slowest hard plan: ${hardest.toFixed(3)} s`);

@@ -82,8 +82,8 @@ ChartView chart;
 Route route;
 PlanInput plan_start;  // the game, for the planner's engine
 
-// The ways between the systems of the current galaxy, made when a route first needs them and
-// kept while the galaxy stays: by jumps within a tank, and by sneaks.
+// The ways between the systems of each galaxy, made when a route first needs them and kept: by
+// jumps within a tank, and by sneaks.
 GalaxyMaps maps;
 
 bool chart_is_current(const Game& g) {

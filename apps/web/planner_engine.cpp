@@ -27,7 +27,7 @@ namespace {
 using engines::data;
 
 PlanInput plan_from;  // what the page handed over
-GalaxyMaps maps;      // the page plans again and again in one galaxy
+GalaxyMaps maps;      // the page plans again and again: each galaxy's ways worked out once
 
 // The plan input as the game it stands for, or, when no game can be so, why: the planner goes
 // on from it as from a game's lines.

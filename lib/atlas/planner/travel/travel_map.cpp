@@ -17,7 +17,7 @@ TravelMap::TravelMap(const Galaxy& galaxy, bool sneak)
     for (std::uint16_t b = 0; b < SYSTEM_COUNT; ++b) {
         // The lookup takes the nearest of the systems whose names the word begins: a name that
         // begins no other finds its system from anywhere, and only the rest are looked up from
-        // every system (a galaxy's map is made in a fifth of the time).
+        // every system (most names begin no other).
         bool alone = true;
         for (std::uint16_t c = 0; c < SYSTEM_COUNT && alone; ++c)
             alone = c == b || !is_prefix(systems[b].name, systems[c].name);
@@ -31,8 +31,9 @@ TravelMap::TravelMap(const Galaxy& galaxy, bool sneak)
     hops_out_.resize(SYSTEM_COUNT);
     for (std::uint16_t a = 0; a < SYSTEM_COUNT; ++a) {
         for (std::uint16_t b = 0; b < SYSTEM_COUNT; ++b) {
+            if (!named_from(a, b)) continue;
             const std::uint16_t d = system_distance(systems[a], systems[b]);
-            if (named_from(a, b) && d <= reach) hops_out_[a].push_back({b, d});
+            if (d <= reach) hops_out_[a].push_back({b, d});
         }
     }
 }
